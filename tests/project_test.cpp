@@ -7,9 +7,10 @@ namespace {
 
 const TDevice& Named(const char* name) {
     CreateDeviceList();
-    const TDevice* device = DeviceList->FindByName(name, 0xFF);
-    if (device == nullptr) throw std::out_of_range(name);
-    return *device;
+    // ATtiny28 is offered to no kind, so walk the list.
+    for (int i = 0; i < DeviceList->Count(); ++i)
+        if (DeviceList->GetItem(i).Name == name) return DeviceList->GetItem(i);
+    throw std::out_of_range(name);
 }
 
 }  // namespace
