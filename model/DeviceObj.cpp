@@ -7,12 +7,15 @@
 
 namespace {
 
-bool Meets(ProgrammerKind a, ProgrammerKind b) { return (a & b) != 0; }
+bool Meets(ProgrammerKind a, ProgrammerKind b) {
+    return (a & b) != 0;
+}
 
-}  // namespace
+} // namespace
 
-TDevice::TDevice(std::string name, ProgrammerKind kinds, std::int32_t calibrationBytes, std::int32_t flashSize,
-                 std::int32_t eepromSize, std::vector<std::unique_ptr<TDeviceOptions>> options)
+TDevice::TDevice(std::string name, ProgrammerKind kinds, std::int32_t calibrationBytes,
+                 std::int32_t flashSize, std::int32_t eepromSize,
+                 std::vector<std::unique_ptr<TDeviceOptions>> options)
     : FlashSize(flashSize), EEPROMSize(eepromSize), Name(std::move(name)), Kinds(kinds),
       CalibrationBytes(calibrationBytes), Options(std::move(options)) {
     if (Options.empty()) throw std::invalid_argument("Device " + Name + " has no options");
@@ -26,7 +29,9 @@ void TDevice::AddSignatures(const std::vector<std::string>& signatures) {
     Signatures.insert(Signatures.end(), signatures.begin(), signatures.end());
 }
 
-void TDevice::AddOptions(std::unique_ptr<TDeviceOptions> option) { Options.push_back(std::move(option)); }
+void TDevice::AddOptions(std::unique_ptr<TDeviceOptions> option) {
+    Options.push_back(std::move(option));
+}
 
 const TDeviceOptions* TDevice::GetOptions(ProgrammerKind kind) const {
     const TDeviceOptions* found = nullptr;
@@ -53,7 +58,9 @@ std::string TDevice::SignaturesText() const {
     return text;
 }
 
-void TDeviceList::Add(std::unique_ptr<TDevice> device) { Items.push_back(std::move(device)); }
+void TDeviceList::Add(std::unique_ptr<TDevice> device) {
+    Items.push_back(std::move(device));
+}
 
 const TDevice& TDeviceList::GetItem(int index) const {
     if (index < 0 || index >= Count())
@@ -76,8 +83,9 @@ std::vector<std::string> TDeviceList::NamesForKind(ProgrammerKind kind) const {
     std::vector<std::string> names;
     for (const auto& device : Items)
         if (Meets(device->Kinds, kind)) names.push_back(device->Name);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return AsciiUpper(a) < AsciiUpper(b); });
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return AsciiUpper(a) < AsciiUpper(b);
+    });
     return names;
 }
 

@@ -32,7 +32,15 @@ constexpr std::uint32_t dfProgrammerOption8 = 0x100000;
 constexpr std::uint32_t dfOlderDevice = 0x200000;
 
 // The page that edits a device's fuses; the fuse pages map each value to their class.
-enum class TFuseFormClass { TBaseFuseForm, Tatmega128f, Tfmega103, Tftiny1011, Tftiny2, Tf8535tiny22, Tfmega83163 };
+enum class TFuseFormClass {
+    TBaseFuseForm,
+    Tatmega128f,
+    Tfmega103,
+    Tftiny1011,
+    Tftiny2,
+    Tf8535tiny22,
+    Tfmega83163
+};
 
 // Default delays of one option.
 class TTimings {
@@ -40,9 +48,9 @@ public:
     TTimings(std::uint8_t eraseDelay, std::uint8_t flashDelay, std::uint8_t eepromDelay)
         : EraseDelay(eraseDelay), EEPROMDelay(eepromDelay), FlashDelay(flashDelay) {}
 
-    std::uint8_t EraseDelay;   // units of 5 ms
-    std::uint8_t EEPROMDelay;  // ms
-    std::uint8_t FlashDelay;   // units of 5 ms; fuse and lock writes wait the same number in ms
+    std::uint8_t EraseDelay;  // units of 5 ms
+    std::uint8_t EEPROMDelay; // ms
+    std::uint8_t FlashDelay;  // units of 5 ms; fuse and lock writes wait the same number in ms
 };
 
 // One programmable byte: its instruction templates, its read and write layouts and its factory value.
@@ -51,7 +59,8 @@ public:
     TFuseOptions(std::string writeLayout, std::string readLayout, std::string writeTemplate,
                  std::string readTemplate, std::string defaultValue)
         : WriteTemplate(std::move(writeTemplate)), ReadTemplate(std::move(readTemplate)),
-          ReadLayout(std::move(readLayout)), WriteLayout(std::move(writeLayout)), Default(std::move(defaultValue)) {}
+          ReadLayout(std::move(readLayout)), WriteLayout(std::move(writeLayout)),
+          Default(std::move(defaultValue)) {}
     virtual ~TFuseOptions() = default;
 
     std::string WriteTemplate;
@@ -80,7 +89,7 @@ public:
         : KindMask(kindMask), Timings(timings), LowFuses(std::move(lowFuses)), LockBits(std::move(lockBits)),
           ExtFuses(std::move(extFuses)), HighFuses(std::move(highFuses)), Features(features) {}
 
-    ProgrammerKind KindMask;  // empty matches no kind
+    ProgrammerKind KindMask; // empty matches no kind
     TTimings Timings;
     std::unique_ptr<TFuseOptions> LowFuses;
     std::unique_ptr<TLockBits> LockBits;
@@ -126,10 +135,10 @@ public:
     std::string SignaturesText() const;
 
     std::int32_t FlashSize;
-    std::int32_t EEPROMSize;  // 0: no EEPROM
+    std::int32_t EEPROMSize; // 0: no EEPROM
     std::string Name;
     ProgrammerKind Kinds;
-    std::int32_t FlashPageSize = 0;  // 0: written byte by byte
+    std::int32_t FlashPageSize = 0; // 0: written byte by byte
     std::int32_t EEPROMPageSize = 0;
     std::string BootSizeText;
     std::string ClockText;

@@ -18,11 +18,11 @@ constexpr TText NoText = nullptr;
 
 struct TDeviceRow {
     const char* Name;
-    const char* Signatures[2];  // the second may be absent
+    const char* Signatures[2]; // the second may be absent
     std::int32_t FlashSize;
     std::int32_t EEPROMSize;
-    std::int32_t FlashPageSize;   // 0: not set
-    std::int32_t EEPROMPageSize;  // 0: not set
+    std::int32_t FlashPageSize;  // 0: not set
+    std::int32_t EEPROMPageSize; // 0: not set
     std::int32_t CalibrationBytes;
     ProgrammerKind Kinds;
     TFuseFormClass Page;
@@ -264,8 +264,7 @@ constexpr TFirstOptionRow FirstOptions[] = {
 };
 // clang-format on
 
-template <class Fuse>
-std::unique_ptr<Fuse> MakeFuse(const TFuseRow& row, const TTemplates& tpl) {
+template <class Fuse> std::unique_ptr<Fuse> MakeFuse(const TFuseRow& row, const TTemplates& tpl) {
     if (row.WriteLayout == nullptr) return nullptr;
     const char* readLayout = row.ReadLayout == Same ? row.WriteLayout : row.ReadLayout;
     return std::make_unique<Fuse>(row.WriteLayout, readLayout, tpl.Write, tpl.Read, row.Default);
@@ -276,7 +275,8 @@ std::unique_ptr<TDeviceOptions> MakeLiveOption(const TOptionRow& row) {
         row.KindMask, row.Features, MakeFuse<TFuseOptions>(row.Low, row.LowTpl),
         MakeFuse<TLockBits>(row.Lock, row.LockTpl), MakeFuse<TExtFuses>(row.Ext, ExtTpl),
         MakeFuse<THighFuses>(row.High, HighTpl), TTimings(row.EraseDelay, row.FlashDelay, row.EEPROMDelay));
-    for (int i = 0; i < row.NoPoll.Count; ++i) option->NoPollValues.set(row.NoPoll.Values[i]);
+    for (int i = 0; i < row.NoPoll.Count; ++i)
+        option->NoPollValues.set(row.NoPoll.Values[i]);
     return option;
 }
 
@@ -285,22 +285,23 @@ std::unique_ptr<TDeviceOptions> MakeFirstOption(const TFirstOptionRow& row) {
                                             TTimings(row.EraseDelay, row.FlashDelay, row.EEPROMDelay));
 }
 
-template <class Row, std::size_t N>
-const Row* RowNamed(const Row (&rows)[N], const char* name) {
+template <class Row, std::size_t N> const Row* RowNamed(const Row (&rows)[N], const char* name) {
     const auto it = std::find_if(std::begin(rows), std::end(rows),
                                  [name](const Row& row) { return std::string_view(row.Name) == name; });
     return it == std::end(rows) ? nullptr : it;
 }
 
-}  // namespace
+} // namespace
 
 void BuildDeviceList(TDeviceList& list) {
     for (const TDeviceRow& row : Devices) {
         std::vector<std::unique_ptr<TDeviceOptions>> options;
-        if (const TFirstOptionRow* first = RowNamed(FirstOptions, row.Name)) options.push_back(MakeFirstOption(*first));
-        if (const TOptionRow* live = RowNamed(LiveOptions, row.Name)) options.push_back(MakeLiveOption(*live));
-        list.Add(std::make_unique<TDevice>(row.Name, row.Kinds, row.CalibrationBytes, row.FlashSize, row.EEPROMSize,
-                                           std::move(options)));
+        if (const TFirstOptionRow* first = RowNamed(FirstOptions, row.Name))
+            options.push_back(MakeFirstOption(*first));
+        if (const TOptionRow* live = RowNamed(LiveOptions, row.Name))
+            options.push_back(MakeLiveOption(*live));
+        list.Add(std::make_unique<TDevice>(row.Name, row.Kinds, row.CalibrationBytes, row.FlashSize,
+                                           row.EEPROMSize, std::move(options)));
         TDevice& device = list.Last();
         for (const char* signature : row.Signatures)
             if (signature != nullptr) device.AddSignatures({signature});

@@ -8,7 +8,7 @@ constexpr const char* BootBlockSize = "Boot Block size configuration.";
 constexpr const char* StartupTimer = "Startup Timer Configuration.";
 constexpr const char* BrownOutLevel = "BrownOut detector trigger-level";
 
-}  // namespace
+} // namespace
 
 // clang-format off
 const std::array<TFuseInfoList, 44> FuseInfoTable = {{

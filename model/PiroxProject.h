@@ -21,5 +21,5 @@ public:
     THexList EEPROMBuffer;
 
 private:
-    const TDevice* CurrentDevice = nullptr;  // an entry of DeviceList; null until SetDevice
+    const TDevice* CurrentDevice = nullptr; // an entry of DeviceList; null until SetDevice
 };

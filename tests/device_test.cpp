@@ -26,15 +26,15 @@ std::vector<std::unique_ptr<TDeviceOptions>> Options(std::unique_ptr<TDeviceOpti
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Device, ArgumentOrdersDifferFromFieldOrder) {
-    const TTimings t(1, 2, 3);  // erase, flash, EEPROM
+    const TTimings t(1, 2, 3); // erase, flash, EEPROM
     EXPECT_EQ(t.EraseDelay, 1);
     EXPECT_EQ(t.FlashDelay, 2);
     EXPECT_EQ(t.EEPROMDelay, 3);
 
-    const THighFuses f("wl", "rl", "wt", "rt", "def");  // write layout, read layout, templates, default
+    const THighFuses f("wl", "rl", "wt", "rt", "def"); // write layout, read layout, templates, default
     EXPECT_EQ(f.WriteLayout, "wl");
     EXPECT_EQ(f.ReadLayout, "rl");
     EXPECT_EQ(f.WriteTemplate, "wt");
@@ -52,8 +52,9 @@ TEST(Device, ArgumentOrdersDifferFromFieldOrder) {
 }
 
 TEST(Device, DefaultsComeFromFirstOptionEvenWithEmptyMask) {
-    const TDevice d("T12", 0x56, 1, 1024, 64, Options(Option(0x00, dfDataPolling, TTimings(7, 4, 7)),
-                                                      Option(0x56, dfHighFuse, TTimings(50, 5, 5))));
+    const TDevice d("T12", 0x56, 1, 1024, 64,
+                    Options(Option(0x00, dfDataPolling, TTimings(7, 4, 7)),
+                            Option(0x56, dfHighFuse, TTimings(50, 5, 5))));
     EXPECT_EQ(d.DefaultEraseDelay, 7);
     EXPECT_EQ(d.DefaultFlashDelay, 4);
     EXPECT_EQ(d.DefaultEEPROMDelay, 7);
@@ -65,14 +66,18 @@ TEST(Device, DefaultsComeFromFirstOptionEvenWithEmptyMask) {
 }
 
 TEST(Device, GetOptionsTakesLastSharedBit) {
-    const TDevice d("D", 0x47, 0, 1, 1, Options(Option(0x46, 0x01, TTimings(1, 1, 1)),
-                                                Option(0x03, 0x02, TTimings(2, 2, 2)),
-                                                Option(0x10, 0x04, TTimings(3, 3, 3))));
-    struct Case { ProgrammerKind kind; int option; };
-    const Case cases[] = {{0x02, 1}, {0x0A, 1}, {0x04, 0}, {0x40, 0}, {0x01, 1}, {0x50, 2}, {0x18, 2},
-                          {0x08, -1}, {0x00, -1}, {0x80, -1}};
+    const TDevice d("D", 0x47, 0, 1, 1,
+                    Options(Option(0x46, 0x01, TTimings(1, 1, 1)), Option(0x03, 0x02, TTimings(2, 2, 2)),
+                            Option(0x10, 0x04, TTimings(3, 3, 3))));
+    struct Case {
+        ProgrammerKind kind;
+        int option;
+    };
+    const Case cases[] = {{0x02, 1}, {0x0A, 1}, {0x04, 0},  {0x40, 0},  {0x01, 1},
+                          {0x50, 2}, {0x18, 2}, {0x08, -1}, {0x00, -1}, {0x80, -1}};
     for (const Case& c : cases) {
-        const TDeviceOptions* want = c.option < 0 ? nullptr : d.Options[static_cast<std::size_t>(c.option)].get();
+        const TDeviceOptions* want =
+            c.option < 0 ? nullptr : d.Options[static_cast<std::size_t>(c.option)].get();
         EXPECT_EQ(d.GetOptions(c.kind), want) << int{c.kind};
     }
     const TDevice single("S", 0x46, 0, 1, 1, Options(Option(0x46, 0, TTimings(1, 1, 1))));
@@ -85,7 +90,7 @@ TEST(Device, HasFeatureWantsAnyBit) {
     EXPECT_TRUE(d.HasFeature(0x02, dfHighFuse));
     EXPECT_FALSE(d.HasFeature(0x02, dfExtendedFuse));
     EXPECT_FALSE(d.HasFeature(0x02, 0));
-    EXPECT_FALSE(d.HasFeature(0x01, dfHighFuse));  // no option for that kind
+    EXPECT_FALSE(d.HasFeature(0x01, dfHighFuse)); // no option for that kind
 }
 
 TEST(Device, Signatures) {
@@ -117,7 +122,7 @@ TEST(DeviceList, LookupsAndTieBreaks) {
     EXPECT_EQ(list.FindFirstForKind(0x05), &list.GetItem(0));
     EXPECT_EQ(list.FindFirstForKind(0x80), nullptr);
 
-    EXPECT_EQ(list.FindByName("alpha", 0x02), &list.GetItem(2));  // the last match
+    EXPECT_EQ(list.FindByName("alpha", 0x02), &list.GetItem(2)); // the last match
     EXPECT_EQ(list.FindByName("ALPHA", 0x04), &list.GetItem(1));
     EXPECT_EQ(list.FindByName("alpha", 0x01), &list.GetItem(4));
     EXPECT_EQ(list.FindByName("gamma", 0x02), nullptr);
@@ -125,7 +130,8 @@ TEST(DeviceList, LookupsAndTieBreaks) {
 
     // Sorted ignoring case; equal names keep their list order.
     EXPECT_EQ(list.NamesForKind(0x02), (std::vector<std::string>{"Alpha", "ALPHA"}));
-    EXPECT_EQ(list.NamesForKind(0x07), (std::vector<std::string>{"Alpha", "ALPHA", "alpha", "beta", "gamma"}));
+    EXPECT_EQ(list.NamesForKind(0x07),
+              (std::vector<std::string>{"Alpha", "ALPHA", "alpha", "beta", "gamma"}));
     EXPECT_TRUE(list.NamesForKind(0x80).empty());
 }
 
@@ -139,20 +145,26 @@ TEST(DeviceList, GetItemOutsideTheListRaises) {
 }
 
 TEST(FuseLayout, BitOfLetterIsAtItsFirstPosition) {
-    struct Case { const char* value; const char* layout; char letter; char bit; };
+    struct Case {
+        const char* value;
+        const char* layout;
+        char letter;
+        char bit;
+    };
     const Case cases[] = {
-        {"10111101", "xxXXXXUT", 'X', '1'},  // positions 3..6: the first (bit 5) counts
+        {"10111101", "xxXXXXUT", 'X', '1'}, // positions 3..6: the first (bit 5) counts
         {"11011111", "xxXXXXUT", 'X', '0'},
         {"11111101", "xxXXXXUT", 'T', '1'},
         {"11111101", "xxXXXXUT", 'U', '0'},
-        {"11111111", "11111UT1", 'V', '0'},  // a missing letter reads as programmed
-        {"1111", "11111UT1", 'T', '0'},      // a value too short for the position
+        {"11111111", "11111UT1", 'V', '0'}, // a missing letter reads as programmed
+        {"1111", "11111UT1", 'T', '0'},     // a value too short for the position
         {"01010010", "IHKDFCBA", 'I', '0'},
         {"01010010", "IHKDFCBA", 'H', '1'},
         {"11111111", "111111$+", 'x', '0'},
-        {"01100010", "efSRFCBA", 'E', '0'},  // letters are case-sensitive
+        {"01100010", "efSRFCBA", 'E', '0'}, // letters are case-sensitive
     };
-    for (const Case& c : cases) EXPECT_EQ(LayoutBit(c.value, c.layout, c.letter), c.bit) << c.layout << c.letter;
+    for (const Case& c : cases)
+        EXPECT_EQ(LayoutBit(c.value, c.layout, c.letter), c.bit) << c.layout << c.letter;
     EXPECT_EQ(LayoutPosition("xxXXXXUT", 'X'), 2);
     EXPECT_EQ(LayoutPosition("xxXXXXUT", 'Y'), -1);
 }
@@ -177,14 +189,17 @@ TEST(FuseLayout, DictionaryHas44DistinctLetters) {
 }
 
 TEST(CommandTemplate, Bytes) {
-    struct Case { const char* tpl; std::uint8_t value; TInstruction bytes; int position; };
+    struct Case {
+        const char* tpl;
+        std::uint8_t value;
+        TInstruction bytes;
+        int position;
+    };
     const Case cases[] = {
-        {"ACA0XX??", 0x62, {0xAC, 0xA0, 0xFF, 0x62}, 3},
-        {"ACA0XX??", 0xE1, {0xAC, 0xA0, 0xFF, 0xE1}, 3},
-        {"5000XX??", 0xFF, {0x50, 0x00, 0xFF, 0xFF}, 3},
-        {"AC??XXXX", 0xFD, {0xAC, 0xFD, 0xFF, 0xFF}, 1},
-        {"acffxx??", 0x3C, {0xAC, 0xFF, 0x00, 0x3C}, 3},  // lower-case hex is hex, "xx" is not FFh
-        {"AC?XXX??", 0x01, {0xAC, 0x00, 0xFF, 0x01}, 3},  // "?X" spells no byte: 00h
+        {"ACA0XX??", 0x62, {0xAC, 0xA0, 0xFF, 0x62}, 3}, {"ACA0XX??", 0xE1, {0xAC, 0xA0, 0xFF, 0xE1}, 3},
+        {"5000XX??", 0xFF, {0x50, 0x00, 0xFF, 0xFF}, 3}, {"AC??XXXX", 0xFD, {0xAC, 0xFD, 0xFF, 0xFF}, 1},
+        {"acffxx??", 0x3C, {0xAC, 0xFF, 0x00, 0x3C}, 3}, // lower-case hex is hex, "xx" is not FFh
+        {"AC?XXX??", 0x01, {0xAC, 0x00, 0xFF, 0x01}, 3}, // "?X" spells no byte: 00h
         {"ACA0", 0x01, {0xAC, 0xA0, 0x00, 0x00}, -1},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,9 @@ struct TFuseSlot {
 };
 
 std::vector<TFuseSlot> Slots(const TDeviceOptions& o) {
-    return {{"low", o.LowFuses.get()}, {"lock", o.LockBits.get()}, {"ext", o.ExtFuses.get()},
+    return {{"low", o.LowFuses.get()},
+            {"lock", o.LockBits.get()},
+            {"ext", o.ExtFuses.get()},
             {"high", o.HighFuses.get()}};
 }
 
@@ -56,7 +58,7 @@ bool IsUpperHexPair(std::string_view pair) {
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace
+} // namespace
 
 TEST(DeviceTable, OrderAndKindOffers) {
     ASSERT_EQ(Devices().Count(), 75);
@@ -115,7 +117,7 @@ TEST(DeviceTable, Signatures) {
 }
 
 TEST(DeviceTable, OptionsAndDefaultDelays) {
-    const std::set<std::string> withEmptyFirst = {"ATtiny12",  "ATtiny15",  "ATtiny22",  "AT90S2323",
+    const std::set<std::string> withEmptyFirst = {"ATtiny12",  "ATtiny15",  "ATtiny22", "AT90S2323",
                                                   "AT90S2343", "AT90S2333", "AT90S4433"};
     for (int i = 0; i < Devices().Count(); ++i) {
         const TDevice& d = Devices().GetItem(i);
@@ -181,16 +183,19 @@ TEST(DeviceTable, LayoutsUseDictionaryLettersAndKnownLengths) {
                 const TFuseOptions& f = *slot.fuse;
                 const std::string where = d.Name + " " + slot.what;
                 const bool ext406 = d.Name == "ATmega406" && std::string(slot.what) == "ext";
-                const bool read7 = (d.Name == "ATmega162" || d.Name == "MIRVELM162") && std::string(slot.what) == "ext";
+                const bool read7 =
+                    (d.Name == "ATmega162" || d.Name == "MIRVELM162") && std::string(slot.what) == "ext";
                 EXPECT_EQ(f.WriteLayout.size(), ext406 ? 0u : 8u) << where;
                 EXPECT_EQ(f.ReadLayout.size(), ext406 ? 0u : read7 ? 7u : 8u) << where;
                 EXPECT_EQ(f.Default.size(), ext406 ? 0u : 8u) << where;
                 for (char c : f.WriteLayout)
-                    EXPECT_TRUE(c == '0' || c == '1' || FindFuseInfo(c) != nullptr) << where << " '" << c << "'";
+                    EXPECT_TRUE(c == '0' || c == '1' || FindFuseInfo(c) != nullptr)
+                        << where << " '" << c << "'";
                 for (char c : f.ReadLayout)
                     EXPECT_TRUE(c == '0' || c == '1' || c == 'x' || FindFuseInfo(c) != nullptr)
                         << where << " '" << c << "'";
-                for (char c : f.Default) EXPECT_TRUE(c == '0' || c == '1') << where;
+                for (char c : f.Default)
+                    EXPECT_TRUE(c == '0' || c == '1') << where;
             }
         }
     }

@@ -13,7 +13,7 @@ const TDevice& Named(const char* name) {
     throw std::out_of_range(name);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Project, StartsEmptyWithoutDevice) {
     const TPiroxProject project;
