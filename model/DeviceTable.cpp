@@ -94,7 +94,7 @@ struct TFirstOptionRow {
 
 // clang-format off
 constexpr TDeviceRow Devices[] = {
-//   name             signatures            flash  EEPROM page EEpg cal kinds page         boot    clock  BOD
+//   name             signatures            flash  EEPROM fpage epage cal kinds fuse page boot   clock  BOD
     {"ATtiny12",     {"1E9005"},            1024,   64,   0, 0, 1, 0x56, Tftiny1011,   NoText, &C1,   NoText},
     {"ATtiny15",     {"1E9006"},            1024,   64,   0, 0, 1, 0x56, Tftiny1011,   NoText, &C2,   NoText},
     {"ATtiny22",     {"1E9103"},            2048,  128,   0, 0, 0, 0x56, Tf8535tiny22, NoText, NoText, NoText},
