@@ -13,7 +13,8 @@ class TRealClock : public TClock {
 public:
     std::uint64_t NowNs() override {
         using namespace std::chrono;
-        return static_cast<std::uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+        return static_cast<std::uint64_t>(
+            duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
     }
     std::uint32_t TickCount() override { return static_cast<std::uint32_t>(NowNs() / 1000000); }
     void SleepMs(std::uint32_t ms) override {
@@ -38,6 +39,10 @@ std::atomic<TClock*> Current{&RealClock};
 
 }  // namespace
 
-TClock& Clock() { return *Current.load(); }
+TClock& Clock() {
+    return *Current.load();
+}
 
-void SetClock(TClock* clock) { Current.store(clock ? clock : &RealClock); }
+void SetClock(TClock* clock) {
+    Current.store(clock ? clock : &RealClock);
+}

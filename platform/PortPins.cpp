@@ -13,9 +13,13 @@ std::uint32_t MaskOf(bool inputs) {
 
 }  // namespace
 
-std::uint32_t OutputPinMask() { return MaskOf(false); }
+std::uint32_t OutputPinMask() {
+    return MaskOf(false);
+}
 
-std::uint32_t InputPinMask() { return MaskOf(true); }
+std::uint32_t InputPinMask() {
+    return MaskOf(true);
+}
 
 const TPinBinding* PinBinding(int pin) {
     if (pin < 1 || pin > static_cast<int>(std::size(PinTable))) return nullptr;
@@ -28,7 +32,9 @@ std::uint8_t WithPinLevel(std::uint8_t value, const TPinBinding& pin, bool level
                                    : static_cast<std::uint8_t>(value & ~mask);
 }
 
-bool PinLevel(std::uint8_t value, const TPinBinding& pin) { return (((value >> pin.Bit) & 1) != 0) != pin.Inverted; }
+bool PinLevel(std::uint8_t value, const TPinBinding& pin) {
+    return (((value >> pin.Bit) & 1) != 0) != pin.Inverted;
+}
 
 std::uint32_t PinLevels(const TPortRegisters& registers) {
     std::uint32_t levels = 0;

@@ -16,11 +16,11 @@ struct TPinBinding {
 
 // Pins 1..17 in order; pins 18..25 are ground.
 inline constexpr TPinBinding PinTable[] = {
-    {1, reg_control, 0, true},  {2, reg_data, 0, false},    {3, reg_data, 1, false},
-    {4, reg_data, 2, false},    {5, reg_data, 3, false},    {6, reg_data, 4, false},
-    {7, reg_data, 5, false},    {8, reg_data, 6, false},    {9, reg_data, 7, false},
-    {10, reg_status, 6, false}, {11, reg_status, 7, true},  {12, reg_status, 5, false},
-    {13, reg_status, 4, false}, {14, reg_control, 1, true}, {15, reg_status, 3, false},
+    {1, reg_control, 0, true},   {2, reg_data, 0, false},    {3, reg_data, 1, false},
+    {4, reg_data, 2, false},     {5, reg_data, 3, false},    {6, reg_data, 4, false},
+    {7, reg_data, 5, false},     {8, reg_data, 6, false},    {9, reg_data, 7, false},
+    {10, reg_status, 6, false},  {11, reg_status, 7, true},  {12, reg_status, 5, false},
+    {13, reg_status, 4, false},  {14, reg_control, 1, true}, {15, reg_status, 3, false},
     {16, reg_control, 2, false}, {17, reg_control, 3, true},
 };
 
@@ -38,7 +38,9 @@ struct TPortRegisters {
     std::uint8_t Status = 0;
     std::uint8_t Control = 0;
 
-    std::uint8_t& operator[](TPortRegister r) { return r == reg_data ? Data : r == reg_status ? Status : Control; }
+    std::uint8_t& operator[](TPortRegister r) {
+        return r == reg_data ? Data : r == reg_status ? Status : Control;
+    }
     std::uint8_t operator[](TPortRegister r) const {
         return r == reg_data ? Data : r == reg_status ? Status : Control;
     }

@@ -6,11 +6,15 @@
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 
-std::string PpdevDevicePath(int n) { return "/dev/parport" + std::to_string(n - 1); }
+std::string PpdevDevicePath(int n) {
+    return "/dev/parport" + std::to_string(n - 1);
+}
 
 TPpdevPort::TPpdevPort(TPpdevSystem& system) : System(system) {}
 
-TPpdevPort::~TPpdevPort() { Release(Port); }
+TPpdevPort::~TPpdevPort() {
+    Release(Port);
+}
 
 bool TPpdevPort::Claim(int n, TClaim& claim) {
     const int fd = System.Open(PpdevDevicePath(n));
@@ -48,7 +52,8 @@ void TPpdevPort::SetActive(int instance) {
     if (!Claim(Selected, Port)) return;
     Instance = instance;
     Ports = 0;
-    while (Ports < MaxPorts && System.Exists(PpdevDevicePath(Ports + 1))) ++Ports;
+    while (Ports < MaxPorts && System.Exists(PpdevDevicePath(Ports + 1)))
+        ++Ports;
     if (Ports < Selected) Ports = Selected;
 }
 
@@ -68,12 +73,14 @@ void TPpdevPort::SetCurrentLPT(int n) {
 
 std::uint32_t TPpdevPort::BasePortAddress() const {
     if (Instance == 0) return 0;
-    const auto text = System.ReadText("/proc/sys/dev/parport/parport" + std::to_string(Selected - 1) + "/base-addr");
+    const auto text =
+        System.ReadText("/proc/sys/dev/parport/parport" + std::to_string(Selected - 1) + "/base-addr");
     if (!text) return 0;
     std::uint32_t base = 0;
     const char* first = text->data();
     const char* last = first + text->size();
-    while (first != last && (*first == ' ' || *first == '\t')) ++first;
+    while (first != last && (*first == ' ' || *first == '\t'))
+        ++first;
     if (std::from_chars(first, last, base).ec != std::errc()) return 0;
     return base;
 }
@@ -115,4 +122,6 @@ void TPpdevPort::SetDataPort(std::uint8_t value) {
     WriteRegister(PPWDATA, Port.Data, value);
 }
 
-std::unique_ptr<TLptPort> CreatePpdevPort() { return std::make_unique<TPpdevPort>(); }
+std::unique_ptr<TLptPort> CreatePpdevPort() {
+    return std::make_unique<TPpdevPort>();
+}

@@ -28,7 +28,7 @@ public:
         return rc == 0;
     }
     bool Exists(const std::string& path) override {
-        struct stat st{};
+        struct stat st {};
         return ::stat(path.c_str(), &st) == 0;
     }
     std::optional<std::string> ReadText(const std::string& path) override {

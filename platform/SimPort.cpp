@@ -66,6 +66,10 @@ void TSimPort::SetEcrPort(std::uint8_t value) {
     Ecr = value;
 }
 
-void TSimPort::SetAcquired(bool acquired) { IsAcquired = acquired && Usable() && !ClaimFails; }
+void TSimPort::SetAcquired(bool acquired) {
+    IsAcquired = acquired && Usable() && !ClaimFails;
+}
 
-std::unique_ptr<TSimPort> CreateSimPort() { return std::make_unique<TSimPort>(); }
+std::unique_ptr<TSimPort> CreateSimPort() {
+    return std::make_unique<TSimPort>();
+}

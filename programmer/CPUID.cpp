@@ -11,15 +11,18 @@ struct TModelText {
     const char* Text;
 };
 
-constexpr TModelText Models486[] = {{0, " DX"}, {1, " DX"}, {2, " SX"},  {3, " DX2"},
-                                    {4, " SL"}, {5, " SX2"}, {7, " DX2 WriteBack"}, {8, " DX4"}};
-constexpr TModelText ModelsPentium[] = {{1, " 60/66 Mhz"},       {2, " 75-200 Mhz"},
-                                        {3, " (486 - Pentuim)"}, {4, " MMX 166/200 Mhz"},
+constexpr TModelText Models486[] = {
+    {0, " DX"}, {1, " DX"}, {2, " SX"}, {3, " DX2"}, {4, " SL"}, {5, " SX2"}, {7, " DX2 WriteBack"},
+    {8, " DX4"}};
+constexpr TModelText ModelsPentium[] = {{1, " 60/66 Mhz"},
+                                        {2, " 75-200 Mhz"},
+                                        {3, " (486 - Pentuim)"},
+                                        {4, " MMX 166/200 Mhz"},
                                         {6, " (75,90,100,120,133)"}};
-constexpr TModelText ModelsP6[] = {{1, "Intel Pentium Pro"}, {3, "Intel Pentium II"}, {5, "Intel Pentium P6"}};
+constexpr TModelText ModelsP6[] = {
+    {1, "Intel Pentium Pro"}, {3, "Intel Pentium II"}, {5, "Intel Pentium P6"}};
 
-template <std::size_t N>
-const char* TextOf(const TModelText (&table)[N], int model, const char* other) {
+template <std::size_t N> const char* TextOf(const TModelText (&table)[N], int model, const char* other) {
     for (const TModelText& m : table)
         if (m.Model == model) return m.Text;
     return other;
@@ -40,7 +43,8 @@ std::string Describe(int family, int model, int type) {
 }
 
 void AppendBytes(std::string& s, std::uint32_t r) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((r >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((r >> (8 * i)) & 0xFF);
 }
 
 }  // namespace

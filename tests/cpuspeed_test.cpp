@@ -11,17 +11,26 @@ const std::string Dir = std::string(WENDRIX_TEST_DATA) + "/cpuspeed/";
 }  // namespace
 
 TEST(CpuSpeed, CpufreqText) {
-    struct Case { const char* text; std::optional<std::uint32_t> mhz; };
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> mhz;
+    };
     const Case cases[] = {
-        {"2400000\n", 2400}, {"2394500", 2395}, {"2394499\n", 2394}, {" 800000 \n", 800},
-        {"0\n", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {"2400000 kHz", std::nullopt},
+        {"2400000\n", 2400},        {"2394500", 2395},
+        {"2394499\n", 2394},        {" 800000 \n", 800},
+        {"0\n", std::nullopt},      {"", std::nullopt},
+        {"abc", std::nullopt},      {"2400000 kHz", std::nullopt},
         {"-2400000", std::nullopt}, {"99999999999", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(CpufreqMHz(c.text), c.mhz) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(CpufreqMHz(c.text), c.mhz) << c.text;
 }
 
 TEST(CpuSpeed, CpuinfoText) {
-    struct Case { const char* text; std::optional<std::uint32_t> mhz; };
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> mhz;
+    };
     const Case cases[] = {
         {"processor\t: 0\ncpu MHz\t\t: 2394.458\n", 2394},
         {"cpu MHz\t\t: 2600.000", 2600},
@@ -33,7 +42,8 @@ TEST(CpuSpeed, CpuinfoText) {
         {"BogoMIPS\t: 108.00\n", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(CpuinfoMHz(c.text), c.mhz) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(CpuinfoMHz(c.text), c.mhz) << c.text;
 }
 
 TEST(CpuSpeed, SourcesInOrderMeasuringOnlyWhenTheFilesGiveNothing) {

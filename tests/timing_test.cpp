@@ -23,17 +23,23 @@ std::string MessageOf(const std::function<void()>& f) {
 constexpr TCpuidLeaf GenuineIntel{0x16, 0x756e6547, 0x6c65746e, 0x49656e69};
 constexpr std::uint32_t TimeStampBit = 1u << 4;
 
-TCPUID WithTimeStamp() { return TCPUID(GenuineIntel, {0x634, 0, 0, TimeStampBit}); }
+TCPUID WithTimeStamp() {
+    return TCPUID(GenuineIntel, {0x634, 0, 0, TimeStampBit});
+}
 
 }  // namespace
 
 TEST(TimeStamp, NanosecondsToTicksRoundsTiesToEven) {
-    struct Case { std::uint32_t mhz; std::uint32_t ns; std::int64_t ticks; };
+    struct Case {
+        std::uint32_t mhz;
+        std::uint32_t ns;
+        std::int64_t ticks;
+    };
+    // At 500 MHz odd nanoseconds fall on x.5: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, 3.5 -> 4.
     const Case cases[] = {
-        {2000, 0, 0},     {2000, 10, 20},     {2000, 62, 124},  {2000, 400, 800},
-        {500, 1, 0},      {500, 3, 2},        {500, 5, 2},      {500, 7, 4},    // x.5 goes to the even neighbour
-        {1500, 1, 2},     {2400, 1, 2},       {2600, 1, 3},     {16, 62, 1},
-        {65535, 0xFFFFFFFFu, 281470681678},
+        {2000, 0, 0}, {2000, 10, 20}, {2000, 62, 124}, {2000, 400, 800}, {500, 1, 0},
+        {500, 3, 2},  {500, 5, 2},    {500, 7, 4},     {1500, 1, 2},     {2400, 1, 2},
+        {2600, 1, 3}, {16, 62, 1},    {65535, 0xFFFFFFFFu, 281470681678},
     };
     for (const Case& c : cases) {
         TVirtualClockScope scope(c.mhz);
@@ -42,7 +48,10 @@ TEST(TimeStamp, NanosecondsToTicksRoundsTiesToEven) {
 }
 
 TEST(TimeStamp, CpuClockComesFromTheProcessClockAndIsNeverZero) {
-    struct Case { std::uint32_t clockMHz; std::uint16_t mhz; };
+    struct Case {
+        std::uint32_t clockMHz;
+        std::uint16_t mhz;
+    };
     const Case cases[] = {{2400, 2400}, {1, 1}, {0, FallbackCpuMHz}, {70000, 0xFFFF}};
     for (const Case& c : cases) {
         TVirtualClockScope scope(c.clockMHz);
@@ -83,7 +92,7 @@ TEST(KelvoTimer, DelaysLastWholeTicksOnTheProcessClock) {
         {"QT", 2000, TKelvoTimer::PerformanceCounterFrequency, 10, 10'000},
         {"QT", 2000, TKelvoTimer::PerformanceCounterFrequency, 0.1L, 100},
         {"QT", 2000, TKelvoTimer::PerformanceCounterFrequency, 65535, 65'535'000},
-        {"QT", 2000, 3'579'545, 1, 1118},  // four ticks of a 3.58 MHz counter
+        {"QT", 2000, 3'579'545, 1, 1118},    // four ticks of a 3.58 MHz counter
         {"QT", 2000, 3'579'545, 0.28L, 559},  // just above one tick: two
         {"TS", 2000, TKelvoTimer::PerformanceCounterFrequency, 10, 10'000},
         {"TS", 3, TKelvoTimer::PerformanceCounterFrequency, 1, 1000},
@@ -97,7 +106,8 @@ TEST(KelvoTimer, DelaysLastWholeTicksOnTheProcessClock) {
             t.DelayQT(c.microseconds);
         else
             t.DelayTS(c.microseconds);
-        EXPECT_EQ(scope.Virtual.NowNs(), c.ns) << c.timer << " " << c.mhz << " " << static_cast<double>(c.microseconds);
+        EXPECT_EQ(scope.Virtual.NowNs(), c.ns)
+            << c.timer << " " << c.mhz << " " << static_cast<double>(c.microseconds);
     }
 }
 
