@@ -38,9 +38,6 @@ struct TPortRegisters {
     std::uint8_t Status = 0;
     std::uint8_t Control = 0;
 
-    std::uint8_t& operator[](TPortRegister r) {
-        return r == reg_data ? Data : r == reg_status ? Status : Control;
-    }
     std::uint8_t operator[](TPortRegister r) const {
         return r == reg_data ? Data : r == reg_status ? Status : Control;
     }
