@@ -40,6 +40,7 @@ void TSimChip::SetPowered(bool powered) {
     if (powered == Powered) return;
     Powered = powered;
     Mode = false;
+    Deaf = false;
     if (Powered && !Reset) EnterReset();
 }
 
@@ -93,17 +94,30 @@ void TSimChip::ByteReceived() {
 }
 
 std::uint8_t TSimChip::ReplyFor(int byteIndex) {
-    const std::uint8_t echo = Desc.EnableEcho ? Frame[static_cast<std::size_t>(byteIndex)] : 0;
-    if (byteIndex == 1 && !Mode && IsEnable(Frame)) {
-        ++EnableAttempts;
-        EnableAnswered = AnswerFrom != kNever && EnableAttempts >= AnswerFrom;
+    if (!Desc.EnableEcho) {
+        if (byteIndex == 1 && !Mode && IsEnable(Frame)) CountEnableAttempt();
+        const auto d = Mode && byteIndex == 2 ? Decode(Patterns, Frame, 3) : std::nullopt;
+        return d && (!Busy() || AllowedWhileBusy(*d)) ? ReadValue(*d) : 0;
+    }
+    const std::uint8_t echo = Frame[static_cast<std::size_t>(byteIndex)];
+    if (!Mode) {
+        // Out of programming mode only an enable in step is echoed, which is how a programmer
+        // finds out that the framing is right.
+        if (byteIndex == 0) return echo == 0xAC ? echo : 0;
+        if (!IsEnable(Frame)) return 0;
+        if (byteIndex == 1) CountEnableAttempt();
         return EnableAnswered ? echo : 0;
     }
-    if (byteIndex == 2 && Mode) {
+    if (byteIndex == 2) {
         const auto d = Decode(Patterns, Frame, 3);
         if (d && (!Busy() || AllowedWhileBusy(*d))) return ReadValue(*d);
     }
     return echo;
+}
+
+void TSimChip::CountEnableAttempt() {
+    ++EnableAttempts;
+    EnableAnswered = AnswerFrom != kNever && EnableAttempts >= AnswerFrom;
 }
 
 void TSimChip::InstructionReceived() {

@@ -28,7 +28,6 @@ struct TSimViolation {
 
 class TSimChip {
 public:
-    // Answers programming enable on this try and every later one, never when it is kNever.
     static constexpr int kNever = 0;
 
     TSimChip(const TChipDescription& description, TClock& clock);
@@ -39,8 +38,10 @@ public:
     // low while unpowered.
     bool Miso() const;
 
-    // Faults.
+    // Faults. Unpowered, the part ignores its pins and pulls MISO low.
     void SetPowered(bool powered);
+    // Programming enable is answered from this attempt on (counted since construction, 1 = the
+    // first); kNever: not at all.
     void AnswerEnableFrom(int attempt);
     // Reads of this address return the stored byte XOR `mask`.
     void FlipOnRead(TSimMemory memory, std::uint32_t address, std::uint8_t mask = 0xFF);
@@ -64,6 +65,7 @@ private:
     void FallingEdge();
     void ByteReceived();
     std::uint8_t ReplyFor(int byteIndex);
+    void CountEnableAttempt();
     void InstructionReceived();
     bool AllowedWhileBusy(const TDecoded& d) const;
     void Execute(const TDecoded& d);
