@@ -578,3 +578,23 @@ TEST(SimChip, InstructionLogHoldsEveryFrameWithItsTime) {
     EXPECT_GT(log[2].TimeNs, t);
     EXPECT_LE(log[2].TimeNs, b.Clock.NowNs());
 }
+
+TEST(SimChip, SingleSckPulseAfterOpenIsRepairedByTheResetPulse) {
+    for (const char* part : {"AT90S2313", "ATtiny13", "ATmega128"}) {
+        SCOPED_TRACE(part);
+        TBench b(part);
+        // The cable's open: everything low, then one SCK pulse with the target in reset.
+        for (int pin : {4, 5, 8, 9, 6, 7})
+            b.Set(pin, false);
+        b.Set(TSimCable::kSck, true);
+        b.Clock.SleepMs(1);
+        b.Set(TSimCable::kSck, false);
+        EXPECT_FALSE(b.Enable());
+        b.Set(TSimCable::kReset, true);
+        b.Clock.SleepMs(500);
+        b.Set(TSimCable::kReset, false);
+        b.Clock.SleepMs(500);
+        EXPECT_TRUE(b.Enable());
+        EXPECT_TRUE(b.Chip.Violations().empty());
+    }
+}
