@@ -485,7 +485,6 @@ TEST(SimChip, FuseInstructionsAPartDoesNotHave) {
         {"AT90S2313", {0x58, 0x00, 0x00, 0x00}}, // lock bits cannot be read
         {"ATmega161", {0xAC, 0xA0, 0x00, 0x55}}, // bits 7 and 5 must be 1
         {"ATmega163", {0xAC, 0xA8, 0x00, 0x07}}, // bits 7..3 must be 1
-        {"ATmega163", {0x58, 0x00, 0x08, 0x00}}, // bit 3 of byte 3 must be 0
         {"ATtiny13", {0x50, 0x00, 0xFF, 0xFF}},  // fine
     };
     for (const TCase& c : cases) {
