@@ -4,7 +4,7 @@
 #include "formats/RecordWriter.h"
 
 namespace {
-constexpr std::size_t LengthAt = 1, TypeAt = 3, ChecksumAt = 4, AddressLengthAt = 6, AddressAt = 7;
+constexpr std::size_t LengthAt = 1, TypeAt = 3, AddressLengthAt = 6, AddressAt = 7;
 // The writer's address field: five digits.
 constexpr std::uint32_t AddressDigits = 5;
 }  // namespace
