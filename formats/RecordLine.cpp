@@ -1,12 +1,25 @@
 #include "formats/RecordLine.h"
 
+namespace {
+
+struct TDigitTable {
+    signed char Value[256];
+    constexpr TDigitTable() : Value{} {
+        for (int c = 0; c < 256; ++c) Value[c] = -1;
+        for (int d = 0; d < 10; ++d) Value['0' + d] = static_cast<signed char>(d);
+        for (int d = 0; d < 6; ++d) {
+            Value['A' + d] = static_cast<signed char>(10 + d);
+            Value['a' + d] = static_cast<signed char>(10 + d);
+        }
+    }
+};
+constexpr TDigitTable Digits;
+
+}  // namespace
+
 int TRecordLine::Digit(std::size_t i) const {
     if (i >= Text.size()) return -1;
-    const char c = Text[i];
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    return Digits.Value[static_cast<unsigned char>(Text[i])];
 }
 
 bool TRecordLine::AllHex(std::size_t from) const {

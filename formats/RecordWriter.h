@@ -16,7 +16,18 @@ public:
 
     void Text(std::string_view text) { Out.append(text); }
     // `digits` (1 to 8) upper-case hex digits of value, high first; each pair adds one byte to ByteSum.
-    void Hex(std::uint32_t value, int digits);
+    void Hex(std::uint32_t value, int digits) {
+        char text[8];
+        std::uint32_t rest = value;
+        for (int k = digits - 1; k >= 0; --k) {
+            const unsigned d = rest & 0xF;
+            text[k] = "0123456789ABCDEF"[d];
+            DigitSum += d;
+            rest >>= 4;
+        }
+        Out.append(text, static_cast<std::size_t>(digits));
+        for (int k = 0; k < digits; k += 2, value >>= 8) ByteSum += value & 0xFF;
+    }
     void EndLine() { Out.append("\r\n"); }
 
     // Sums since the last ResetSums: of the bytes written and of the values of the digits written.

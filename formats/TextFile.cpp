@@ -38,9 +38,10 @@ TReadStatus ReadWholeFile(const std::string& fileName, std::size_t limit, std::s
     if (!S_ISREG(info.st_mode)) Fail(fileName, "not a regular file");
     if (static_cast<std::uint64_t>(info.st_size) > limit) return rs_too_large;
 
-    std::string data(static_cast<std::size_t>(info.st_size), '\0');
+    // One byte more than the size seen, so that the end shows without growing the string; one byte
+    // past the limit tells a file that grew meanwhile.
+    std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t have = 0;
-    // One byte past the limit tells a file that grew meanwhile.
     for (;;) {
         if (have == data.size()) {
             if (data.size() > limit) return rs_too_large;
@@ -69,13 +70,14 @@ std::string ReadTextFile(const std::string& fileName) {
 TLines SplitLines(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     TLines lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
+    const char* const end = text.data() + text.size();
+    const char* start = text.data();
+    while (start < end) {
+        const char* stop = start;
+        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+        lines.emplace_back(start, static_cast<std::size_t>(stop - start));
+        if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
+        start = stop + 1;
     }
     return lines;
 }
