@@ -23,7 +23,8 @@ using TClockType = std::chrono::steady_clock;
 
 bool RunTool(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -51,7 +52,7 @@ struct TBenchCase {
     const char* srecFormat;
 };
 
-}  // namespace
+} // namespace
 
 int main() {
     char folderPattern[] = "/tmp/wendrix-formats-bench-XXXXXX";
@@ -76,18 +77,22 @@ int main() {
         std::mt19937 random(c.size);
         THexList image;
         image.SetSize(c.size);
-        for (std::uint32_t a = 0; a < c.size; ++a) image.SetValue(a, static_cast<std::uint8_t>(random()));
+        for (std::uint32_t a = 0; a < c.size; ++a)
+            image.SetValue(a, static_cast<std::uint8_t>(random()));
         THexList loaded;
         loaded.SetSize(c.size);
 
         const double mine = SecondsPerRun(20, [&] {
             if (TFileLoader::SaveToFile(ours, image, c.type) != sr_saved) return false;
             if (c.type == ft_binary) return TFileLoader::LoadBinaryFile(ours, loaded) == lr_loaded;
-            return TFileLoader::DetectFileType(ours) > 0 && TFileLoader::LoadFromFile(ours, loaded, 0) == lr_loaded;
+            return TFileLoader::DetectFileType(ours) > 0 &&
+                   TFileLoader::LoadFromFile(ours, loaded, 0) == lr_loaded;
         });
         double theirsSeconds = -1;
         if (haveSrecCat && *c.srecFormat)
-            theirsSeconds = SecondsPerRun(5, [&] { return RunTool({"srec_cat", ours, c.srecFormat, "-o", theirs, c.srecFormat}); });
+            theirsSeconds = SecondsPerRun(5, [&] {
+                return RunTool({"srec_cat", ours, c.srecFormat, "-o", theirs, c.srecFormat});
+            });
 
         if (mine < 0) {
             std::printf("%-32s failed\n", c.name);
@@ -95,7 +100,8 @@ int main() {
         } else if (theirsSeconds < 0) {
             std::printf("%-32s %12.2f %12s %10s\n", c.name, mine * 1e3, "n/a", "n/a");
         } else {
-            std::printf("%-32s %12.2f %12.2f %9.1fx\n", c.name, mine * 1e3, theirsSeconds * 1e3, theirsSeconds / mine);
+            std::printf("%-32s %12.2f %12.2f %9.1fx\n", c.name, mine * 1e3, theirsSeconds * 1e3,
+                        theirsSeconds / mine);
         }
     }
     ::unlink(ours.c_str());

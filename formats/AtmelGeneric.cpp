@@ -6,7 +6,7 @@
 namespace {
 constexpr int WordType = 9;
 constexpr std::size_t WordLength = 11, WordColonAt = 6, ByteLength = 7, ByteColonAt = 4;
-}  // namespace
+} // namespace
 
 int TAtmelGeneric::Detect(const TLines& lines) {
     std::size_t length = 0;
@@ -34,7 +34,8 @@ TLoadResult TAtmelGeneric::Load(const TLines& lines, THexList& buffer, int type)
         const TRecordLine line(text);
         if (type == WordType) {
             const std::uint64_t word = line.Value(0, 6);
-            if (!sink.Put(2 * word + 1, line.Byte(7)) || !sink.Put(2 * word, line.Byte(9))) return lr_out_of_range;
+            if (!sink.Put(2 * word + 1, line.Byte(7)) || !sink.Put(2 * word, line.Byte(9)))
+                return lr_out_of_range;
         } else if (!sink.Put(line.Value(0, 4), line.Byte(5))) {
             return lr_out_of_range;
         }

@@ -36,7 +36,7 @@ std::string FolderOf(const std::string& fileName) {
     return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
-}  // namespace
+} // namespace
 
 bool WriteFileAtomically(const std::string& fileName, std::string_view contents) {
     std::string pattern = fileName + ".XXXXXX";

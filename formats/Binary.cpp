@@ -11,7 +11,8 @@ void TBinary::Load(std::string_view bytes, THexList& buffer) {
         // An odd last digit is ignored.
         const auto count = static_cast<std::uint32_t>(bytes.size() / 2);
         std::uint8_t* data = buffer.DataPtr(0, count);
-        for (std::uint32_t i = 0; i < count; ++i) data[i] = digits.Byte(2 * i);
+        for (std::uint32_t i = 0; i < count; ++i)
+            data[i] = digits.Byte(2 * i);
         return;
     }
     const auto count = static_cast<std::uint32_t>(bytes.size());
@@ -20,5 +21,6 @@ void TBinary::Load(std::string_view bytes, THexList& buffer) {
 
 void TBinary::Save(const THexList& buffer, std::string& out) {
     const std::int64_t last = buffer.LastUsedAddress();
-    for (std::int64_t a = 0; a <= last; ++a) out.push_back(static_cast<char>(buffer.GetValue(static_cast<std::uint32_t>(a))));
+    for (std::int64_t a = 0; a <= last; ++a)
+        out.push_back(static_cast<char>(buffer.GetValue(static_cast<std::uint32_t>(a))));
 }

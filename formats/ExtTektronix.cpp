@@ -7,7 +7,7 @@ namespace {
 constexpr std::size_t LengthAt = 1, TypeAt = 3, AddressLengthAt = 6, AddressAt = 7;
 // The writer's address field: five digits.
 constexpr std::uint32_t AddressDigits = 5;
-}  // namespace
+} // namespace
 
 int TExtTektronix::Detect(const TLines& lines) {
     int result = 0;
@@ -23,7 +23,8 @@ int TExtTektronix::Detect(const TLines& lines) {
         if (type == '8') return 7;
         // The address-length digit and the address it announces lie inside the block.
         const int addressLength = line.Digit(AddressLengthAt);
-        if (addressLength < 0 || AddressAt + static_cast<std::size_t>(addressLength) > line.Length()) return 0;
+        if (addressLength < 0 || AddressAt + static_cast<std::size_t>(addressLength) > line.Length())
+            return 0;
         result = 7;
     }
     return result;
@@ -58,7 +59,8 @@ bool TExtTektronix::Save(const THexList& buffer, int, std::string& text) {
         out.Text("00");
         out.Hex(AddressDigits, 1);
         out.Hex(line.Start, AddressDigits);
-        for (std::uint32_t k = 0; k < line.Count; ++k) out.Hex(buffer.GetValue(line.Start + k), 2);
+        for (std::uint32_t k = 0; k < line.Count; ++k)
+            out.Hex(buffer.GetValue(line.Start + k), 2);
         out.PatchByte(checksumAt, static_cast<std::uint8_t>(out.DigitSum + 6));
         out.EndLine();
     });

@@ -25,20 +25,20 @@ constexpr std::array<TObjectFormat, 5> Formats{{
 }};
 
 constexpr std::array<std::string_view, 14> TypeNames{
-    "File empty or binary",
-    "File not found",
-    "Auto Detect (Intel, Motorola, Tektronix)",
-    "Intel Intellex 8/MDS",
-    "Intel MCS-86",
-    "Intel Hex-32",
-    "Motorola EXORciser",
-    "Motorola EXORmacs",
-    "Motorola 32-bit",
-    "Extended Tektronix",
-    "Tektronix",
-    "Atmel Generic 16-Bit",
-    "Atmel Generic 8-Bit",
-    "Binary File",
+    "File empty or binary",                     // -2
+    "File not found",                           // -1
+    "Auto Detect (Intel, Motorola, Tektronix)", // 0
+    "Intel Intellex 8/MDS",                     // 1
+    "Intel MCS-86",                             // 2
+    "Intel Hex-32",                             // 3
+    "Motorola EXORciser",                       // 4
+    "Motorola EXORmacs",                        // 5
+    "Motorola 32-bit",                          // 6
+    "Extended Tektronix",                       // 7
+    "Tektronix",                                // 8
+    "Atmel Generic 16-Bit",                     // 9
+    "Atmel Generic 8-Bit",                      // 10
+    "Binary File",                              // 11
 };
 
 const TObjectFormat* FormatOf(int fileType) {
@@ -54,7 +54,9 @@ int Detect(const TLines& lines) {
     return ft_unknown;
 }
 
-TLines Views(const std::vector<std::string>& lines) { return TLines(lines.begin(), lines.end()); }
+TLines Views(const std::vector<std::string>& lines) {
+    return TLines(lines.begin(), lines.end());
+}
 
 TLoadResult Load(THexList& buffer, const TLines& lines, int fileType) {
     buffer.Clear();
@@ -68,11 +70,15 @@ TSaveResult Write(const std::string& fileName, const std::string& contents) {
     return WriteFileAtomically(fileName, contents) ? sr_saved : sr_failed;
 }
 
-}  // namespace
+} // namespace
 
-int TFileLoader::DetectFileType(const std::string& fileName) { return Detect(SplitLines(ReadTextFile(fileName))); }
+int TFileLoader::DetectFileType(const std::string& fileName) {
+    return Detect(SplitLines(ReadTextFile(fileName)));
+}
 
-int TFileLoader::DetectFileType(const std::vector<std::string>& lines) { return Detect(Views(lines)); }
+int TFileLoader::DetectFileType(const std::vector<std::string>& lines) {
+    return Detect(Views(lines));
+}
 
 TLoadResult TFileLoader::LoadFromFile(const std::string& fileName, THexList& buffer, int fileType) {
     const std::string text = ReadTextFile(fileName);
@@ -84,7 +90,8 @@ TLoadResult TFileLoader::LoadFromFile(const std::string& fileName, THexList& buf
     }
 }
 
-TLoadResult TFileLoader::LoadFromStrings(THexList& buffer, const std::vector<std::string>& lines, int fileType) {
+TLoadResult TFileLoader::LoadFromStrings(THexList& buffer, const std::vector<std::string>& lines,
+                                         int fileType) {
     try {
         return Load(buffer, Views(lines), fileType);
     } catch (const EISPException&) {

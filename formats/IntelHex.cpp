@@ -8,7 +8,7 @@
 namespace {
 // Positions in the line: count at 1, offset at 3, type at 7, data from 9.
 constexpr std::size_t CountAt = 1, OffsetAt = 3, TypeAt = 7, DataAt = 9;
-}
+} // namespace
 
 int TIntelHex::Detect(const TLines& lines) {
     int result = 0;
@@ -82,7 +82,8 @@ void DataRecord(TRecordWriter& out, const THexList& buffer, const TDataLine& lin
     out.Hex(line.Count, 2);
     out.Hex(line.Start & 0xFFFF, 4);
     out.Hex(0x00, 2);
-    for (std::uint32_t k = 0; k < line.Count; ++k) out.Hex(buffer.GetValue(line.Start + k), 2);
+    for (std::uint32_t k = 0; k < line.Count; ++k)
+        out.Hex(buffer.GetValue(line.Start + k), 2);
     out.Hex((0x100 - (out.ByteSum & 0xFF)) & 0xFF, 2);
     out.EndLine();
 }
@@ -94,7 +95,7 @@ void UpperAddressRecord(TRecordWriter& out, std::uint32_t upper) {
     out.Hex((0x100 - ((out.ByteSum + 2 + 4) & 0xFF)) & 0xFF, 2);
     out.EndLine();
 }
-}  // namespace
+} // namespace
 
 bool TIntelHex::Save(const THexList& buffer, int, std::string& text) {
     TRecordWriter out(text);
@@ -102,7 +103,8 @@ bool TIntelHex::Save(const THexList& buffer, int, std::string& text) {
     if (buffer.LastUsedAddress() > 0xFFFF) UpperAddressRecord(out, 0);
     // Every upper address up to the one a line needs is written, also across gaps.
     ForEachDataLine(buffer, [&](const TDataLine& line) {
-        while ((line.Start >> 16) > upper) UpperAddressRecord(out, ++upper);
+        while ((line.Start >> 16) > upper)
+            UpperAddressRecord(out, ++upper);
         DataRecord(out, buffer, line);
     });
     out.Text(":00000001FF");

@@ -8,11 +8,17 @@
 namespace {
 constexpr std::size_t CountAt = 2, AddressAt = 4;
 
-bool IsDataRecord(char kind) { return kind >= '1' && kind <= '3'; }
-bool IsEndRecord(char kind) { return kind >= '7' && kind <= '9'; }
+bool IsDataRecord(char kind) {
+    return kind >= '1' && kind <= '3';
+}
+bool IsEndRecord(char kind) {
+    return kind >= '7' && kind <= '9';
+}
 // Address bytes of a data record S1, S2, S3.
-std::size_t AddressBytes(char kind) { return static_cast<std::size_t>(kind - '0') + 1; }
-}  // namespace
+std::size_t AddressBytes(char kind) {
+    return static_cast<std::size_t>(kind - '0') + 1;
+}
+} // namespace
 
 int TMotorola::Detect(const TLines& lines) {
     int result = 0;
@@ -77,7 +83,8 @@ bool TMotorola::Save(const THexList& buffer, int, std::string& text) {
         out.Text(wide ? "S2" : "S1");
         out.Hex(line.Count + (wide ? 4 : 3), 2);
         out.Hex(line.Start, wide ? 6 : 4);
-        for (std::uint32_t k = 0; k < line.Count; ++k) out.Hex(buffer.GetValue(line.Start + k), 2);
+        for (std::uint32_t k = 0; k < line.Count; ++k)
+            out.Hex(buffer.GetValue(line.Start + k), 2);
         out.Hex(~out.ByteSum & 0xFF, 2);
         out.EndLine();
     });

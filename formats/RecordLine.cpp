@@ -5,8 +5,10 @@ namespace {
 struct TDigitTable {
     signed char Value[256];
     constexpr TDigitTable() : Value{} {
-        for (int c = 0; c < 256; ++c) Value[c] = -1;
-        for (int d = 0; d < 10; ++d) Value['0' + d] = static_cast<signed char>(d);
+        for (int c = 0; c < 256; ++c)
+            Value[c] = -1;
+        for (int d = 0; d < 10; ++d)
+            Value['0' + d] = static_cast<signed char>(d);
         for (int d = 0; d < 6; ++d) {
             Value['A' + d] = static_cast<signed char>(10 + d);
             Value['a' + d] = static_cast<signed char>(10 + d);
@@ -15,7 +17,7 @@ struct TDigitTable {
 };
 constexpr TDigitTable Digits;
 
-}  // namespace
+} // namespace
 
 int TRecordLine::Digit(std::size_t i) const {
     if (i >= Text.size()) return -1;
@@ -52,7 +54,8 @@ unsigned TRecordLine::DigitSum(std::size_t i, std::size_t count) const {
     return sum;
 }
 
-bool TImageSink::PutPairs(const TRecordLine& line, std::size_t from, std::size_t count, std::uint64_t address) {
+bool TImageSink::PutPairs(const TRecordLine& line, std::size_t from, std::size_t count,
+                          std::uint64_t address) {
     for (std::size_t k = 0; k < count; ++k)
         if (!Put(address + k, line.Byte(from + 2 * k))) return false;
     return true;

@@ -26,7 +26,8 @@ public:
             rest >>= 4;
         }
         Out.append(text, static_cast<std::size_t>(digits));
-        for (int k = 0; k < digits; k += 2, value >>= 8) ByteSum += value & 0xFF;
+        for (int k = 0; k < digits; k += 2, value >>= 8)
+            ByteSum += value & 0xFF;
     }
     void EndLine() { Out.append("\r\n"); }
 

@@ -46,7 +46,8 @@ bool TTektronix::Save(const THexList& buffer, int, std::string& text) {
         out.Hex(line.Count, 2);
         out.Hex(out.DigitSum & 0xFF, 2);
         out.ResetSums();
-        for (std::uint32_t k = 0; k < line.Count; ++k) out.Hex(buffer.GetValue(line.Start + k), 2);
+        for (std::uint32_t k = 0; k < line.Count; ++k)
+            out.Hex(buffer.GetValue(line.Start + k), 2);
         out.Hex(out.DigitSum & 0xFF, 2);
         out.EndLine();
     });

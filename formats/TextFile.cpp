@@ -27,7 +27,7 @@ public:
     int Fd;
 };
 
-}  // namespace
+} // namespace
 
 TReadStatus ReadWholeFile(const std::string& fileName, std::size_t limit, std::string& contents) {
     // Non-blocking, so that opening a FIFO without a writer cannot hang before the type test.
@@ -74,7 +74,8 @@ TLines SplitLines(std::string_view text) {
     const char* start = text.data();
     while (start < end) {
         const char* stop = start;
-        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+        while (stop < end && *stop != '\r' && *stop != '\n')
+            ++stop;
         lines.emplace_back(start, static_cast<std::size_t>(stop - start));
         if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
         start = stop + 1;

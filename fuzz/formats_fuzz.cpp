@@ -39,7 +39,7 @@ bool SameData(const THexList& a, const THexList& b) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const TSave save = WriterOf(type); save && save(buffer, type, saved)) {
             THexList reloaded;
             reloaded.SetSize(BufferSize);
-            if (TFileLoader::LoadFromStrings(reloaded, Lines(saved), 0) != lr_loaded || !SameData(buffer, reloaded))
+            if (TFileLoader::LoadFromStrings(reloaded, Lines(saved), 0) != lr_loaded ||
+                !SameData(buffer, reloaded))
                 std::abort();
         }
     }

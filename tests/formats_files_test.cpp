@@ -33,7 +33,7 @@ std::string MessageOf(const std::function<void()>& f) {
     return "<no exception>";
 }
 
-}  // namespace
+} // namespace
 
 TEST(FormatFiles, UnreadableFilesRaiseAndLeaveTheBufferAlone) {
     TTempDir dir;
@@ -41,7 +41,10 @@ TEST(FormatFiles, UnreadableFilesRaiseAndLeaveTheBufferAlone) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = dir.File("huge.hex");
     WriteFile(huge, std::string(MaxTextFileSize + 1, '0'));
-    struct Case { std::string file; std::string reason; };
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
     const Case cases[] = {
         {dir.File("missing.hex"), "No such file or directory"},
         {dir.Path, "not a regular file"},
@@ -85,16 +88,35 @@ TEST(FormatFiles, EmptyFileHasNoLine) {
 }
 
 TEST(FormatFiles, BinaryFiles) {
-    struct Case { std::string contents; TLoadResult result; TImage bytes; };
+    struct Case {
+        std::string contents;
+        TLoadResult result;
+        TImage bytes;
+    };
     const Case cases[] = {
         // Hex digits only: pairs; anything else: raw bytes.
         {"0a1B", lr_loaded, {{0, 0x0A}, {1, 0x1B}}},
         {"0a1B7", lr_loaded, {{0, 0x0A}, {1, 0x1B}}},
         {"0a1B\r\n", lr_loaded, {{0, 0x30}, {1, 0x61}, {2, 0x31}, {3, 0x42}, {4, 0x0D}, {5, 0x0A}}},
         {"", lr_loaded, {}},
-        {std::string(16, '\x5A'), lr_loaded, {{0, 0x5A}, {1, 0x5A}, {2, 0x5A}, {3, 0x5A}, {4, 0x5A}, {5, 0x5A},
-                                              {6, 0x5A}, {7, 0x5A}, {8, 0x5A}, {9, 0x5A}, {10, 0x5A}, {11, 0x5A},
-                                              {12, 0x5A}, {13, 0x5A}, {14, 0x5A}, {15, 0x5A}}},
+        {std::string(16, '\x5A'),
+         lr_loaded,
+         {{0, 0x5A},
+          {1, 0x5A},
+          {2, 0x5A},
+          {3, 0x5A},
+          {4, 0x5A},
+          {5, 0x5A},
+          {6, 0x5A},
+          {7, 0x5A},
+          {8, 0x5A},
+          {9, 0x5A},
+          {10, 0x5A},
+          {11, 0x5A},
+          {12, 0x5A},
+          {13, 0x5A},
+          {14, 0x5A},
+          {15, 0x5A}}},
         // Larger than the buffer, even as hex text whose bytes would fit.
         {std::string(17, '\x5A'), lr_out_of_range, {{3, 0x33}}},
         {std::string(32, '1'), lr_out_of_range, {{3, 0x33}}},

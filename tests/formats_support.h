@@ -54,7 +54,8 @@ using TImage = std::map<std::uint32_t, std::uint8_t>;
 inline THexList MakeBuffer(std::uint32_t size, const TImage& bytes = {}) {
     THexList b;
     b.SetSize(size);
-    for (const auto& [address, value] : bytes) b.SetValue(address, value);
+    for (const auto& [address, value] : bytes)
+        b.SetValue(address, value);
     return b;
 }
 
@@ -80,4 +81,4 @@ inline THexList RandomSparseImage(std::uint32_t size, std::uint32_t seed) {
     return b;
 }
 
-}  // namespace formats_test
+} // namespace formats_test

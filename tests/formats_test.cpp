@@ -13,11 +13,12 @@ using TText = std::vector<std::string>;
 
 std::string Joined(const TText& lines) {
     std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
     return text;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Formats, TypeNames) {
     const std::pair<int, const char*> names[] = {
@@ -36,7 +37,8 @@ TEST(Formats, TypeNames) {
         {10, "Atmel Generic 8-Bit"},
         {11, "Binary File"},
     };
-    for (const auto& [id, name] : names) EXPECT_EQ(TFileLoader::FileTypeName(id), name) << id;
+    for (const auto& [id, name] : names)
+        EXPECT_EQ(TFileLoader::FileTypeName(id), name) << id;
     for (int id : {-3, 12}) {
         try {
             TFileLoader::FileTypeName(id);
@@ -48,7 +50,10 @@ TEST(Formats, TypeNames) {
 }
 
 TEST(Formats, SplitLines) {
-    struct Case { std::string text; std::vector<std::string_view> lines; };
+    struct Case {
+        std::string text;
+        std::vector<std::string_view> lines;
+    };
     const Case cases[] = {
         {"", {}},
         {std::string("\0:00000001FF", 12), {}},
@@ -59,11 +64,15 @@ TEST(Formats, SplitLines) {
         {"\n\r", {"", ""}},
         {std::string("a\nb\0c\nd", 7), {"a", "b"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
 }
 
 TEST(Formats, Detection) {
-    struct Case { TText lines; int type; };
+    struct Case {
+        TText lines;
+        int type;
+    };
     const Case cases[] = {
         {{}, ft_empty},
         {{"", ""}, ft_unknown},
@@ -122,18 +131,27 @@ TEST(Formats, Detection) {
         {{"0010:1:"}, ft_unknown},
         {{"000010;1234"}, ft_unknown},
     };
-    for (const Case& c : cases) EXPECT_EQ(TFileLoader::DetectFileType(c.lines), c.type) << Joined(c.lines);
+    for (const Case& c : cases)
+        EXPECT_EQ(TFileLoader::DetectFileType(c.lines), c.type) << Joined(c.lines);
 }
 
 TEST(Formats, Loading) {
-    struct Case { TText lines; std::uint32_t size; TLoadResult result; TImage bytes; };
+    struct Case {
+        TText lines;
+        std::uint32_t size;
+        TLoadResult result;
+        TImage bytes;
+    };
     const Case cases[] = {
         {{":0400000001020304F2", ":00000001FF"}, 64, lr_loaded, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
         {{":020000040001F9", ":0400000001020304F2", ":00000001FF"},
          0x20000,
          lr_loaded,
          {{0x10000, 1}, {0x10001, 2}, {0x10002, 3}, {0x10003, 4}}},
-        {{":020000021000EC", ":0400000001020304F2"}, 0x20000, lr_loaded, {{0x10000, 1}, {0x10003, 4}, {0x10001, 2}, {0x10002, 3}}},
+        {{":020000021000EC", ":0400000001020304F2"},
+         0x20000,
+         lr_loaded,
+         {{0x10000, 1}, {0x10003, 4}, {0x10001, 2}, {0x10002, 3}}},
         // Segment and upper address add up; an offset near FFFFh runs on past 64 KB instead of wrapping.
         {{":020000040001F9", ":020000021000EC", ":01000000AA00"}, 0x30000, lr_loaded, {{0x20000, 0xAA}}},
         {{":02FFFF00AABB00"}, 0x20000, lr_loaded, {{0xFFFF, 0xAA}, {0x10000, 0xBB}}},
@@ -156,7 +174,10 @@ TEST(Formats, Loading) {
         {{"S1050040AABB00"}, 64, lr_out_of_range, {}},
         {{"S30680000000AA00"}, 64, lr_out_of_range, {}},
         // Extended Tektronix: the address has as many digits as its length digit says, never wrapping.
-        {{"%116683100AABBCCDD", "%0E81E800000000"}, 0x200, lr_loaded, {{0x100, 0xAA}, {0x101, 0xBB}, {0x102, 0xCC}, {0x103, 0xDD}}},
+        {{"%116683100AABBCCDD", "%0E81E800000000"},
+         0x200,
+         lr_loaded,
+         {{0x100, 0xAA}, {0x101, 0xBB}, {0x102, 0xCC}, {0x103, 0xDD}}},
         {{"%0C6003100AAB"}, 0x200, lr_loaded, {{0x100, 0xAA}}},
         {{"%0A6000AABB"}, 64, lr_loaded, {{0, 0xAA}, {1, 0xBB}}},
         {{"%1A3xyz_symbol_name", "%0A60022ABB"}, 64, lr_loaded, {{0x2A, 0xBB}}},
@@ -240,13 +261,14 @@ std::string SavedText(const THexList& b, int type, TSaveResult expected = sr_sav
     return ReadFile(file);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Formats, SavedTexts) {
     const TImage four = {{0, 1}, {1, 2}, {2, 3}, {3, 4}};
     auto at = [](std::uint32_t base, const TImage& image) {
         TImage moved;
-        for (const auto& [a, v] : image) moved[a + base] = v;
+        for (const auto& [a, v] : image)
+            moved[a + base] = v;
         return moved;
     };
     const TGolden cases[] = {
@@ -259,7 +281,10 @@ TEST(Formats, SavedTexts) {
         {64, four, 1, {":0400000001020304F2", ":00000001FF"}},
         {64, four, 2, {":0400000001020304F2", ":00000001FF"}},
         {64, four, 3, {":0400000001020304F2", ":00000001FF"}},
-        {0x40000, at(0x10000, four), 1, {":020000040000FA", ":020000040001F9", ":0400000001020304F2", ":00000001FF"}},
+        {0x40000,
+         at(0x10000, four),
+         1,
+         {":020000040000FA", ":020000040001F9", ":0400000001020304F2", ":00000001FF"}},
         {0x40000,
          at(0x20000, four),
          1,
@@ -275,7 +300,10 @@ TEST(Formats, SavedTexts) {
         {64, {{0, 1}, {0x30, 2}}, 1, {":0100000001FE", ":0100300002CD", ":00000001FF"}},
         {0x20000, {{0xFFF0, 0xAA}, {0x10000, 0xBB}}, 4, {"S104FFF0AA62", "S205010000BB3E", "S9030000FC"}},
         {0x20000, {{0xFFF0, 0xAA}, {0x10000, 0xBB}}, 6, {"S104FFF0AA62", "S205010000BB3E", "S9030000FC"}},
-        {0x200, at(0x100, {{0, 0xAA}, {1, 0xBB}, {2, 0xCC}, {3, 0xDD}}), 7, {"%1366C500100AABBCCDD", "%0E81E800000000"}},
+        {0x200,
+         at(0x100, {{0, 0xAA}, {1, 0xBB}, {2, 0xCC}, {3, 0xDD}}),
+         7,
+         {"%1366C500100AABBCCDD", "%0E81E800000000"}},
         {64, {{0x10, 1}, {0x11, 2}}, 8, {"/00100203010203", "/00000000"}},
         {64, {{0x20, 0x34}, {0x21, 0x12}}, 9, {"000010:1234"}},
         {64, {{0x20, 0x34}, {0x23, 0x12}}, 9, {"000010:FF34", "000011:12FF"}},
@@ -304,8 +332,11 @@ TEST(Formats, SaveRefusals) {
 }
 
 TEST(Formats, RoundTripOfRandomSparseImages) {
-    struct Case { int type; std::uint32_t size; };
-    const Case cases[] = {{1, 0x40000}, {4, 0x40000}, {7, 0x40000}, {8, 0x10000},
+    struct Case {
+        int type;
+        std::uint32_t size;
+    };
+    const Case cases[] = {{1, 0x40000}, {4, 0x40000},  {7, 0x40000}, {8, 0x10000},
                           {9, 0x40000}, {10, 0x10000}, {11, 0x40000}};
     TTempDir dir;
     for (const Case& c : cases) {

@@ -44,7 +44,8 @@ std::string MissingTool(const std::string& tool) {
 // Runs the tool with an argument vector (no shell), its output going to `log`; true on exit code 0.
 bool RunTool(const std::vector<std::string>& args, const std::string& log) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -61,7 +62,8 @@ bool RunTool(const std::vector<std::string>& args, const std::string& log) {
 
 std::string RawImage(const THexList& b) {
     std::string bytes;
-    for (std::uint32_t a = 0; a < b.Size(); ++a) bytes.push_back(static_cast<char>(b.GetValue(a)));
+    for (std::uint32_t a = 0; a < b.Size(); ++a)
+        bytes.push_back(static_cast<char>(b.GetValue(a)));
     return bytes;
 }
 
@@ -98,7 +100,7 @@ void ExpectToolFilesLoad(const std::vector<TToolCase>& cases) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(FormatTools, SrecCatFilesLoadToTheSameBytes) {
     if (const std::string why = MissingTool("srec_cat"); !why.empty()) GTEST_SKIP() << why;
@@ -119,7 +121,8 @@ TEST(FormatTools, SrecCatFilesLoadToTheSameBytes) {
         {"srec_cat tektronix", 0x10000, srec({"-Tektronix"})},
         {"srec_cat extended tektronix", 0x40000, srec({"-Tektronix_Extended"})},
         // Whole words only: a lone byte of a word is padded with FFh. srec_cat writes at most 128 KB.
-        {"srec_cat atmel generic", 0x20000,
+        {"srec_cat atmel generic",
+         0x20000,
          {"srec_cat", "in", "-binary", "-unfill", "0xFF", "4", "-fill", "0xFF", "-within", "in", "-binary",
           "-unfill", "0xFF", "4", "-range-padding", "2", "-o", "out", "-Atmel_Generic_Big_Endian"}},
         {"srec_cat binary", 0x40000, {"srec_cat", "in", "-binary", "-o", "out", "-Binary"}},
@@ -142,24 +145,27 @@ TEST(FormatTools, AvrObjcopyFilesLoadToTheSameBytes) {
 
 TEST(FormatTools, SrecCatReadsOurFilesToTheSameBytes) {
     if (const std::string why = MissingTool("srec_cat"); !why.empty()) GTEST_SKIP() << why;
-    struct Case { int type; const char* format; std::uint32_t size; };
+    struct Case {
+        int type;
+        const char* format;
+        std::uint32_t size;
+    };
     const Case cases[] = {
-        {ft_intel_hex32, "-Intel", 0x40000},
-        {ft_intel_hex32, "-Intel", 0x10000},
-        {ft_motorola_32, "-Motorola", 0x40000},
-        {ft_ext_tektronix, "-Tektronix_Extended", 0x40000},
-        {ft_tektronix, "-Tektronix", 0x10000},
-        {ft_atmel_generic16, "-Atmel_Generic_Big_Endian", 0x40000},
+        {ft_intel_hex32, "-Intel", 0x40000},    {ft_intel_hex32, "-Intel", 0x10000},
+        {ft_motorola_32, "-Motorola", 0x40000}, {ft_ext_tektronix, "-Tektronix_Extended", 0x40000},
+        {ft_tektronix, "-Tektronix", 0x10000},  {ft_atmel_generic16, "-Atmel_Generic_Big_Endian", 0x40000},
         {ft_binary, "-Binary", 0x40000},
     };
     TTempDir dir;
     const std::string ours = dir.File("ours"), out = dir.File("out.bin"), log = dir.File("log");
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-            const THexList image = RandomSparseImage(c.size, seed * 104729 + static_cast<std::uint32_t>(c.type));
+            const THexList image =
+                RandomSparseImage(c.size, seed * 104729 + static_cast<std::uint32_t>(c.type));
             ASSERT_EQ(TFileLoader::SaveToFile(ours, image, c.type), sr_saved);
             const std::string size = std::to_string(c.size);
-            ASSERT_TRUE(RunTool({"srec_cat", ours, c.format, "-fill", "0xFF", "0", size, "-o", out, "-Binary"}, log))
+            ASSERT_TRUE(
+                RunTool({"srec_cat", ours, c.format, "-fill", "0xFF", "0", size, "-o", out, "-Binary"}, log))
                 << c.format << ": " << ReadFile(log);
             EXPECT_EQ(ReadFile(out), RawImage(image)) << c.format << " seed " << seed;
         }
