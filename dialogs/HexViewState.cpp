@@ -45,7 +45,7 @@ void THexViewState::WritePending() {
     Pending.clear();
 }
 
-void THexViewState::SetCursorPos(std::int64_t address) {
+void THexViewState::MoveTo(std::int64_t address) {
     if (EditMode && !Ascii) {
         // Two digits are a whole byte; one digit is dropped and edit mode stays on.
         if (Pending.size() == 2) WritePending();
@@ -55,6 +55,11 @@ void THexViewState::SetCursorPos(std::int64_t address) {
     Pending.clear();
     const std::int64_t last = Data ? std::int64_t{Data->Size()} - 1 : 0;
     Cursor = std::max<std::int64_t>(0, std::min(address, last));
+}
+
+void THexViewState::SetCursorPos(std::int64_t address) {
+    MoveTo(address);
+    ShowPendingValue();
 }
 
 // An edit on the hex side with nothing typed shows the cell's current value, so that a move writes
@@ -97,9 +102,9 @@ bool THexViewState::ScrollTo(TScrollCode code, std::int64_t position, bool keep)
         Top = Scroll;
         const std::int64_t line = Cursor / 16;
         if (line < Top)
-            SetCursorPos(Top * 16);
+            MoveTo(Top * 16);
         else if (line >= Top + VL)
-            SetCursorPos((Top + VL) * 16);
+            MoveTo((Top + VL) * 16);
     }
     ShowPendingValue();
     return true;
@@ -162,7 +167,7 @@ void THexViewState::EditKey(THexKey key) {
 // After every handled key: keep the cursor's line in view, resolve what is pending, follow with the thumb.
 void THexViewState::KeyTail() {
     if (Top * 16 > Cursor || Cursor > (VL + Top) * 16) Top = Cursor / 16;
-    SetCursorPos(Cursor);
+    MoveTo(Cursor);
     Scroll = std::min(Cursor / 16, ScrollMax());
     ShowPendingValue();
 }
@@ -176,7 +181,7 @@ bool THexViewState::KeyDown(THexKey key, bool ctrl) {
             ScrollTo(TScrollCode::ThumbPosition, Top + (key == THexKey::Up ? -1 : 1), false);
             break;
         }
-        SetCursorPos(MoveTarget(key, ctrl));
+        MoveTo(MoveTarget(key, ctrl));
         break;
     case THexKey::Home:
     case THexKey::End:
@@ -184,7 +189,7 @@ bool THexViewState::KeyDown(THexKey key, bool ctrl) {
     case THexKey::PageDown:
     case THexKey::Left:
     case THexKey::Right:
-        SetCursorPos(MoveTarget(key, ctrl));
+        MoveTo(MoveTarget(key, ctrl));
         break;
     case THexKey::Tab:
         TabKey(ctrl);
@@ -207,7 +212,7 @@ void THexViewState::AsciiChar(std::uint8_t code) {
     Data->SetStatus(address, ps_normal);
     EditMode = false;
     Pending.clear();
-    SetCursorPos(Cursor + 1);
+    MoveTo(Cursor + 1);
 }
 
 bool THexViewState::HexDigit(char digit) {
@@ -216,7 +221,7 @@ bool THexViewState::HexDigit(char digit) {
     if (Pending.size() == 1) {
         Pending += digit;
         WritePending();
-        SetCursorPos(Cursor + 1);
+        MoveTo(Cursor + 1);
     } else {
         // A first digit, or typing over the shown value.
         EditMode = true;
@@ -260,12 +265,12 @@ bool THexViewState::LeftClick(int x, int y) {
     Pending.clear();
     const THitGrid hit = Grid(Geo, x, y);
     if (hit.onHex) {
-        SetCursorPos(Top * 16 + hit.r * 16 + hit.c);
+        MoveTo(Top * 16 + hit.r * 16 + hit.c);
         Ascii = false;
     }
     if (hit.c > 15) {
         Ascii = true;
-        if (hit.k < 16) SetCursorPos(Top * 16 + hit.r * 16 + hit.k);
+        if (hit.k < 16) MoveTo(Top * 16 + hit.r * 16 + hit.k);
     }
     EditMode = true;
     ShowPendingValue();

@@ -71,6 +71,7 @@ public:
 private:
     bool HasBytes() const { return Data && Data->Size() > 0; }
     void WritePending();
+    void MoveTo(std::int64_t address);
     void ShowPendingValue();
     std::int64_t MoveTarget(THexKey key, bool ctrl) const;
     void TabKey(bool ctrl);

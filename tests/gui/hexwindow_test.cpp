@@ -410,3 +410,28 @@ TEST(HexWindow, CellHintNamesTheByteUnderThePoint) {
     EXPECT_EQ(window.CellHint(wg.HexX(0) + 1, wg.LineY(0) + 1), "");
     QGuiApplication::restoreOverrideCursor();
 }
+
+TEST(HexWindow, SetCursorPosResolvesThePendingEditAtTheOldAddress) {
+    THexList buffer;
+    FillVerified(buffer, 256);
+    THexWindow window;
+    ShowWithLines(window, ShownLines);
+    window.SetData(&buffer);
+
+    Apply(window, ClickHex(0, 5));
+    window.SetCursorPos(0x20);
+    EXPECT_EQ(buffer.GetStatus(0x05), ps_normal);
+    EXPECT_EQ(buffer.GetStatus(0x20), ps_verified);
+    EXPECT_FALSE(window.View().Editing());
+
+    Apply(window, ClickHex(0, 6));
+    Apply(window, Type("7"));
+    window.SetCursorPos(0x30);
+    EXPECT_EQ(buffer.GetValue(0x06), 0x06);
+    EXPECT_EQ(buffer.GetStatus(0x06), ps_verified);
+    // Still editing: the new cell shows its value, so the next move writes it back.
+    EXPECT_EQ(window.View().EditBuffer(), "30");
+    window.SetCursorPos(-5);
+    EXPECT_EQ(window.View().CursorAddress(), 0);
+    EXPECT_EQ(buffer.GetStatus(0x30), ps_normal);
+}
