@@ -15,7 +15,8 @@ static Exception FileError(const char* what, const std::string& path, int error)
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
+        // A path through a plain file names no file either.
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         throw FileError("Cannot open", path, errno);
     }
     std::string contents;

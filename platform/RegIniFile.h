@@ -19,7 +19,7 @@ public:
     std::vector<TNameValue> ReadSectionValues(std::string_view section) const override;
     // Deletes the subkey with everything below it.
     void EraseSection(std::string_view section) override;
-    // Refuses an empty section name and one holding "\\".
+    // Refuses an empty section name and one holding "\".
     void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
     // Creates the key when it does not exist and writes the registry file.
     void UpdateFile() override;
