@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
-TFileVersionInfo::TFileVersionInfo() { SetExecutableFile(ProgramPath()); }
+TFileVersionInfo::TFileVersionInfo() {
+    SetExecutableFile(ProgramPath());
+}
 
 void TFileVersionInfo::SetExecutableFile(const std::string& path) {
     ExecutableFile = path;
@@ -13,7 +15,8 @@ void TFileVersionInfo::SetExecutableFile(const std::string& path) {
 }
 
 static bool IsRunningProgram(const std::string& path) {
-    struct stat file {}, self {};
+    struct stat file {
+    }, self{};
     return !path.empty() && ::stat(path.c_str(), &file) == 0 && ::stat("/proc/self/exe", &self) == 0 &&
            file.st_dev == self.st_dev && file.st_ino == self.st_ino;
 }
@@ -32,8 +35,8 @@ void TFileVersionInfo::ReadVersionInfo() {
 }
 
 void TFileVersionInfo::ClearVersionInfo() {
-    for (std::string* text : {&CompanyName, &FileDescription, &FileVersion, &InternalName, &LegalCopyright,
-                              &LegalTradeMarks, &OriginalFilename, &ProductName, &ProductVersion, &Comments,
-                              &CountryCode})
+    for (std::string* text :
+         {&CompanyName, &FileDescription, &FileVersion, &InternalName, &LegalCopyright, &LegalTradeMarks,
+          &OriginalFilename, &ProductName, &ProductVersion, &Comments, &CountryCode})
         text->clear();
 }

@@ -15,7 +15,8 @@ static pid_t Spawn(const std::vector<std::string>& argv, std::string& error) {
         return -1;
     }
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
     // The child starts with no blocked signals and SIGPIPE at its default, whatever this process set.

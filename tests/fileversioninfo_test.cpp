@@ -24,9 +24,10 @@ TEST(FileVersionInfo, AnotherFileEmptiesEveryTextAndStoredTextsReadNothing) {
         fi.Comments = "set by hand";
         fi.SetExecutableFile(path);
         EXPECT_EQ(fi.GetExecutableFile(), path);
-        for (const std::string* text : {&fi.CompanyName, &fi.FileDescription, &fi.FileVersion, &fi.InternalName,
-                                        &fi.LegalCopyright, &fi.LegalTradeMarks, &fi.OriginalFilename,
-                                        &fi.ProductName, &fi.ProductVersion, &fi.Comments, &fi.CountryCode})
+        for (const std::string* text :
+             {&fi.CompanyName, &fi.FileDescription, &fi.FileVersion, &fi.InternalName, &fi.LegalCopyright,
+              &fi.LegalTradeMarks, &fi.OriginalFilename, &fi.ProductName, &fi.ProductVersion, &fi.Comments,
+              &fi.CountryCode})
             EXPECT_EQ(*text, "") << path;
     }
     fi.SetExecutableFile(ProgramFolder() + "." + ProgramPath().substr(ProgramFolder().size() - 1));

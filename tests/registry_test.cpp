@@ -18,7 +18,7 @@ protected:
     std::string RegistryFile() const { return Folder + "/config/halvex/registry"; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Registry, FileLivesUnderTheConfigFolder) {
     EXPECT_EQ(TRegistry::DefaultFileName(), RegistryFile());
@@ -101,7 +101,8 @@ TEST_F(Registry, NamesCompareIgnoringCaseAndKeepTheirFirstSpelling) {
 }
 
 TEST_F(Registry, SubkeysListAndDeleteUnderEachRootApart) {
-    const std::string roots[] = {"Software\\Corvel\\Ferlac\\PROJECTS\\", "Software\\Pirox\\Halvex\\PROJECTS\\"};
+    const std::string roots[] = {"Software\\Corvel\\Ferlac\\PROJECTS\\",
+                                 "Software\\Pirox\\Halvex\\PROJECTS\\"};
     {
         TRegistry reg;
         reg.WriteString(roots[0] + "job", "CONFIG", "x");
