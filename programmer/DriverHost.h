@@ -1,0 +1,45 @@
+#pragma once
+// The one narrow way from a driver to the window: the status log, event processing, the warning
+// switches, the setup and information dialogs and a message box. The main window implements it;
+// without a window a silent host stands in.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the programmer setup dialog shows and returns.
+struct TSetupValues {
+    std::vector<std::string> Ports;  // "LPT1" .. "LPTn"
+    int PortIndex = 0;               // selected entry, -1 for none
+    int SpeedIndex = 0;              // 0 fastest .. 7 slowest
+    std::uint32_t ResetDelay = 0;    // milliseconds
+    bool SkipBlankEEPROM = false;
+    std::uint32_t FlashTime = 0;     // delay overrides; 0 = the device's default
+    std::uint32_t EEPROMTime = 0;
+};
+
+class TDriverHost {
+public:
+    virtual ~TDriverHost() = default;
+
+    virtual void AddLogLine(const std::string& line) = 0;
+    virtual void ClearLog() = 0;
+    // Lets the window repaint and take the Abort button while a driver works.
+    virtual void ProcessMessages() = 0;
+
+    virtual bool FuseWarnings() const = 0;
+    virtual void SetFuseWarnings(bool on) = 0;
+    virtual bool PopUpWarnings() const = 0;
+    virtual void SetPopUpWarnings(bool on) = 0;
+
+    // Shows the setup dialog over `values`; true on Ok, with `values` holding the entries.
+    virtual bool RunSetupDialog(TSetupValues& values) = 0;
+    virtual void ShowInformation(const std::string& softwareRevision, const std::string& firmwareRevision,
+                                 const std::vector<std::string>& lines) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+// The host every driver talks to; a silent one until the window installs itself.
+TDriverHost& DriverHost();
+// Installs `host` (not owned); nullptr restores the silent host.
+void SetDriverHost(TDriverHost* host);
