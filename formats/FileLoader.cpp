@@ -1,7 +1,7 @@
 #include "formats/FileLoader.h"
 
 #include "formats/AtmelGeneric.h"
-#include "formats/AtomicFile.h"
+#include "model/AtomicFile.h"
 #include "formats/Binary.h"
 #include "formats/ExtTektronix.h"
 #include "formats/IntelHex.h"
@@ -67,7 +67,12 @@ TLoadResult Load(THexList& buffer, const TLines& lines, int fileType) {
 }
 
 TSaveResult Write(const std::string& fileName, const std::string& contents) {
-    return WriteFileAtomically(fileName, contents) ? sr_saved : sr_failed;
+    try {
+        WriteFileAtomically(fileName, contents);
+    } catch (const Exception&) {
+        return sr_failed;
+    }
+    return sr_saved;
 }
 
 } // namespace

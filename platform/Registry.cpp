@@ -2,7 +2,7 @@
 
 #include "model/ISPDefs.h"
 #include "model/hexfu.h"
-#include "platform/AtomicFile.h"
+#include "model/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdlib>
