@@ -2,10 +2,12 @@
 // message loop.
 
 #include "mainwindow/Main.h"
+#include "model/DeviceObj.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    CreateDeviceList();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProductName);
     TMain window;
