@@ -72,8 +72,9 @@ void TMain::CreatePages() {
     logFont.setPixelSize(12);
     ListBox1->setFont(logFont);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListBox1, &QListWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { Dispatch([&] { PopupMenu2->exec(ListBox1->viewport()->mapToGlobal(pos)); }); });
+    connect(ListBox1, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        Dispatch([&] { PopupMenu2->exec(ListBox1->viewport()->mapToGlobal(pos)); });
+    });
     auto* statusLayout = new QVBoxLayout(StatusSheet);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->addWidget(ListBox1);
@@ -96,7 +97,7 @@ void TMain::CreateToolBar() {
     bar->setMovable(false);
     HardwareSelector = new QComboBox(bar);
     HardwareSelector->setObjectName("HardwareSelector");
-    HardwareSelector->setEnabled(false);  // until the first frame ends
+    HardwareSelector->setEnabled(false); // until the first frame ends
     DeviceSelector = new QComboBox(bar);
     DeviceSelector->setObjectName("DeviceSelector");
     ResetButton = new QToolButton(bar);
@@ -116,8 +117,9 @@ void TMain::CreateStatusBar() {
     LMDStatusBar1->setObjectName("LMDStatusBar1");
     LMDStatusBar1->setFixedHeight(21);
     LMDStatusBar1->setSizeGripEnabled(false);
-    StatusPanel = new TStatusPanel([this](QPainter& canvas, const QRect& rect) { LMDStatusBar1OwnerDrawPanel(canvas, rect); },
-                                   LMDStatusBar1);
+    StatusPanel = new TStatusPanel(
+        [this](QPainter& canvas, const QRect& rect) { LMDStatusBar1OwnerDrawPanel(canvas, rect); },
+        LMDStatusBar1);
     StatusPanel->setObjectName("StatusPanel");
     StatusPanel->setFixedWidth(450);
     LMDProgress1 = new QProgressBar(LMDStatusBar1);

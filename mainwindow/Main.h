@@ -148,7 +148,7 @@ private:
     std::vector<std::pair<const TActionRow*, QAction*>> FActions;
 
     std::uint32_t FStartTick = 0;
-    bool FTickTaken = false;  // FStartTick holds the start of an open frame (a tick of 0 is a valid time)
+    bool FTickTaken = false; // FStartTick holds the start of an open frame (a tick of 0 is a valid time)
     std::int32_t FElapsedSeconds = 0;
     std::int32_t FTotalSeconds = 0;
     std::string FStatusText;

@@ -43,7 +43,7 @@ constexpr TMenuEntry StatusMenuLayout[] = {
     {"", "SaveStatus1"},
 };
 
-}  // namespace
+} // namespace
 
 void TMain::CreateActions() {
     for (const TActionRow& row : ActionTable) {
@@ -112,7 +112,8 @@ void TMain::RunUpdate(const TActionRow& row, QAction& action) {
 }
 
 void TMain::RunUpdates() {
-    for (const auto& [row, action] : FActions) RunUpdate(*row, *action);
+    for (const auto& [row, action] : FActions)
+        RunUpdate(*row, *action);
 }
 
 // A shortcut runs its update first and executes only an enabled command; so does every trigger.

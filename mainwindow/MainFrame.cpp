@@ -21,17 +21,21 @@ const char* const SignatureHint =
     "If the device signatures are incorrect please check the device selected, lockbits or speed in setup "
     "screen";
 
-std::string TwoDigits(std::int32_t value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(std::int32_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
 
 // Minutes are not limited to two digits.
-std::string TimeText(std::int32_t seconds) { return TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60); }
+std::string TimeText(std::int32_t seconds) {
+    return TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60);
+}
 
 // The standard error box ends its text with a period.
 std::string WithPeriod(const std::string& text) {
     return !text.empty() && text.back() == '.' ? text : text + ".";
 }
 
-}  // namespace
+} // namespace
 
 void TMain::SetFrameControlsEnabled(bool enabled) {
     DeviceSelector->setEnabled(enabled);
@@ -95,7 +99,9 @@ void TMain::FailOp(const std::string& msg, const std::string& hint) {
     if (PopUpWarnings()) Prompts().Message(ProductName, msg, TBoxIcon::Information);
 }
 
-bool TMain::CanOperate() { return !Working() && Programmer != nullptr; }
+bool TMain::CanOperate() {
+    return !Working() && Programmer != nullptr;
+}
 
 void TMain::OperationProgress(std::int32_t position, std::int32_t maximum) {
     if (position != -1 && maximum != -1) {
@@ -149,8 +155,8 @@ void TMain::Dispatch(const std::function<void()>& handler) {
 
 void TMain::ResetButtonClick() {
     if (FBusy) {
-        if (Prompts().Confirm(ProductName, "Are you sure you want to cancel the operation?", TBoxButtons::YesNo,
-                              TBoxIcon::Question))
+        if (Prompts().Confirm(ProductName, "Are you sure you want to cancel the operation?",
+                              TBoxButtons::YesNo, TBoxIcon::Question))
             FAbortRequested = true;
         return;
     }

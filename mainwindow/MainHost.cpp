@@ -8,24 +8,42 @@
 #include <QCoreApplication>
 #include <QListWidget>
 
-void TMain::AddLogLine(const std::string& line) { ListBox1->addItem(ToQ(line)); }
+void TMain::AddLogLine(const std::string& line) {
+    ListBox1->addItem(ToQ(line));
+}
 
-void TMain::ClearLog() { ListBox1->clear(); }
+void TMain::ClearLog() {
+    ListBox1->clear();
+}
 
-void TMain::ProcessMessages() { QCoreApplication::processEvents(); }
+void TMain::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
-bool TMain::FuseWarnings() const { return FuseWarnings1->isChecked(); }
+bool TMain::FuseWarnings() const {
+    return FuseWarnings1->isChecked();
+}
 
-void TMain::SetFuseWarnings(bool on) { FuseWarnings1->setChecked(on); }
+void TMain::SetFuseWarnings(bool on) {
+    FuseWarnings1->setChecked(on);
+}
 
-bool TMain::PopUpWarnings() const { return PopUpWarnings1->isChecked(); }
+bool TMain::PopUpWarnings() const {
+    return PopUpWarnings1->isChecked();
+}
 
-void TMain::SetPopUpWarnings(bool on) { PopUpWarnings1->setChecked(on); }
+void TMain::SetPopUpWarnings(bool on) {
+    PopUpWarnings1->setChecked(on);
+}
 
 // The programmer setup and information dialogs are not part of the window yet: a setup counts as
 // cancelled and the information shows nothing.
-bool TMain::RunSetupDialog(TSetupValues&) { return false; }
+bool TMain::RunSetupDialog(TSetupValues&) {
+    return false;
+}
 
 void TMain::ShowInformation(const std::string&, const std::string&, const std::vector<std::string>&) {}
 
-void TMain::ShowMessage(const std::string& text) { Prompts().Message(ProductName, text, TBoxIcon::Warning); }
+void TMain::ShowMessage(const std::string& text) {
+    Prompts().Message(ProductName, text, TBoxIcon::Warning);
+}

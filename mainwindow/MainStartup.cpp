@@ -16,7 +16,8 @@ void TMain::closeEvent(QCloseEvent* event) {
     if (Working()) {
         event->ignore();
         Dispatch([] {
-            Prompts().Message(ProductName, "Can't exit while programming operation in progress\n\rClick Abort then exit",
+            Prompts().Message(ProductName,
+                              "Can't exit while programming operation in progress\n\rClick Abort then exit",
                               TBoxIcon::None);
         });
         return;

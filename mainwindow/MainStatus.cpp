@@ -107,7 +107,8 @@ void TMain::SaveStatus1Click() {
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (int i = 0; i < ListBox1->count(); ++i) out << FromQ(ListBox1->item(i)->text()) << "\r\n";
+        for (int i = 0; i < ListBox1->count(); ++i)
+            out << FromQ(ListBox1->item(i)->text()) << "\r\n";
         out.close();
         if (!out) {
             std::remove(temporary.c_str());

@@ -6,11 +6,13 @@ namespace {
 
 TPrompts* Installed = nullptr;
 
-}  // namespace
+} // namespace
 
 TPrompts& Prompts() {
     static TQtPrompts qtPrompts;
     return Installed ? *Installed : qtPrompts;
 }
 
-void SetPrompts(TPrompts* prompts) { Installed = prompts; }
+void SetPrompts(TPrompts* prompts) {
+    Installed = prompts;
+}

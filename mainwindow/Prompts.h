@@ -10,10 +10,10 @@ enum class TBoxButtons { YesNo, OkCancel };
 // A file dialog that keeps its last name and filter choice between uses.
 struct TFileDialog {
     std::string Title;
-    std::string Filter;      // "label|pattern|label|pattern...", patterns joined by ';'
-    std::string DefaultExt;  // without the dot
-    std::string FileName;    // shown first; the chosen name on success
-    int FilterIndex = 1;     // 1-based, also the choice on success
+    std::string Filter;     // "label|pattern|label|pattern...", patterns joined by ';'
+    std::string DefaultExt; // without the dot
+    std::string FileName;   // shown first; the chosen name on success
+    int FilterIndex = 1;    // 1-based, also the choice on success
     bool OverwritePrompt = false;
 };
 

@@ -44,7 +44,7 @@ bool RunFileDialog(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString QtFilter(const std::string& filter) {
     const QStringList parts = ToQ(filter).split('|');
@@ -81,8 +81,14 @@ bool TQtPrompts::InputText(const std::string& caption, const std::string& prompt
     return ok;
 }
 
-bool TQtPrompts::OpenFileName(TFileDialog& dialog) { return RunFileDialog(dialog, QFileDialog::AcceptOpen); }
+bool TQtPrompts::OpenFileName(TFileDialog& dialog) {
+    return RunFileDialog(dialog, QFileDialog::AcceptOpen);
+}
 
-bool TQtPrompts::SaveFileName(TFileDialog& dialog) { return RunFileDialog(dialog, QFileDialog::AcceptSave); }
+bool TQtPrompts::SaveFileName(TFileDialog& dialog) {
+    return RunFileDialog(dialog, QFileDialog::AcceptSave);
+}
 
-void TQtPrompts::Beep() { QApplication::beep(); }
+void TQtPrompts::Beep() {
+    QApplication::beep();
+}
