@@ -2,7 +2,7 @@
 // The main window: pages, tool bar, status bar and log, and the operation frame that every command
 // runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
-// MainHost.cpp (the drivers' host), MainStartup.cpp (exit and close).
+// MainHost.cpp (the drivers' host), MainStartup.cpp (exit and close), MainSwitch.cpp (device naming).
 
 #include "mainwindow/Prompts.h"
 #include "programmer/DriverHost.h"

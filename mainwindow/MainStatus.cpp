@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -105,20 +104,20 @@ void TMain::SaveStatus1Click() {
     // Written beside the target and renamed over it, so a failed write leaves the old file whole.
     std::filesystem::path temporary = target;
     temporary += ".tmp";
+    std::error_code error;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         for (int i = 0; i < ListBox1->count(); ++i)
             out << FromQ(ListBox1->item(i)->text()) << "\r\n";
         out.close();
         if (!out) {
-            std::remove(temporary.c_str());
+            std::filesystem::remove(temporary, error);
             throw Exception("Cannot create file \"" + StatusSave.FileName + "\"");
         }
     }
-    std::error_code error;
     std::filesystem::rename(temporary, target, error);
     if (error) {
-        std::remove(temporary.c_str());
+        std::filesystem::remove(temporary, error);
         throw Exception("Cannot create file \"" + StatusSave.FileName + "\"");
     }
 }

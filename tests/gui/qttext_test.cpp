@@ -4,7 +4,8 @@
 
 TEST(QtText, EveryByteSurvivesTheRoundTrip) {
     std::string bytes;
-    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char>(b);
     const QString q = ToQ(bytes);
     ASSERT_EQ(q.size(), 256);
     EXPECT_EQ(q[0xE9], QChar(0xE9));
