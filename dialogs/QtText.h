@@ -11,4 +11,6 @@ inline QString ToQ(std::string_view text) {
 }
 
 // Characters above FFh have no byte; they become '?'.
-inline std::string FromQ(const QString& text) { return text.toLatin1().toStdString(); }
+inline std::string FromQ(const QString& text) {
+    return text.toLatin1().toStdString();
+}
