@@ -1,0 +1,29 @@
+#pragma once
+// Where a settings group persists: a registry key whose subkeys are the sections, or an INI file.
+// Both keep sections in order, each an ordered list of name=value texts. Changes stay in memory
+// until UpdateFile writes the whole place at once, so a failed write leaves the old one intact.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TNameValue {
+    std::string Name;
+    std::string Value;
+
+    bool operator==(const TNameValue&) const = default;
+};
+
+class TSettingsPlace {
+public:
+    virtual ~TSettingsPlace() = default;
+
+    virtual std::vector<std::string> ReadSections() const = 0;
+    // The section's lines in order; a missing section gives none. Names match ignoring case.
+    virtual std::vector<TNameValue> ReadSectionValues(std::string_view section) const = 0;
+    virtual void EraseSection(std::string_view section) = 0;
+    // Creates the section when needed; replaces the value of a key that matches ignoring case.
+    virtual void WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
+    // Writes the place to disk, creating it when it does not exist yet.
+    virtual void UpdateFile() = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// One registry key seen as an INI file: its subkeys are the sections, their string values the lines.
+// Values held by the key itself are neither read nor written.
+
+#include "platform/Registry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TRegIniFile : public TSettingsPlace {
+public:
+    // Reads the registry; a missing key reads as empty and is not created.
+    explicit TRegIniFile(std::string key, std::string registryFile = TRegistry::DefaultFileName());
+
+    const std::string& KeyName() const { return Key; }
+
+    std::vector<std::string> ReadSections() const override;
+    std::vector<TNameValue> ReadSectionValues(std::string_view section) const override;
+    // Deletes the subkey with everything below it.
+    void EraseSection(std::string_view section) override;
+    // Refuses an empty section name and one holding "\".
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+    // Creates the key when it does not exist and writes the registry file.
+    void UpdateFile() override;
+
+private:
+    std::string SubKey(std::string_view section) const;
+
+    std::string Key;
+    TRegistry Registry;
+};

@@ -1,0 +1,75 @@
+#include "platform/SimPort.h"
+
+#include "platform/Clock.h"
+#include "platform/PortPins.h"
+
+void TSimPort::SetSelectFails(bool fails) {
+    SelectFails = fails;
+    if (fails) Selected = 0;
+}
+
+void TSimPort::SetActive(int instance) {
+    if (instance == 0) {
+        Instance = 0;
+        IsAcquired = false;
+        return;
+    }
+    if ((instance != 1 && instance != 2) || Instance != 0 || OpenFails) return;
+    Instance = instance;
+}
+
+void TSimPort::SetCurrentLPT(int n) {
+    if (n == 1 && !SelectFails) Selected = 1;
+}
+
+void TSimPort::Access() {
+    if (auto* virtualClock = dynamic_cast<TVirtualClock*>(&Clock())) virtualClock->Advance(PortAccessNs);
+}
+
+void TSimPort::Changed() {
+    if (Peer) Peer->OutputsChanged(PinLevels({Data, 0, Control}) & OutputPinMask());
+}
+
+void TSimPort::SetPin(int n, bool level) {
+    const TPinBinding* pin = PinBinding(n);
+    if (!Usable() || !pin || pin->Register == reg_status) return;
+    Access();
+    std::uint8_t& reg = pin->Register == reg_data ? Data : Control;
+    reg = WithPinLevel(reg, *pin, level);
+    Changed();
+}
+
+bool TSimPort::Pin(int n) {
+    const TPinBinding* pin = PinBinding(n);
+    if (!Usable() || !pin) return false;
+    Access();
+    const std::uint32_t inputs = Peer ? Peer->InputLevels() : InputPinMask();
+    return ((PinLevels({Data, StatusForLevels(inputs), Control}) >> n) & 1) != 0;
+}
+
+void TSimPort::SetDataPort(std::uint8_t value) {
+    if (!Usable()) return;
+    Access();
+    Data = value;
+    Changed();
+}
+
+std::uint8_t TSimPort::EcrPort() {
+    if (!Usable()) return 0;
+    Access();
+    return Ecr;
+}
+
+void TSimPort::SetEcrPort(std::uint8_t value) {
+    if (!Usable()) return;
+    Access();
+    Ecr = value;
+}
+
+void TSimPort::SetAcquired(bool acquired) {
+    IsAcquired = acquired && Usable() && !ClaimFails;
+}
+
+std::unique_ptr<TSimPort> CreateSimPort() {
+    return std::make_unique<TSimPort>();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A simulated parallel port: one port, LPT1 at 378h, whose connector is wired to a TPortPeer (the
+// simulated cable and chip). Without a peer nothing drives the inputs and the port's pull-ups make
+// every input pin read high. When the process clock is a virtual clock, every register access
+// costs PortAccessNs of virtual time, as a real port access takes about a microsecond.
+// Failure switches let tests break the open, the port selection and the exclusive claim.
+
+#include "platform/LptPort.h"
+
+#include <cstdint>
+#include <memory>
+
+class TSimPort : public TLptPort {
+public:
+    static constexpr std::uint64_t PortAccessNs = 1000;
+    static constexpr std::uint32_t BaseAddress = 0x378;
+
+    // Not owned; nullptr leaves the connector open.
+    void Attach(TPortPeer* peer) { Peer = peer; }
+
+    // While set, opening fails.
+    void SetOpenFails(bool fails) { OpenFails = fails; }
+    // While set, no port can be selected: CurrentLPT reads 0 and the pins stay untouched.
+    void SetSelectFails(bool fails);
+    // While set, acquiring the port fails.
+    void SetClaimFails(bool fails) { ClaimFails = fails; }
+
+    void SetActive(int instance) override;
+    int Active() const override { return Instance; }
+    int NumLPTs() const override { return Instance ? 1 : 0; }
+    void SetCurrentLPT(int n) override;
+    int CurrentLPT() const override { return Selected; }
+    std::uint32_t BasePortAddress() const override { return Usable() ? BaseAddress : 0; }
+    void SetPin(int n, bool level) override;
+    bool Pin(int n) override;
+    void SetDataPort(std::uint8_t value) override;
+    std::uint8_t EcrPort() override;
+    void SetEcrPort(std::uint8_t value) override;
+    void SetAcquired(bool acquired) override;
+    bool Acquired() const override { return IsAcquired; }
+
+private:
+    bool Usable() const { return Instance != 0 && Selected == 1; }
+    // Charges one access to a virtual clock.
+    void Access();
+    void Changed();
+
+    TPortPeer* Peer = nullptr;
+    int Instance = 0;
+    int Selected = 1;
+    bool IsAcquired = false;
+    bool OpenFails = false;
+    bool SelectFails = false;
+    bool ClaimFails = false;
+    std::uint8_t Data = 0;
+    std::uint8_t Control = 0;
+    std::uint8_t Ecr = 0;
+};
+
+std::unique_ptr<TSimPort> CreateSimPort();

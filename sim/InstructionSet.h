@@ -1,0 +1,70 @@
+#pragma once
+// The serial-programming instructions a simulated part understands, written in the data sheets'
+// bit notation: '0'/'1' must match, 'x' is ignored, 'a' carries address bits (most significant
+// first), 'i' data in, 'o' data out. In the fourth byte of a read, '0'/'1'/'x' are what the part
+// sends there ('x' is sent as 1).
+
+#include "sim/ChipDescription.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+enum TInstruction {
+    inProgEnable,
+    inChipErase,
+    inReadFlashLow,
+    inReadFlashHigh,
+    inWriteFlashLow, // byte-wise parts
+    inWriteFlashHigh,
+    inLoadPageLow, // paged parts
+    inLoadPageHigh,
+    inWritePage,
+    inLoadExtAddress,
+    inReadEeprom,
+    inWriteEeprom,
+    inReadSignature,
+    inReadCalibration,
+    inReadFuse,
+    inWriteFuse,
+    inReadLock,
+    inWriteLock,
+};
+
+enum TFuseKind { fkLow, fkHigh, fkExt, fkLock };
+
+const TFuseByte& FuseOf(const TChipDescription& description, TFuseKind kind);
+
+using TInstructionBytes = std::array<std::uint8_t, 4>;
+
+// One instruction shape, compiled from its bit notation.
+struct TPattern {
+    TInstruction Instruction;
+    TFuseKind Fuse; // for the fuse and lock instructions
+    std::uint32_t FixedMask;
+    std::uint32_t FixedValue;
+    std::uint32_t AddressMask;
+    std::uint32_t InputMask;
+    // Fourth byte of a read: 'o' positions and the positions sent as 1.
+    std::uint8_t OutputMask;
+    std::uint8_t OutputOnes;
+    bool IsRead() const { return OutputMask != 0; }
+};
+
+struct TDecoded {
+    const TPattern* Pattern;
+    std::uint32_t Address;
+    std::uint8_t Data;     // the byte holding the 'i' bits
+    std::uint8_t DataMask; // the 'i' bits within it
+};
+
+// The instructions of one part, most specific shapes first.
+std::vector<TPattern> InstructionsFor(const TChipDescription& description);
+
+// Matches the first `count` bytes (3: reads only, whose fourth byte is the reply; 4: everything).
+std::optional<TDecoded> Decode(const std::vector<TPattern>& patterns, const TInstructionBytes& bytes,
+                               int count);
+
+// The fourth reply byte of a read whose 'o' bits come from `value`.
+std::uint8_t OutputByte(const TPattern& pattern, std::uint8_t value);
