@@ -24,6 +24,8 @@ extern bool PartialWrite;
 void CreateLptDriver();
 // Frees LptDriver and whatever hangs on it.
 void FreeLptDriver();
+// LptDriver; raises EBadPort "Parallel Port unavailable or port in use!" while there is none.
+TLptPort& RequireLptDriver();
 
 class TSmartParallel : public TISPProgrammer {
 public:
