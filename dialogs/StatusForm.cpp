@@ -63,7 +63,8 @@ void TFISPStat::Execute(const std::string& softwareRevision, const std::string& 
                         const std::vector<std::string>& lines) {
     SoftRev->setText(ToQ(softwareRevision));
     FirmRev->setText(ToQ(firmwareRevision));
-    for (const std::string& line : lines) AddInfo->addItem(ToQ(line));
+    for (const std::string& line : lines)
+        AddInfo->addItem(ToQ(line));
     exec();
 }
 
@@ -73,12 +74,13 @@ void TFISPStat::Button2Click() {
     text += "ISP Software Revision: " + FromQ(SoftRev->text()) + "\r\n";
     text += "ISP Firmware Revision: " + FromQ(FirmRev->text()) + "\r\n";
     text += "Additional Information:\r\n";
-    for (int i = 0; i < AddInfo->count(); ++i) text += FromQ(AddInfo->item(i)->text()) + "\r\n";
+    for (int i = 0; i < AddInfo->count(); ++i)
+        text += FromQ(AddInfo->item(i)->text()) + "\r\n";
     QGuiApplication::clipboard()->setText(ToQ(text));
 }
 
-void RunISPInformation(QWidget* parent, const std::string& softwareRevision, const std::string& firmwareRevision,
-                       const std::vector<std::string>& lines) {
+void RunISPInformation(QWidget* parent, const std::string& softwareRevision,
+                       const std::string& firmwareRevision, const std::vector<std::string>& lines) {
     TFISPStat form(parent);
     form.Execute(softwareRevision, firmwareRevision, lines);
 }

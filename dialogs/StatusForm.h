@@ -32,5 +32,5 @@ private:
 };
 
 // The information dialog as the driver host shows it.
-void RunISPInformation(QWidget* parent, const std::string& softwareRevision, const std::string& firmwareRevision,
-                       const std::vector<std::string>& lines);
+void RunISPInformation(QWidget* parent, const std::string& softwareRevision,
+                       const std::string& firmwareRevision, const std::vector<std::string>& lines);

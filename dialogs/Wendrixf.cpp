@@ -14,16 +14,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
 
 // What the speed list holds before the first Execute, and what Execute puts in it; index 0 is the
 // fastest.
-constexpr const char* InitialSpeeds[] = {"Fastest", "Fast", "Medium Fast", "Medium",
-                                         "Medium Slow", "Slow", "Very Slow", "Slowest"};
+constexpr const char* InitialSpeeds[] = {"Fastest",     "Fast", "Medium Fast", "Medium",
+                                         "Medium Slow", "Slow", "Very Slow",   "Slowest"};
 constexpr const char* Speeds[] = {"Fastest ( > 8MHz )", "Fast", "Medium Fast", "Medium",
-                                  "Medium Slow", "Slow", "Very Slow", "Slowest"};
+                                  "Medium Slow",        "Slow", "Very Slow",   "Slowest"};
 
 // The intelligent programmer's parallel-port link; every other link selects ports by position.
 constexpr int ParallelLink = 2;
@@ -77,35 +78,41 @@ TfWendrix::TfWendrix(QWidget* parent) : QDialog(parent) {
     optionsLayout->addWidget(Note("Enter 0 or click the defaults button to use the built in defaults.  The "
                                   "default timings will allow all devices to be programmed at any voltage.",
                                   options));
-    optionsLayout->addWidget(Note("This value is the delay after a byte or page is written to the device.", options));
-    optionsLayout->addWidget(Note("You can set the timings based on the table in the AVR databook, decreasing the "
-                                  "timings may give you faster programming, but may cause verify errors.",
-                                  options));
+    optionsLayout->addWidget(
+        Note("This value is the delay after a byte or page is written to the device.", options));
+    optionsLayout->addWidget(
+        Note("You can set the timings based on the table in the AVR databook, decreasing the "
+             "timings may give you faster programming, but may cause verify errors.",
+             options));
 
     auto* communications = new QGroupBox(ToQ("Communications Device"), this);
     PortSelector = new QComboBox(communications);
     PortSelector->setObjectName("PortSelector");
     auto* communicationsLayout = new QVBoxLayout(communications);
     communicationsLayout->addWidget(PortSelector);
-    communicationsLayout->addWidget(Note(
-        "Use this option to select the port or programmer that is to be used for programming.", communications));
+    communicationsLayout->addWidget(
+        Note("Use this option to select the port or programmer that is to be used for programming.",
+             communications));
 
     // The reset delay goes into a 16-bit variable, so the field stops at its largest value.
     auto* reset = new QGroupBox(ToQ("Brown Out Reset Delay"), this);
     BODResetDelay = NumberEdit("BODResetDelay", 5, 65535, 20, reset);
     auto* resetLayout = new QVBoxLayout(reset);
     resetLayout->addWidget(BODResetDelay);
-    resetLayout->addWidget(Note("This delay is used before entering ISP after a reset. Increase this for large "
-                                "capacitors or Brownouts.",
-                                reset));
+    resetLayout->addWidget(
+        Note("This delay is used before entering ISP after a reset. Increase this for large "
+             "capacitors or Brownouts.",
+             reset));
 
     auto* speed = new QGroupBox(ToQ("Programmer ISP Speed"), this);
     scksel = new QComboBox(speed);
     scksel->setObjectName("scksel");
-    for (const char* name : InitialSpeeds) scksel->addItem(ToQ(name));
-    auto* speedNote = Note("You should change this if verify errors occur on slow targets or on fast PC's above "
-                           "2.5GHz.",
-                           speed);
+    for (const char* name : InitialSpeeds)
+        scksel->addItem(ToQ(name));
+    auto* speedNote =
+        Note("You should change this if verify errors occur on slow targets or on fast PC's above "
+             "2.5GHz.",
+             speed);
     QPalette red = speedNote->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     speedNote->setPalette(red);
@@ -139,26 +146,29 @@ TfWendrix::TfWendrix(QWidget* parent) : QDialog(parent) {
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
-    QWidget* const tabOrder[] = {Button1,       Button2,  FlashTime, EEPROMTime, Button3,
-                                 PortSelector, BODResetDelay, Advanced, scksel,     PartialWriteBox};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    QWidget* const tabOrder[] = {Button1,      Button2,       FlashTime, EEPROMTime, Button3,
+                                 PortSelector, BODResetDelay, Advanced,  scksel,     PartialWriteBox};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, &TfWendrix::Button3Click);
-    resize(439, 351);
+    // The designed client size, grown where the font needs more room for the wrapped notes.
+    resize(439, std::max(351, columns->totalHeightForWidth(439)));
 }
 
 void TfWendrix::AddPort(const std::string& name) {
     PortSelector->addItem(ToQ(name));
 }
 
-bool TfWendrix::Execute(std::uint16_t portIndex, std::uint8_t speedIndex, std::uint16_t resetDelay, bool skipFF,
-                        std::uint8_t flashTime, std::uint8_t eepromTime, int linkState) {
+bool TfWendrix::Execute(std::uint16_t portIndex, std::uint8_t speedIndex, std::uint16_t resetDelay,
+                        bool skipFF, std::uint8_t flashTime, std::uint8_t eepromTime, int linkState) {
     LinkState = linkState;
     PartialWriteBox->setChecked(skipFF);
     scksel->clear();
-    for (const char* name : Speeds) scksel->addItem(ToQ(name));
+    for (const char* name : Speeds)
+        scksel->addItem(ToQ(name));
     BODResetDelay->SetValue(resetDelay);
     SelectPort(portIndex);
     scksel->setCurrentIndex(speedIndex < scksel->count() ? speedIndex : -1);
@@ -223,10 +233,12 @@ void TfWendrix::Button3Click() {
 
 bool RunWendrixSetup(QWidget* parent, TSetupValues& values) {
     TfWendrix form(parent);
-    for (const std::string& port : values.Ports) form.AddPort(port);
-    if (!form.Execute(static_cast<std::uint16_t>(values.PortIndex), static_cast<std::uint8_t>(values.SpeedIndex),
-                      static_cast<std::uint16_t>(values.ResetDelay), values.SkipBlankEEPROM,
-                      static_cast<std::uint8_t>(values.FlashTime), static_cast<std::uint8_t>(values.EEPROMTime)))
+    for (const std::string& port : values.Ports)
+        form.AddPort(port);
+    if (!form.Execute(
+            static_cast<std::uint16_t>(values.PortIndex), static_cast<std::uint8_t>(values.SpeedIndex),
+            static_cast<std::uint16_t>(values.ResetDelay), values.SkipBlankEEPROM,
+            static_cast<std::uint8_t>(values.FlashTime), static_cast<std::uint8_t>(values.EEPROMTime)))
         return false;
     values.PortIndex = form.GetPortIndex();
     values.SpeedIndex = form.GetSpeedIndex();
