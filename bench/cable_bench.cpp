@@ -52,13 +52,14 @@ private:
 // The device with its flash cut to `bytes`, so that reads and verifies stop there too.
 std::unique_ptr<TDevice> Trimmed(const TDevice& full, std::uint32_t bytes) {
     const TDeviceOptions& kindOptions = *full.GetOptions(CableKind);
-    auto options = std::make_unique<TDeviceOptions>(CableKind, kindOptions.Features, nullptr, nullptr, nullptr,
-                                                    nullptr, kindOptions.Timings);
+    auto options = std::make_unique<TDeviceOptions>(CableKind, kindOptions.Features, nullptr, nullptr,
+                                                    nullptr, nullptr, kindOptions.Timings);
     options->NoPollValues = kindOptions.NoPollValues;
     std::vector<std::unique_ptr<TDeviceOptions>> list;
     list.push_back(std::move(options));
-    auto device = std::make_unique<TDevice>(full.Name, full.Kinds, full.CalibrationBytes,
-                                            static_cast<std::int32_t>(bytes), full.EEPROMSize, std::move(list));
+    auto device =
+        std::make_unique<TDevice>(full.Name, full.Kinds, full.CalibrationBytes,
+                                  static_cast<std::int32_t>(bytes), full.EEPROMSize, std::move(list));
     device->SetFlashPageSize(full.FlashPageSize);
     device->SetDefaultFlashDelay(full.DefaultFlashDelay);
     return device;
@@ -77,8 +78,8 @@ template <class F> TPass Measure(TCountingClock& clock, F operation) {
 }
 
 void Print(const char* device, const char* what, std::uint32_t bytes, const TPass& pass) {
-    std::printf("%-10s %-15s %7u bytes: elapsed %8.3f s, waits asked %8.3f s, ratio %.3f\n", device, what, bytes,
-                pass.ElapsedS, pass.AskedS, pass.ElapsedS / pass.AskedS);
+    std::printf("%-10s %-15s %7u bytes: elapsed %8.3f s, waits asked %8.3f s, ratio %.3f\n", device, what,
+                bytes, pass.ElapsedS, pass.AskedS, pass.ElapsedS / pass.AskedS);
 }
 
 bool Run(TCountingClock& clock, const char* name, std::uint32_t bytes) {
@@ -140,7 +141,8 @@ bool Run(TCountingClock& clock, const char* name, std::uint32_t bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::uint32_t bytes = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 0)) : DefaultBytes;
+    const std::uint32_t bytes =
+        argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 0)) : DefaultBytes;
     if (bytes == 0 || bytes % 256 != 0) {
         std::fprintf(stderr, "usage: %s [bytes, a multiple of 256]\n", argv[0]);
         return 2;
