@@ -98,10 +98,17 @@ public:
 class TCableRig {
 public:
     explicit TCableRig(const char* deviceName, std::uint32_t cpuMHz = 1000)
-        : ClockScope(cpuMHz), Chip(*FindChipDescription(deviceName), ClockScope.Virtual), Cable(&Chip),
-          Trace(Sim) {
+        : TCableRig(*FindChipDescription(deviceName), cpuMHz) {}
+    // The device of the description's name on a chip made from it.
+    explicit TCableRig(const TChipDescription& description, std::uint32_t cpuMHz = 1000)
+        : ClockScope(cpuMHz), Chip(description, ClockScope.Virtual), Cable(&Chip), Trace(Sim) {
+        // The shared driver variables as at program start.
+        LinkState = 0;
+        SpeedIndex = 0;
+        ResetDelay = 0;
+        PartialWrite = false;
         CreateDeviceList();
-        Device = DeviceList->FindByName(deviceName, 0x02);
+        Device = DeviceList->FindByName(description.Name, 0x02);
         Sim.Attach(&Cable);
         LptDriver = &Trace;
         SetDriverHost(&Host);
@@ -118,7 +125,7 @@ public:
     TCableRig(const TCableRig&) = delete;
     TCableRig& operator=(const TCableRig&) = delete;
 
-    // A driver bound as the main window binds one: name, store, device.
+    // A driver bound as the main window binds one: name, store, device (settings not loaded yet).
     std::unique_ptr<THalvex> MakeDriver() {
         std::unique_ptr<TISPProgrammer> made = CreateHardware(IndexOfHardware("HALVEX"));
         std::unique_ptr<THalvex> driver(static_cast<THalvex*>(made.release()));
