@@ -59,6 +59,8 @@ public:
         Driver->LoadSettings();
         SpeedIndex = 0;
         Driver->Open();
+        // Into programming mode once, so that each operation's log starts with one enable.
+        Driver->BeginOperation();
     }
     ~TSimCableRig() {
         Driver->Close();
@@ -89,6 +91,7 @@ public:
     std::vector<TSimInstruction> LogFrom(std::size_t from) const {
         return {Chip.Log().begin() + static_cast<std::ptrdiff_t>(from), Chip.Log().end()};
     }
+    static bool IsEnable(const TInstructionBytes& b) { return b[0] == 0xAC && b[1] == 0x53; }
 
     TVirtualClockScope Time;
     TSimChip Chip;

@@ -1,4 +1,5 @@
 #include "SimCableRig.h"
+#include "model/hexfu.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using TReports = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 constexpr std::uint64_t Ms = 1000000;
 
-bool IsEnable(const TInstructionBytes& b) { return b[0] == 0xAC && b[1] == 0x53; }
+bool IsEnable(const TInstructionBytes& b) { return TSimCableRig::IsEnable(b); }
 bool IsFlashLoadOrWrite(const TInstructionBytes& b) { return b[0] == 0x40 || b[0] == 0x48 || b[0] == 0x4C; }
 
 // Every value once in each 256 bytes, so the no-poll values and FFh are all written.
@@ -76,42 +77,70 @@ template <class F> std::string FailureOf(F f, std::string& source) {
     return "<no exception>";
 }
 
+// A flash read starts with extended address 0 and loads 1 before every byte from 20000h on.
+void ExpectExtendedAddressReads(const std::vector<TSimInstruction>& log, std::uint32_t size) {
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0x00}));
+    std::uint32_t reads = 0, upperLoads = 0, misplaced = 0;
+    for (std::size_t i = 2; i < log.size(); ++i) {
+        const TInstructionBytes& b = log[i].Bytes;
+        if (b[0] == 0x4D) {
+            misplaced += b != TInstructionBytes{0x4D, 0x00, 0x01, 0x00};
+            ++upperLoads;
+            continue;
+        }
+        misplaced += (log[i - 1].Bytes[0] == 0x4D) != (reads >= 0x20000);
+        ++reads;
+    }
+    EXPECT_EQ(reads, size);
+    EXPECT_EQ(upperLoads, size - 0x20000);
+    EXPECT_EQ(misplaced, 0u);
+}
+
 TInstructionBytes Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
     return {b0, b1, b2, b3};
 }
 
 } // namespace
 
-TEST(CableMemory, RoundTripsOnRepresentativeDevices) {
-    for (const char* name :
-         {"AT90S1200", "AT90S2313", "ATtiny12", "ATtiny13", "ATmega8", "ATmega103", "ATmega128", "ATmega2560"}) {
-        SCOPED_TRACE(name);
-        TSimCableRig rig(name);
-        rig.Driver->ChipErase();
+class CableMemoryRoundTrip : public testing::TestWithParam<const char*> {};
 
-        THexList flash = FlashImage(rig);
-        rig.Driver->ProgramFlash(flash);
-        ExpectStatuses(flash, ps_normal);
-        rig.Driver->VerifyFlash(flash, true);
-        ExpectStatuses(flash, ps_verified);
-        THexList flashBack = rig.FlashBuffer();
-        rig.Driver->ReadFlash(flashBack);
-        ExpectEqualImages(flashBack, flash, ps_read);
-        EXPECT_TRUE(std::equal(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), flash.DataPtr(0, flash.Size())));
+TEST_P(CableMemoryRoundTrip, EraseProgramVerifyAndReadBack) {
+    TSimCableRig rig(GetParam());
+    // The table gives ATtiny12 5 ms for an EEPROM byte, below its data sheet's 9 to 20 ms: writes
+    // that outrun the polling are lost on the part. Use the data sheet's worst case.
+    if (rig.Dev().Name == "ATtiny12") rig.Driver->EEPROMTimeOverride = 20;
+    rig.Driver->ChipErase();
 
-        THexList eeprom = EEPROMImage(rig);
-        rig.Driver->ProgramEEPROM(eeprom);
-        ExpectStatuses(eeprom, ps_normal);
-        rig.Driver->VerifyEEPROM(eeprom, true);
-        ExpectStatuses(eeprom, ps_verified);
-        THexList eepromBack = rig.EEPROMBuffer();
-        rig.Driver->ReadEEPROM(eepromBack);
-        ExpectEqualImages(eepromBack, eeprom, ps_read);
+    THexList flash = FlashImage(rig);
+    rig.Driver->ProgramFlash(flash);
+    ExpectStatuses(flash, ps_normal);
+    rig.Driver->VerifyFlash(flash, true);
+    ExpectStatuses(flash, ps_verified);
+    THexList flashBack = rig.FlashBuffer();
+    const std::size_t readFrom = rig.Chip.Log().size();
+    rig.Driver->ReadFlash(flashBack);
+    ExpectEqualImages(flashBack, flash, ps_read);
+    if (rig.Dev().HasFeature(TSimCableRig::CableKind, dfExtendedAddress))
+        ExpectExtendedAddressReads(rig.LogFrom(readFrom), flash.Size());
+    EXPECT_TRUE(std::equal(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), flash.DataPtr(0, flash.Size())));
 
-        EXPECT_EQ(Violations(rig.Chip), "");
-        EXPECT_TRUE(rig.Host.Log.empty());
-    }
+    THexList eeprom = EEPROMImage(rig);
+    rig.Driver->ProgramEEPROM(eeprom);
+    ExpectStatuses(eeprom, ps_normal);
+    rig.Driver->VerifyEEPROM(eeprom, true);
+    ExpectStatuses(eeprom, ps_verified);
+    THexList eepromBack = rig.EEPROMBuffer();
+    rig.Driver->ReadEEPROM(eepromBack);
+    ExpectEqualImages(eepromBack, eeprom, ps_read);
+
+    EXPECT_EQ(Violations(rig.Chip), "");
+    EXPECT_TRUE(rig.Host.Log.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, CableMemoryRoundTrip,
+                         testing::Values("AT90S1200", "AT90S2313", "ATtiny12", "ATtiny13", "ATmega8", "ATmega103",
+                                         "ATmega128", "ATmega2560"));
 
 TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
     TSimCableRig rig("ATmega8");
@@ -194,15 +223,15 @@ TEST(CableMemory, ErasedFlashImageWritesNothing) {
     }
 }
 
-TEST(CableMemory, ExtendedAddressPrecedesEveryPageAndReadAbove128K) {
+TEST(CableMemory, ExtendedAddressPrecedesEveryPageAbove128K) {
     TSimCableRig rig("ATmega2560");
     THexList image = rig.FlashBuffer();
     Fill(image, 0x00000, 256);
     Fill(image, 0x20000, 256);
     Fill(image, 0x3FF00, 256);
-    std::size_t from = rig.Chip.Log().size();
+    const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ProgramFlash(image);
-    auto log = rig.LogFrom(from);
+    const auto log = rig.LogFrom(from);
     ASSERT_EQ(log.size(), 1u + 1 + 3 * 257 + 2);
     EXPECT_TRUE(IsEnable(log[0].Bytes));
     EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0x00));
@@ -216,27 +245,6 @@ TEST(CableMemory, ExtendedAddressPrecedesEveryPageAndReadAbove128K) {
         EXPECT_EQ(rig.Chip.Flash()[a], Pattern(a)) << a;
     EXPECT_EQ(rig.Chip.Flash()[0x10000], 0xFF);
 
-    from = rig.Chip.Log().size();
-    THexList back = rig.FlashBuffer();
-    rig.Driver->ReadFlash(back);
-    log = rig.LogFrom(from);
-    EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0x00));
-    std::size_t reads = 0, upperLoads = 0;
-    for (std::size_t i = 2; i < log.size(); ++i) {
-        const TInstructionBytes& b = log[i].Bytes;
-        if (b[0] == 0x4D) {
-            EXPECT_EQ(b, Bytes(0x4D, 0x00, 0x01, 0x00));
-            ++upperLoads;
-            continue;
-        }
-        // A read of byte address 20000h or above directly follows an extended-address load.
-        const bool upper = reads >= 0x20000;
-        EXPECT_EQ(log[i - 1].Bytes[0] == 0x4D, upper) << reads;
-        ++reads;
-    }
-    EXPECT_EQ(reads, 0x40000u);
-    EXPECT_EQ(upperLoads, 0x20000u);
-    ExpectEqualImages(back, image, ps_read);
     EXPECT_EQ(Violations(rig.Chip), "");
 }
 
