@@ -64,7 +64,8 @@ void TISPSettings::LoadGroup(const TSettingsPlace& place, std::uint8_t group) {
 }
 
 void TISPSettings::SaveGroup(TSettingsPlace& place, std::uint8_t group) const {
-    for (const std::string& section : place.ReadSections()) place.EraseSection(section);
+    for (const std::string& section : place.ReadSections())
+        place.EraseSection(section);
     for (const TSetting& s : List)
         if (s.Group == group) place.WriteString(s.Section, s.Key, s.Value.Text());
     place.UpdateFile();

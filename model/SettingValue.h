@@ -18,8 +18,8 @@ public:
     TSettingValue(const char* text) : Data(std::string(text)) {}
     TSettingValue(bool flag) : Data(flag) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    TSettingValue(T number) : Data(static_cast<std::int64_t>(number)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) TSettingValue(T number)
+        : Data(static_cast<std::int64_t>(number)) {}
 
     const TData& Get() const { return Data; }
     bool operator==(const TSettingValue&) const = default;

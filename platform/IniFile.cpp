@@ -2,14 +2,16 @@
 
 #include "model/ISPDefs.h"
 #include "model/hexfu.h"
-#include "platform/AtomicFile.h"
+#include "model/AtomicFile.h"
 
 #include <algorithm>
 
 static std::string_view Trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -30,7 +32,8 @@ void TIniFile::Parse(std::string_view text) {
 
         if (line.starts_with('[')) {
             std::string_view name = line.substr(1);
-            if (const auto close = name.rfind(']'); close != std::string_view::npos) name = name.substr(0, close);
+            if (const auto close = name.rfind(']'); close != std::string_view::npos)
+                name = name.substr(0, close);
             name = Trim(name);
             // A section that appears twice is one section, as lookups by name only ever find the first.
             current = FindSection(name);
@@ -39,12 +42,14 @@ void TIniFile::Parse(std::string_view text) {
         }
         const auto equals = line.find('=');
         if (!current || equals == std::string_view::npos) continue;
-        current->Keys.push_back({std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1)))});
+        current->Keys.push_back(
+            {std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1)))});
     }
 }
 
 TIniFile::TSection* TIniFile::FindSection(std::string_view name) {
-    const auto it = std::ranges::find_if(Sections, [&](const TSection& s) { return SameTextAscii(s.Name, name); });
+    const auto it =
+        std::ranges::find_if(Sections, [&](const TSection& s) { return SameTextAscii(s.Name, name); });
     return it == Sections.end() ? nullptr : &*it;
 }
 
@@ -54,7 +59,8 @@ const TIniFile::TSection* TIniFile::FindSection(std::string_view name) const {
 
 std::vector<std::string> TIniFile::ReadSections() const {
     std::vector<std::string> names;
-    for (const TSection& s : Sections) names.push_back(s.Name);
+    for (const TSection& s : Sections)
+        names.push_back(s.Name);
     return names;
 }
 
@@ -74,7 +80,9 @@ void TIniFile::EraseSection(std::string_view section) {
     std::erase_if(Sections, [&](const TSection& s) { return SameTextAscii(s.Name, section); });
 }
 
-static bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+static bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     const auto refuse = [&](const char* why) {
@@ -101,9 +109,12 @@ std::string TIniFile::Text() const {
     for (const TSection& s : Sections) {
         if (!text.empty()) text += "\r\n";
         text += "[" + s.Name + "]\r\n";
-        for (const TNameValue& line : s.Keys) text += line.Name + "=" + line.Value + "\r\n";
+        for (const TNameValue& line : s.Keys)
+            text += line.Name + "=" + line.Value + "\r\n";
     }
     return text;
 }
 
-void TIniFile::UpdateFile() { WriteFileAtomically(Path, Text()); }
+void TIniFile::UpdateFile() {
+    WriteFileAtomically(Path, Text());
+}

@@ -5,21 +5,27 @@
 TRegIniFile::TRegIniFile(std::string key, std::string registryFile)
     : Key(std::move(key)), Registry(std::move(registryFile)) {}
 
-std::string TRegIniFile::SubKey(std::string_view section) const { return Key + "\\" + std::string(section); }
+std::string TRegIniFile::SubKey(std::string_view section) const {
+    return Key + "\\" + std::string(section);
+}
 
-std::vector<std::string> TRegIniFile::ReadSections() const { return Registry.SubKeyNames(Key); }
+std::vector<std::string> TRegIniFile::ReadSections() const {
+    return Registry.SubKeyNames(Key);
+}
 
 std::vector<TNameValue> TRegIniFile::ReadSectionValues(std::string_view section) const {
     return Registry.Values(SubKey(section));
 }
 
-void TRegIniFile::EraseSection(std::string_view section) { Registry.DeleteKey(SubKey(section)); }
+void TRegIniFile::EraseSection(std::string_view section) {
+    Registry.DeleteKey(SubKey(section));
+}
 
 void TRegIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     // Either would land the value somewhere no load reads it back from.
     if (section.empty() || section.find('\\') != std::string_view::npos)
-        throw Exception("Cannot store [" + std::string(section) + "] " + std::string(key) + " under \"" + Key +
-                        "\": a section name must be a single registry key name");
+        throw Exception("Cannot store [" + std::string(section) + "] " + std::string(key) + " under \"" +
+                        Key + "\": a section name must be a single registry key name");
     Registry.WriteString(SubKey(section), key, value);
 }
 

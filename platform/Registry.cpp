@@ -2,7 +2,7 @@
 
 #include "model/ISPDefs.h"
 #include "model/hexfu.h"
-#include "platform/AtomicFile.h"
+#include "model/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,7 +36,9 @@ std::string Escape(std::string_view text, std::string_view special) {
     return out;
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 constexpr std::string_view KeySpecial = "[]";
 constexpr std::string_view NameSpecial = "=[;";
@@ -45,7 +47,7 @@ template <typename T> auto FindByName(T& list, std::string_view name) {
     return std::ranges::find_if(list, [&](const auto& item) { return SameTextAscii(item.Name, name); });
 }
 
-}  // namespace
+} // namespace
 
 void TRegistry::SetValue(TKey& key, std::string_view name, std::string_view value) {
     if (const auto it = FindByName(key.Values, name); it != key.Values.end())
@@ -137,12 +139,15 @@ TRegistry::TKey& TRegistry::Create(std::string_view key) {
     return *k;
 }
 
-bool TRegistry::KeyExists(std::string_view key) const { return Find(key) != nullptr; }
+bool TRegistry::KeyExists(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 std::vector<std::string> TRegistry::SubKeyNames(std::string_view key) const {
     std::vector<std::string> names;
     if (const TKey* k = Find(key))
-        for (const TKey& sub : k->SubKeys) names.push_back(sub.Name);
+        for (const TKey& sub : k->SubKeys)
+            names.push_back(sub.Name);
     return names;
 }
 
@@ -151,7 +156,9 @@ std::vector<TNameValue> TRegistry::Values(std::string_view key) const {
     return k ? k->Values : std::vector<TNameValue>{};
 }
 
-void TRegistry::CreateKey(std::string_view key) { Create(key); }
+void TRegistry::CreateKey(std::string_view key) {
+    Create(key);
+}
 
 void TRegistry::WriteString(std::string_view key, std::string_view name, std::string_view value) {
     SetValue(Create(key), name, value);
@@ -168,7 +175,8 @@ void TRegistry::DeleteKey(std::string_view key) {
         if (it == parent->SubKeys.end()) return;
         parent = &*it;
     }
-    if (const auto it = FindByName(parent->SubKeys, last); it != parent->SubKeys.end()) parent->SubKeys.erase(it);
+    if (const auto it = FindByName(parent->SubKeys, last); it != parent->SubKeys.end())
+        parent->SubKeys.erase(it);
 }
 
 std::string TRegistry::Text() const {

@@ -33,7 +33,7 @@ constexpr TShape PagedFlash[] = {
 };
 
 constexpr TShape ExtendedAddress[] = {
-    {inLoadExtAddress, fkLow, "0100 1101 0000 0000 0000 000a 0000 0000"},
+    {inLoadExtAddress, fkLow, "0100 1101 0000 0000 0000 000a xxxx xxxx"},
 };
 
 constexpr TShape AT90S[] = {
@@ -62,8 +62,8 @@ constexpr TShape Tiny26[] = {
 };
 
 constexpr TShape Tiny13[] = {
-    {inReadSignature, fkLow, "0011 0000 000x xxxx xxxx xxaa oooo oooo"},
-    {inReadCalibration, fkLow, "0011 1000 000x xxxx 0000 000a oooo oooo"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxaa oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 xxxx xxxx 0000 000a oooo oooo"},
     {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
     {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
     {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
@@ -96,7 +96,7 @@ constexpr TShape Mega163[] = {
     {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx 1111 1iii"},
     {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx xxxx 1ooo"},
     {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 11ii iiii"},
-    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx 0xxx oooo oooo"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx oooo oooo"},
 };
 
 constexpr TShape Mega[] = {

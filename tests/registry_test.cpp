@@ -13,14 +13,14 @@ namespace {
 
 const std::string Global = RegistryRoot + "\\GLOBAL";
 
-class Registry : public TempFolderTest {
+class RegistryFileTest : public TempFolderTest {
 protected:
     std::string RegistryFile() const { return Folder + "/config/halvex/registry"; }
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(Registry, FileLivesUnderTheConfigFolder) {
+TEST_F(RegistryFileTest, FileLivesUnderTheConfigFolder) {
     EXPECT_EQ(TRegistry::DefaultFileName(), RegistryFile());
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", Folder.c_str(), 1);
@@ -31,7 +31,7 @@ TEST_F(Registry, FileLivesUnderTheConfigFolder) {
     ::setenv("HOME", home.c_str(), 1);
 }
 
-TEST_F(Registry, LoadingAMissingKeyCreatesNothing) {
+TEST_F(RegistryFileTest, LoadingAMissingKeyCreatesNothing) {
     TISPSettings s;
     s.WriteValue("ENVIRONMENT", "LASTDEVICE", "ATmega8", 1);
     TRegIniFile key(Global);
@@ -40,7 +40,7 @@ TEST_F(Registry, LoadingAMissingKeyCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(Folder + "/config"));
 }
 
-TEST_F(Registry, EnvironmentRoundTripKeepsUnknownSectionsAndTheKeysOwnValues) {
+TEST_F(RegistryFileTest, EnvironmentRoundTripKeepsUnknownSectionsAndTheKeysOwnValues) {
     std::filesystem::create_directories(Folder + "/config/halvex");
     WriteText(RegistryFile(), "[Software\\Corvel\\Halvex\\GLOBAL]\n"
                               "direct=kept\n"
@@ -80,7 +80,7 @@ TEST_F(Registry, EnvironmentRoundTripKeepsUnknownSectionsAndTheKeysOwnValues) {
                                         "[Software\\Other]\n");
 }
 
-TEST_F(Registry, SavingAnEmptyGroupLeavesTheKeyWithoutSections) {
+TEST_F(RegistryFileTest, SavingAnEmptyGroupLeavesTheKeyWithoutSections) {
     TISPSettings s;
     TRegIniFile key(Global);
     s.SaveGroup(key, 1);
@@ -90,7 +90,7 @@ TEST_F(Registry, SavingAnEmptyGroupLeavesTheKeyWithoutSections) {
     EXPECT_EQ(ReadText(RegistryFile()), "[Software\\Corvel\\Halvex\\GLOBAL]\n");
 }
 
-TEST_F(Registry, NamesCompareIgnoringCaseAndKeepTheirFirstSpelling) {
+TEST_F(RegistryFileTest, NamesCompareIgnoringCaseAndKeepTheirFirstSpelling) {
     TRegistry reg;
     reg.WriteString("Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT", "LastDevice", "ATmega8");
     reg.WriteString("SOFTWARE\\corvel\\halvex\\global\\environment", "LASTDEVICE", "ATmega128");
@@ -100,8 +100,9 @@ TEST_F(Registry, NamesCompareIgnoringCaseAndKeepTheirFirstSpelling) {
     EXPECT_TRUE(reg.Values(Global + "\\missing").empty());
 }
 
-TEST_F(Registry, SubkeysListAndDeleteUnderEachRootApart) {
-    const std::string roots[] = {"Software\\Corvel\\Ferlac\\PROJECTS\\", "Software\\Pirox\\Halvex\\PROJECTS\\"};
+TEST_F(RegistryFileTest, SubkeysListAndDeleteUnderEachRootApart) {
+    const std::string roots[] = {"Software\\Corvel\\Ferlac\\PROJECTS\\",
+                                 "Software\\Pirox\\Halvex\\PROJECTS\\"};
     {
         TRegistry reg;
         reg.WriteString(roots[0] + "job", "CONFIG", "x");
@@ -124,7 +125,7 @@ TEST_F(Registry, SubkeysListAndDeleteUnderEachRootApart) {
     EXPECT_EQ(s.ReadString("CONFIG", "DEVICE", ""), "ATtiny12");
 }
 
-TEST_F(Registry, AnyBytesInNamesAndValuesRoundTripWithoutBreakingTheLayout) {
+TEST_F(RegistryFileTest, AnyBytesInNamesAndValuesRoundTripWithoutBreakingTheLayout) {
     const std::string odd = "a=b;[c] %41 \r\n[X]\ny=z\t ";
     {
         TRegistry reg;
@@ -139,7 +140,7 @@ TEST_F(Registry, AnyBytesInNamesAndValuesRoundTripWithoutBreakingTheLayout) {
     EXPECT_EQ(reg.Values(RegistryRoot + "\\" + odd), (std::vector<TNameValue>{{"n", ""}}));
 }
 
-TEST_F(Registry, ADamagedFileIsReportedWithItsLine) {
+TEST_F(RegistryFileTest, ADamagedFileIsReportedWithItsLine) {
     const struct {
         const char* Text;
         const char* Message;
@@ -163,7 +164,7 @@ TEST_F(Registry, ADamagedFileIsReportedWithItsLine) {
     }
 }
 
-TEST_F(Registry, AFailedSaveIsReportedAndKeepsTheOldFile) {
+TEST_F(RegistryFileTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     TISPSettings s;
     s.WriteValue("ENVIRONMENT", "LASTDEVICE", "ATmega8", 1);
     {

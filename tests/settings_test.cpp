@@ -24,10 +24,10 @@ struct TRead {
 
 struct TScenario {
     const char* Name;
-    std::optional<std::string> FileIn;  // nothing: no file at the start
+    std::optional<std::string> FileIn; // nothing: no file at the start
     std::function<void(TISPSettings&, const std::string&)> Steps;
     std::vector<TRead> Reads;
-    std::optional<std::string> FileOut;  // nothing: the file must still not exist
+    std::optional<std::string> FileOut; // nothing: the file must still not exist
 };
 
 void Load(TISPSettings& s, const std::string& path, std::uint8_t group) {
@@ -42,7 +42,7 @@ void Save(TISPSettings& s, const std::string& path, std::uint8_t group) {
 
 class SettingsIni : public TempFolderTest {};
 
-}  // namespace
+} // namespace
 
 TEST_F(SettingsIni, Scenarios) {
     const TScenario scenarios[] = {
@@ -111,7 +111,9 @@ TEST_F(SettingsIni, Scenarios) {
              Load(s, p, 0);
              Save(s, p, 0);
          },
-         {{"config", "device", "ATmega8"}, {"CONFIG", "EXTRA", "a=b"}, {"GONE", "x", "<default>"},
+         {{"config", "device", "ATmega8"},
+          {"CONFIG", "EXTRA", "a=b"},
+          {"GONE", "x", "<default>"},
           {"", "junk", "<default>"}},
          "[CONFIG]\r\nDEVICE=ATmega8\r\nHARDWARE=HALVEX\r\nEXTRA=a=b\r\n"},
         {"a loaded key that exists exactly in another group goes into that entry",
@@ -133,7 +135,8 @@ TEST_F(SettingsIni, Scenarios) {
         TISPSettings s;
         c.Steps(s, path);
         for (const TRead& r : c.Reads)
-            EXPECT_EQ(s.ReadValue(r.Section, r.Key, "<default>").Text(), r.Expected) << r.Section << "/" << r.Key;
+            EXPECT_EQ(s.ReadValue(r.Section, r.Key, "<default>").Text(), r.Expected)
+                << r.Section << "/" << r.Key;
         if (c.FileOut)
             EXPECT_EQ(ReadText(path), *c.FileOut);
         else
@@ -145,8 +148,8 @@ TEST(Settings, LoadedValuesAreTextAndTypedReadsFallBackToTheDefault) {
     struct TPlace : TSettingsPlace {
         std::vector<std::string> ReadSections() const override { return {"CONFIG"}; }
         std::vector<TNameValue> ReadSectionValues(std::string_view) const override {
-            return {{"N", "42"}, {"NEG", "-7"}, {"PLUS", "+3"}, {"BAD", "12x"}, {"SPACE", "1 2"},
-                    {"T", "true"}, {"F", "FALSE"}, {"ONE", "1"}, {"ZERO", "0"}, {"WORD", "yes"}};
+            return {{"N", "42"},   {"NEG", "-7"},  {"PLUS", "+3"}, {"BAD", "12x"}, {"SPACE", "1 2"},
+                    {"T", "true"}, {"F", "FALSE"}, {"ONE", "1"},   {"ZERO", "0"},  {"WORD", "yes"}};
         }
         void EraseSection(std::string_view) override {}
         void WriteString(std::string_view, std::string_view, std::string_view) override {}
@@ -154,7 +157,8 @@ TEST(Settings, LoadedValuesAreTextAndTypedReadsFallBackToTheDefault) {
     } place;
     TISPSettings s;
     s.LoadGroup(place, 0);
-    for (const TSetting& e : s.Entries()) EXPECT_TRUE(std::holds_alternative<std::string>(e.Value.Get()));
+    for (const TSetting& e : s.Entries())
+        EXPECT_TRUE(std::holds_alternative<std::string>(e.Value.Get()));
 
     EXPECT_EQ(s.ReadInteger("CONFIG", "N", 9), 42);
     EXPECT_EQ(s.ReadInteger("CONFIG", "NEG", 9), -7);

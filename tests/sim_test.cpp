@@ -307,10 +307,10 @@ TEST(SimChip, ExtendedAddressSelectsTheUpperFlashOnATmega2560) {
     EXPECT_EQ(b.Read(0x20, 0x00, 0x00), 0xFF);
     EXPECT_TRUE(b.Chip.Violations().empty());
 
-    // The fourth byte of load-extended-address is 00h; any other is not that instruction.
+    // The fourth byte of load-extended-address carries nothing; the part does not look at it.
     b.Send(0x4D, 0x00, 0x01, 0xFF);
-    EXPECT_EQ(b.LastViolation(), "unknown instruction");
-    EXPECT_EQ(b.Read(0x20, 0x00, 0x00), 0xFF);
+    EXPECT_EQ(b.Read(0x20, 0x00, 0x00), 0x5A);
+    EXPECT_TRUE(b.Chip.Violations().empty());
 
     // A 128 KB part has no such instruction.
     TBench m128("ATmega128");
@@ -405,7 +405,7 @@ TEST(SimChip, SignatureAndCalibrationBytesOfEveryPart) {
     }
 }
 
-TEST(SimChip, SignatureAndCalibrationBitsTheDataSheetsFix) {
+TEST(SimChip, SignatureAndCalibrationReadsPerFamily) {
     struct TCase {
         const char* Part;
         TInstructionBytes Bytes;
@@ -413,8 +413,8 @@ TEST(SimChip, SignatureAndCalibrationBitsTheDataSheetsFix) {
     };
     const TCase cases[] = {
         {"ATmega128", {0x30, 0xFF, 0x02, 0xFF}, 0x02},  {"ATmega128", {0x38, 0xFF, 0x03, 0xFF}, 0xB2},
-        {"ATtiny13", {0x30, 0xFF, 0x00, 0xFF}, -1},     {"ATtiny13", {0x38, 0x00, 0x01, 0x00}, 0x49},
-        {"ATtiny13", {0x38, 0xFF, 0x00, 0xFF}, -1},     {"ATtiny13", {0x38, 0x00, 0x02, 0x00}, -1},
+        {"ATtiny13", {0x30, 0xFF, 0x00, 0xFF}, 0x1E},     {"ATtiny13", {0x38, 0x00, 0x01, 0x00}, 0x49},
+        {"ATtiny13", {0x38, 0xFF, 0x00, 0xFF}, 0x5A},     {"ATtiny13", {0x38, 0x00, 0x02, 0x00}, -1},
         {"ATtiny12", {0x38, 0x00, 0x01, 0x00}, -1},     {"ATtiny12", {0x30, 0x00, 0x04, 0x00}, -1},
         {"ATtiny26", {0x38, 0xFF, 0x03, 0xFF}, 0xB4},   {"AT90S2313", {0x38, 0x00, 0x00, 0x00}, -1},
         {"ATmega2560", {0x38, 0x00, 0x01, 0x00}, 0xFF},
@@ -485,7 +485,6 @@ TEST(SimChip, FuseInstructionsAPartDoesNotHave) {
         {"AT90S2313", {0x58, 0x00, 0x00, 0x00}}, // lock bits cannot be read
         {"ATmega161", {0xAC, 0xA0, 0x00, 0x55}}, // bits 7 and 5 must be 1
         {"ATmega163", {0xAC, 0xA8, 0x00, 0x07}}, // bits 7..3 must be 1
-        {"ATmega163", {0x58, 0x00, 0x08, 0x00}}, // bit 3 of byte 3 must be 0
         {"ATtiny13", {0x50, 0x00, 0xFF, 0xFF}},  // fine
     };
     for (const TCase& c : cases) {

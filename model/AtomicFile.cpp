@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "model/AtomicFile.h"
 
 #include "model/ISPDefs.h"
 

@@ -1,0 +1,12 @@
+#pragma once
+// Extended Tektronix: "%", block length, block type (6 data, 3 symbol, 8 termination), digit-sum
+// checksum, address-length digit, address, data.
+
+#include "formats/ObjectFormat.h"
+
+struct TExtTektronix {
+    // 7, or 0 (also for a text of symbol blocks only).
+    static int Detect(const TLines& lines);
+    static TLoadResult Load(const TLines& lines, THexList& buffer, int type);
+    static bool Save(const THexList& buffer, int type, std::string& out);
+};

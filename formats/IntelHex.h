@@ -1,0 +1,12 @@
+#pragma once
+// Intel hex: ":", count, 16-bit offset, type, data, two's-complement checksum. Types 02 (segment)
+// and 04 (upper linear address) move later records; 01 ends the file.
+
+#include "formats/ObjectFormat.h"
+
+struct TIntelHex {
+    // 1 data and end records only, 2 with segment records, 3 with any of 03, 04, 05.
+    static int Detect(const TLines& lines);
+    static TLoadResult Load(const TLines& lines, THexList& buffer, int type);
+    static bool Save(const THexList& buffer, int type, std::string& out);
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Motorola S-records: "S", type digit, count, 2/3/4-byte address, data, ones'-complement checksum.
+// S1-S3 carry data; S7-S9 end the file; S0 (header), S4, S5 and S6 (counts) are skipped.
+
+#include "formats/ObjectFormat.h"
+
+struct TMotorola {
+    // 4 with S1 only, 5 with S2, 6 with S3 or S7.
+    static int Detect(const TLines& lines);
+    static TLoadResult Load(const TLines& lines, THexList& buffer, int type);
+    static bool Save(const THexList& buffer, int type, std::string& out);
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Tektronix: "/", 16-bit address, count, header checksum, data, data checksum; a count of 00 ends
+// the file. Both checksums are sums of digit values.
+
+#include "formats/ObjectFormat.h"
+
+struct TTektronix {
+    // 8, or 0; the only detector that tests a checksum (the header's).
+    static int Detect(const TLines& lines);
+    static TLoadResult Load(const TLines& lines, THexList& buffer, int type);
+    // Refuses an image with data above FFFFh, which four address digits cannot reach.
+    static bool Save(const THexList& buffer, int type, std::string& out);
+};

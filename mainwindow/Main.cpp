@@ -1,0 +1,140 @@
+// The window's form: pages, tool bar, hint line and status bar, created in the order the rest relies on.
+
+#include "mainwindow/Main.h"
+
+#include "dialogs/QtText.h"
+#include "mainwindow/StatusPanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TMain::TMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("Main");
+    setWindowTitle(ProductName);
+    CreatePages();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateActions();
+    StatusSave.Filter = "Log file|*.log";
+    StatusSave.DefaultExt = "log";
+    StatusSave.FileName = "status.log";
+    FAutoRunning = false;
+    SetBusy(false);
+    PageControl1->setCurrentWidget(FlashTab);
+    SetDriverHost(this);
+    qApp->installEventFilter(this);
+    RunUpdates();
+}
+
+TMain::~TMain() {
+    qApp->removeEventFilter(this);
+    SetDriverHost(nullptr);
+    SetWaitCursor(false);
+}
+
+void TMain::CreatePages() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName("PageControl1");
+    // The views and the fuse page move into the first three pages when they are bound.
+    FlashTab = new QWidget(PageControl1);
+    FlashTab->setObjectName("FlashTab");
+    EEPROMTab = new QWidget(PageControl1);
+    EEPROMTab->setObjectName("EEPROMTab");
+    FuseSheet = new QWidget(PageControl1);
+    FuseSheet->setObjectName("FuseSheet");
+    StatusSheet = new QWidget(PageControl1);
+    StatusSheet->setObjectName("StatusSheet");
+    PageControl1->addTab(FlashTab, "Flash Memory");
+    PageControl1->addTab(EEPROMTab, "EEPROM Memory");
+    PageControl1->setTabEnabled(PageControl1->indexOf(EEPROMTab), false);
+    PageControl1->addTab(FuseSheet, "Fuses && Lock Bits");
+    PageControl1->addTab(StatusSheet, "Status");
+
+    ListBox1 = new QListWidget(StatusSheet);
+    ListBox1->setObjectName("ListBox1");
+    QFont logFont("Courier New");
+    logFont.setStyleHint(QFont::Monospace);
+    logFont.setPixelSize(12);
+    ListBox1->setFont(logFont);
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListBox1, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        Dispatch([&] { PopupMenu2->exec(ListBox1->viewport()->mapToGlobal(pos)); });
+    });
+    auto* statusLayout = new QVBoxLayout(StatusSheet);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->addWidget(ListBox1);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == StatusSheet) Dispatch([this] { StatusSheetShow(); });
+    });
+
+    HintLabel = new QLabel("HINTS:", central);
+    HintLabel->setObjectName("HintLabel");
+    HintLabel->setFixedHeight(18);
+
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(HintLabel);
+    setCentralWidget(central);
+}
+
+void TMain::CreateToolBar() {
+    auto* bar = addToolBar("ToolBar1");
+    bar->setObjectName("ToolBar1");
+    bar->setMovable(false);
+    HardwareSelector = new QComboBox(bar);
+    HardwareSelector->setObjectName("HardwareSelector");
+    HardwareSelector->setEnabled(false); // until the first frame ends
+    DeviceSelector = new QComboBox(bar);
+    DeviceSelector->setObjectName("DeviceSelector");
+    ResetButton = new QToolButton(bar);
+    ResetButton->setObjectName("ResetButton");
+    ResetButton->setText("Setup");
+    RESET = new QToolButton(bar);
+    RESET->setObjectName("RESET");
+    RESET->setText("Reset");
+    bar->addWidget(HardwareSelector);
+    bar->addWidget(DeviceSelector);
+    bar->addWidget(ResetButton);
+    bar->addWidget(RESET);
+}
+
+void TMain::CreateStatusBar() {
+    LMDStatusBar1 = new QStatusBar(this);
+    LMDStatusBar1->setObjectName("LMDStatusBar1");
+    LMDStatusBar1->setFixedHeight(21);
+    LMDStatusBar1->setSizeGripEnabled(false);
+    StatusPanel = new TStatusPanel(
+        [this](QPainter& canvas, const QRect& rect) { LMDStatusBar1OwnerDrawPanel(canvas, rect); },
+        LMDStatusBar1);
+    StatusPanel->setObjectName("StatusPanel");
+    StatusPanel->setFixedWidth(450);
+    LMDProgress1 = new QProgressBar(LMDStatusBar1);
+    LMDProgress1->setObjectName("LMDProgress1");
+    LMDProgress1->setFixedWidth(120);
+    LMDProgress1->setRange(0, 65535);
+    LMDProgress1->setValue(0);
+    LMDProgress1->setTextVisible(true);
+    SetProgressCaption("Ready...");
+    LMDStatusBar1->addWidget(StatusPanel);
+    LMDStatusBar1->addWidget(LMDProgress1);
+    setStatusBar(LMDStatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { Dispatch([this] { Timer1Timer(); }); });
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The main window: pages, tool bar, status bar and log, and the operation frame that every command
+// runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
+// reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
+// MainHost.cpp (the drivers' host), MainStartup.cpp (exit and close), MainSwitch.cpp (device naming).
+
+#include "mainwindow/Prompts.h"
+#include "programmer/DriverHost.h"
+#include "programmer/IspTypes.h"
+
+#include <QColor>
+#include <QMainWindow>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPainter;
+class QProgressBar;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TStatusPanel;
+struct TActionRow;
+struct TMenuEntry;
+
+// The product name: window caption, application title and caption of the boxes.
+inline constexpr const char* ProductName = "Halvex";
+
+// State of a status entry: a set holding one element, or none together with an empty message (clear).
+using TStatusState = std::uint8_t;
+constexpr TStatusState ss_done = 0x01;
+constexpr TStatusState ss_working = 0x02;
+constexpr TStatusState ss_error = 0x04;
+
+class TMain : public QMainWindow, public TDriverHost {
+    Q_OBJECT
+
+public:
+    explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+
+    // The operation frame. A command starts it, lets every exception pass, and ends it with EndOp on
+    // success or FailOp on an expected refusal, never both.
+    void StartOp(const std::string& msg, const std::string& hint);
+    // StartOp with an empty hint and the progress bar at 0 of 1.
+    void StartProgressOp(const std::string& msg);
+    // An empty message closes the frame silently.
+    void EndOp(const std::string& msg, const std::string& hint);
+    void FailOp(const std::string& msg, const std::string& hint);
+    // The status-line writer under the frame; an empty hint leaves the hint line as it is.
+    void SetStatusMessage(const std::string& msg, TStatusState state, const std::string& hint);
+    void SetBusy(bool busy) { FBusy = busy; }
+    // A programmer exists and neither an operation nor an auto-program run is going.
+    bool CanOperate();
+    // The programmers' progress callback: moves the bar, lets the window work, raises EAbortOp on Abort.
+    void OperationProgress(std::int32_t position, std::int32_t maximum);
+    // Ends whatever frame is open and reports `e` by its class.
+    void AppException(const std::exception& e);
+    // Every slot enters here: no exception goes back into Qt's event dispatch.
+    void Dispatch(const std::function<void()>& handler);
+    // Runs the update handler of every command.
+    void RunUpdates();
+
+    // The first device in table order whose signature list holds `signature`; "Unknown" when none does.
+    std::string DeviceNameFromSignature(const std::string& signature) const;
+
+    const std::string& StatusText() const { return FStatusText; }
+    bool Busy() const { return FBusy; }
+
+    // Commands of the frame and the status log.
+    void ResetButtonClick();
+    void ClearStatus1Click();
+    void SaveStatus1Click();
+    void JvApplicationHotKey1HotKey();
+    void FileExitExecute();
+
+    // The drivers' way to the window.
+    void AddLogLine(const std::string& line) override;
+    void ClearLog() override;
+    void ProcessMessages() override;
+    bool FuseWarnings() const override;
+    void SetFuseWarnings(bool on) override;
+    bool PopUpWarnings() const override;
+    void SetPopUpWarnings(bool on) override;
+    bool RunSetupDialog(TSetupValues& values) override;
+    void ShowInformation(const std::string& softwareRevision, const std::string& firmwareRevision,
+                         const std::vector<std::string>& lines) override;
+    void ShowMessage(const std::string& text) override;
+
+    std::unique_ptr<TISPProgrammer> Programmer;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* FlashTab = nullptr;
+    QWidget* EEPROMTab = nullptr;
+    QWidget* FuseSheet = nullptr;
+    QWidget* StatusSheet = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QLabel* HintLabel = nullptr;
+    QStatusBar* LMDStatusBar1 = nullptr;
+    TStatusPanel* StatusPanel = nullptr;
+    QProgressBar* LMDProgress1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QToolButton* RESET = nullptr;
+    QToolButton* ResetButton = nullptr;
+    QComboBox* HardwareSelector = nullptr;
+    QComboBox* DeviceSelector = nullptr;
+    QAction* PopUpWarnings1 = nullptr;
+    QAction* FuseWarnings1 = nullptr;
+    TFileDialog StatusSave;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreatePages();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreateActions();
+    void BuildMenu(QWidget* menu, const TMenuEntry* entries, std::size_t count);
+    QMenu* SubMenu(QWidget* parent, const QString& caption);
+    void ExecuteAction(const TActionRow& row, QAction& action);
+    void RunUpdate(const TActionRow& row, QAction& action);
+    QAction* FindAction(const char* name) const;
+
+    void SetProgressCaption(const std::string& caption);
+    void SetWaitCursor(bool on);
+    void SetFrameControlsEnabled(bool enabled);
+    void LMDStatusBar1OwnerDrawPanel(QPainter& canvas, const QRect& rect);
+    void Timer1Timer();
+    void StatusSheetShow();
+    void ShowStatusMenu(const QPoint& pos);
+    // Operations and auto-program runs keep every other frame out.
+    bool Working() const { return FBusy || FAutoRunning; }
+
+    std::vector<std::pair<const TActionRow*, QAction*>> FActions;
+
+    std::uint32_t FStartTick = 0;
+    bool FTickTaken = false; // FStartTick holds the start of an open frame (a tick of 0 is a valid time)
+    std::int32_t FElapsedSeconds = 0;
+    std::int32_t FTotalSeconds = 0;
+    std::string FStatusText;
+    QColor FStatusColour{0, 0, 0};
+    bool FBlinkOn = false;
+    bool FBusy = false;
+    bool FAccumulateTime = false;
+    bool FReportTotalTime = false;
+    bool FAbortRequested = false;
+    bool FAutoRunning = false;
+    bool FWaitCursor = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Row formats of the window's command table and of its menu layouts.
+
+#include "mainwindow/Main.h"
+
+// A check item's mark at start; Qt inverts it on every trigger.
+enum class TCheckMark { None, Off, On };
+// Where the shortcut works: while the window is active, or anywhere in the application.
+enum class TShortcutScope { Window, Application };
+
+struct TActionRow {
+    const char* Name;                   // object name of the action
+    const char* Caption;                // as stored: "&" marks the access key, "&&" stands for one "&"
+    const char* Hint = "";              // tool tip and status tip
+    const char* Shortcut = "";          // key sequence text ("Ctrl+Alt+F6"), empty for none
+    void (TMain::*Execute)() = nullptr; // none for a check item that only carries its mark
+    bool (TMain::*Update)() = nullptr;  // the enable test; none: always enabled
+    TCheckMark Check = TCheckMark::None;
+    TShortcutScope Scope = TShortcutScope::Window;
+};
+
+struct TMenuEntry {
+    const char* Path;   // sub-menu captions joined by '/' ("&Device/&Program"); "" for the menu itself
+    const char* Action; // a row name of the command table; nullptr for a separator
+};

@@ -1,0 +1,179 @@
+// The operation frame: start, progress, end and failure of every command, and the mapping of failures
+// to status messages.
+
+#include "mainwindow/Main.h"
+
+#include "mainwindow/StatusPanel.h"
+#include "platform/Clock.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const char* const VerifyHint =
+    "Verification can fail if your target is running slowly, you can change the programming speed from "
+    "the setup screen";
+const char* const SignatureHint =
+    "If the device signatures are incorrect please check the device selected, lockbits or speed in setup "
+    "screen";
+
+std::string TwoDigits(std::int32_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// Minutes are not limited to two digits.
+std::string TimeText(std::int32_t seconds) {
+    return TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60);
+}
+
+// The standard error box ends its text with a period.
+std::string WithPeriod(const std::string& text) {
+    return !text.empty() && text.back() == '.' ? text : text + ".";
+}
+
+} // namespace
+
+void TMain::SetFrameControlsEnabled(bool enabled) {
+    DeviceSelector->setEnabled(enabled);
+    HardwareSelector->setEnabled(enabled);
+    ResetButton->setEnabled(enabled);
+}
+
+void TMain::StartOp(const std::string& msg, const std::string& hint) {
+    FBusy = true;
+    SetProgressCaption("");
+    SetStatusMessage(msg, ss_working, hint);
+    SetFrameControlsEnabled(false);
+    ProcessMessages();
+    FAbortRequested = false;
+    RESET->setText("Abort");
+    Timer1->stop();
+    FStartTick = Clock().TickCount();
+    FTickTaken = true;
+    ProcessMessages();
+    StatusPanel->repaint();
+}
+
+void TMain::StartProgressOp(const std::string& msg) {
+    StartOp(msg, "");
+    LMDProgress1->setValue(0);
+    SetProgressCaption("");
+    LMDProgress1->setMaximum(1);
+    ProcessMessages();
+}
+
+void TMain::EndOp(const std::string& msg, const std::string& hint) {
+    RESET->setText("Reset");
+    FAbortRequested = false;
+    LMDProgress1->setValue(0);
+    SetProgressCaption("Ready...");
+    if (Programmer) Programmer->ClearAbort();
+    SetFrameControlsEnabled(true);
+    FBusy = false;
+    if (FTickTaken) {
+        const std::uint32_t elapsedMs = Clock().TickCount() - FStartTick;
+        FElapsedSeconds += static_cast<std::int32_t>(elapsedMs / 1000);
+        FStartTick = 0;
+        FTickTaken = false;
+    }
+    const std::string time = TimeText(FReportTotalTime ? FTotalSeconds : FElapsedSeconds);
+    if (FReportTotalTime) FTotalSeconds = 0;
+    if (!msg.empty()) SetStatusMessage(msg + " - " + time, ss_done, hint);
+    Timer1->start();
+    StatusPanel->repaint();
+    if (FAccumulateTime)
+        FTotalSeconds += FElapsedSeconds;
+    else
+        FElapsedSeconds = 0;
+    if (FTotalSeconds > 0) FElapsedSeconds = 0;
+    RunUpdates();
+}
+
+void TMain::FailOp(const std::string& msg, const std::string& hint) {
+    EndOp("", "");
+    SetStatusMessage(msg, ss_error, hint);
+    if (PopUpWarnings()) Prompts().Message(ProductName, msg, TBoxIcon::Information);
+}
+
+bool TMain::CanOperate() {
+    return !Working() && Programmer != nullptr;
+}
+
+void TMain::OperationProgress(std::int32_t position, std::int32_t maximum) {
+    if (position != -1 && maximum != -1) {
+        if (maximum != LMDProgress1->maximum()) LMDProgress1->setMaximum(maximum);
+        LMDProgress1->setValue(position);
+    }
+    ProcessMessages();
+    if (FAbortRequested) throw EAbortOp("Operation Aborted");
+}
+
+void TMain::AppException(const std::exception& e) {
+    RESET->setEnabled(true);
+    DeviceSelector->setEnabled(true);
+    HardwareSelector->setEnabled(true);
+    FBusy = false;
+    if (const auto* isp = dynamic_cast<const EISPException*>(&e)) {
+        if (!isp->Source.empty())
+            FailOp(isp->Source + ": " + isp->Message, isp->Hint);
+        else
+            FailOp(isp->Message, "");
+    } else if (dynamic_cast<const EAbortOp*>(&e)) {
+        FailOp("Operation Cancelled by user", "");
+    } else if (dynamic_cast<const EVerifyError*>(&e)) {
+        FailOp(e.what(), VerifyHint);
+    } else if (dynamic_cast<const ETargetNotFound*>(&e)) {
+        FailOp(e.what(), "");
+    } else if (dynamic_cast<const EFirmwareMisMatch*>(&e)) {
+        FailOp("Firmware Update Required", "");
+    } else {
+        Prompts().Message(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
+        FailOp(std::string("Error: ") + e.what(), "");
+    }
+}
+
+void TMain::Dispatch(const std::function<void()>& handler) {
+    // A handler reached through the event processing of a running operation is another command: its
+    // failure is shown, but must not end the running operation's frame.
+    const bool nested = Working();
+    try {
+        handler();
+    } catch (const EAbort&) {
+        // Silent, as a cancelled dialog asks; a frame it left open is closed.
+        if (FBusy && !nested) EndOp("", "");
+    } catch (const std::exception& e) {
+        if (nested)
+            Prompts().Message(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
+        else
+            AppException(e);
+    }
+}
+
+void TMain::ResetButtonClick() {
+    if (FBusy) {
+        if (Prompts().Confirm(ProductName, "Are you sure you want to cancel the operation?",
+                              TBoxButtons::YesNo, TBoxIcon::Question))
+            FAbortRequested = true;
+        return;
+    }
+    if (FAutoRunning || !Programmer) return;
+    StartOp("Reset: Resetting ISP", "");
+    Programmer->Close();
+    Programmer->Open();
+    std::string sig;
+    Programmer->ReadSignature(sig);
+    EndOp("ISP Initialized; Detected Device: " + DeviceNameFromSignature(sig) + " with Signature: " + sig,
+          SignatureHint);
+}
+
+void TMain::JvApplicationHotKey1HotKey() {
+    if (!CanOperate()) return;
+    // The scan touches the port outside a frame: busy keeps every other command out meanwhile.
+    SetBusy(true);
+    Programmer->ScanECR();
+    SetBusy(false);
+}

@@ -1,0 +1,49 @@
+// The window as the drivers' host: status log, event processing, warning switches and boxes.
+
+#include "mainwindow/Main.h"
+
+#include "dialogs/QtText.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QListWidget>
+
+void TMain::AddLogLine(const std::string& line) {
+    ListBox1->addItem(ToQ(line));
+}
+
+void TMain::ClearLog() {
+    ListBox1->clear();
+}
+
+void TMain::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+bool TMain::FuseWarnings() const {
+    return FuseWarnings1->isChecked();
+}
+
+void TMain::SetFuseWarnings(bool on) {
+    FuseWarnings1->setChecked(on);
+}
+
+bool TMain::PopUpWarnings() const {
+    return PopUpWarnings1->isChecked();
+}
+
+void TMain::SetPopUpWarnings(bool on) {
+    PopUpWarnings1->setChecked(on);
+}
+
+// The programmer setup and information dialogs are not part of the window yet: a setup counts as
+// cancelled and the information shows nothing.
+bool TMain::RunSetupDialog(TSetupValues&) {
+    return false;
+}
+
+void TMain::ShowInformation(const std::string&, const std::string&, const std::vector<std::string>&) {}
+
+void TMain::ShowMessage(const std::string& text) {
+    Prompts().Message(ProductName, text, TBoxIcon::Warning);
+}

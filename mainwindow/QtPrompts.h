@@ -1,0 +1,20 @@
+#pragma once
+// The prompts seam answered by the user through Qt's standard boxes and file dialogs.
+
+#include "mainwindow/Prompts.h"
+
+#include <QString>
+
+class TQtPrompts : public TPrompts {
+public:
+    void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override;
+    bool Confirm(const std::string& caption, const std::string& text, TBoxButtons buttons,
+                 TBoxIcon icon) override;
+    bool InputText(const std::string& caption, const std::string& prompt, std::string& value) override;
+    bool OpenFileName(TFileDialog& dialog) override;
+    bool SaveFileName(TFileDialog& dialog) override;
+    void Beep() override;
+};
+
+// "Log file|*.log" in Qt's form: "Log file (*.log)", entries joined by ";;".
+QString QtFilter(const std::string& filter);
