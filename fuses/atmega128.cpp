@@ -159,6 +159,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     SutList = new TCheckListBox(TabSheet1);
     SutList->Add("SUT0 Programmed");
     SutList->Add("SUT1 Programmed");
+    SutList->setMaximumHeight(2 * SutList->sizeHintForRow(0) + 2 * SutList->frameWidth() + 4);
 
     GroupBox1 = new QGroupBox("Clock Sources:", TabSheet1);
     Label13 = Label("Device Clock Select:", GroupBox1);

@@ -13,7 +13,8 @@ void THexList::SetSize(std::uint32_t n) {
 }
 
 std::uint8_t THexList::GetValue(std::uint32_t address) const {
-    if (address >= Size()) throw OutOfRange(std::string(ClassName()) + ":GetValue:", address, " out of range");
+    if (address >= Size())
+        throw OutOfRange(std::string(ClassName()) + ":GetValue:", address, " out of range");
     return Data[address];
 }
 
@@ -40,7 +41,8 @@ void THexList::Clear() {
 }
 
 void THexList::MarkAllFailed() {
-    for (std::uint32_t a = 0; a < Size(); ++a) SetStatus(a, ps_failed);
+    for (std::uint32_t a = 0; a < Size(); ++a)
+        SetStatus(a, ps_failed);
 }
 
 std::int64_t THexList::LastUsedAddress() const {

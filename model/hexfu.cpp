@@ -9,7 +9,8 @@ std::string ByteToBinStr(std::uint8_t value) {
 
 std::uint32_t BinStrToInt(std::string_view text) {
     std::uint32_t value = 0;
-    for (char c : text) value = (value << 1) | (c == '1' ? 1u : 0u);
+    for (char c : text)
+        value = (value << 1) | (c == '1' ? 1u : 0u);
     return value;
 }
 
@@ -40,7 +41,9 @@ std::uint32_t HexStrToInt(std::string_view text) {
     return (std::uint32_t{HexStrToWord(digits.substr(0, 4))} << 16) | HexStrToWord(digits.substr(4, 4));
 }
 
-static bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+static bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 std::uint8_t HexStrToByte(std::string_view text) {
     if (text.size() < 2) return 0;
@@ -59,11 +62,14 @@ std::uint8_t HexPairToByte(char high, char low) {
     return static_cast<std::uint8_t>((value(high) << 4) | value(low));
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string AsciiUpper(std::string_view text) {
     std::string result(text);
-    for (char& c : result) c = AsciiUpper(c);
+    for (char& c : result)
+        c = AsciiUpper(c);
     return result;
 }
 

@@ -6,7 +6,9 @@ namespace {
 
 class TFakeProgrammer : public TISPProgrammer {};
 
-std::unique_ptr<TISPProgrammer> MakeFake() { return std::make_unique<TFakeProgrammer>(); }
+std::unique_ptr<TISPProgrammer> MakeFake() {
+    return std::make_unique<TFakeProgrammer>();
+}
 
 class Registry : public ::testing::Test {
 protected:
@@ -27,7 +29,7 @@ void ExpectInvalidSelect(const std::function<void()>& f) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Registry, LookupsByName) {
     EXPECT_EQ(IndexOfHardware("halvex"), 0);
@@ -52,7 +54,7 @@ TEST_F(Registry, BadIndexesAndNames) {
     THardware entry;
     ExpectInvalidSelect([&] { GetHardware(-1, entry); });
     ExpectInvalidSelect([&] { GetHardware(1, entry); });
-    EXPECT_EQ(entry.Name, "");  // emptied before the test
+    EXPECT_EQ(entry.Name, ""); // emptied before the test
     ExpectInvalidSelect([&] { GetHardwareByName("none", entry); });
     TFakeProgrammer unregistered;
     unregistered.SetHardwareName("NONE");
@@ -64,7 +66,7 @@ TEST_F(Registry, BadIndexesAndNames) {
 
 TEST(Programmer, ProgressAndAbstractOperations) {
     TFakeProgrammer p;
-    EXPECT_NO_THROW(p.DoProgress(1, 10));  // no callback: nothing happens
+    EXPECT_NO_THROW(p.DoProgress(1, 10)); // no callback: nothing happens
     std::vector<std::pair<int, int>> seen;
     p.SetOnProgress([&](int pos, int max) {
         seen.emplace_back(pos, max);

@@ -9,10 +9,15 @@ TEST(Hexfu, ByteToBinStr) {
 }
 
 TEST(Hexfu, BinStrToInt) {
-    struct Case { const char* text; std::uint32_t value; };
+    struct Case {
+        const char* text;
+        std::uint32_t value;
+    };
     for (const Case& c : {Case{"10000010", 130}, Case{"1x1", 5}, Case{"", 0}, Case{"0000000011", 3},
                           // Of a longer text only the last 32 characters count.
-                          Case{"1" "00000000000000000000000000000001", 1}}) {
+                          Case{"1"
+                               "00000000000000000000000000000001",
+                               1}}) {
         EXPECT_EQ(BinStrToInt(c.text), c.value) << c.text;
     }
 }
@@ -36,11 +41,11 @@ TEST(Hexfu, HexTexts) {
     EXPECT_EQ(HexStrToByte("1FFF"), 0x1F);
 
     EXPECT_EQ(HexStrToWord("12ab"), 0x12AB);
-    EXPECT_EQ(HexStrToWord("12"), 0x1200);  // left-aligned
+    EXPECT_EQ(HexStrToWord("12"), 0x1200); // left-aligned
     EXPECT_EQ(HexStrToWord("12345"), 0x1234);
 
     EXPECT_EQ(HexCharToNibble('F'), 15);
-    EXPECT_EQ(HexCharToNibble('f'), 0);  // no case folding here
+    EXPECT_EQ(HexCharToNibble('f'), 0); // no case folding here
     EXPECT_EQ(HexCharToNibble('9'), 9);
 
     EXPECT_EQ(HexPairToByte('F', 'F'), 0xFF);

@@ -17,7 +17,7 @@ std::string MessageOf(const std::function<void()>& f) {
     return "<no exception>";
 }
 
-}  // namespace
+} // namespace
 
 TEST(HexList, NewBufferIsEmptyAndRefusesEveryAccess) {
     THexList b;
@@ -43,7 +43,12 @@ TEST(HexList, BoundMessages) {
 }
 
 TEST(HexList, UsedSizes) {
-    struct Case { std::uint32_t size; std::vector<std::uint32_t> written; std::int64_t last; std::uint32_t used; };
+    struct Case {
+        std::uint32_t size;
+        std::vector<std::uint32_t> written;
+        std::int64_t last;
+        std::uint32_t used;
+    };
     const Case cases[] = {
         {64, {}, -1, 0},
         {64, {0x25}, 0x2F, 0x26},
@@ -55,7 +60,8 @@ TEST(HexList, UsedSizes) {
     for (const Case& c : cases) {
         THexList b;
         b.SetSize(c.size);
-        for (auto a : c.written) b.SetValue(a, 0x00);
+        for (auto a : c.written)
+            b.SetValue(a, 0x00);
         EXPECT_EQ(b.LastUsedAddress(), c.last) << c.size;
         EXPECT_EQ(b.UsedSize(), c.used) << c.size;
     }
@@ -68,7 +74,8 @@ TEST(HexList, SetSizeClearsAndMarkAllFailedKeepsData) {
     b.SetStatus(5, ps_verified);
     b.MarkAllFailed();
     EXPECT_EQ(b.GetValue(5), 0x55);
-    for (std::uint32_t a = 0; a < 32; ++a) EXPECT_EQ(b.GetStatus(a), ps_failed);
+    for (std::uint32_t a = 0; a < 32; ++a)
+        EXPECT_EQ(b.GetStatus(a), ps_failed);
     b.SetSize(32);
     EXPECT_EQ(b.GetValue(5), 0xFF);
     EXPECT_EQ(b.GetStatus(5), ps_normal);
