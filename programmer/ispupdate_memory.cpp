@@ -163,9 +163,8 @@ void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
     Clock().SleepMs(FlashPageDelay(*this) * FlashDelayUnitMs);
 }
 
-// The data sheets give the fourth byte as 00h; a part may take another value for another instruction.
 void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
-    Instruction(*this, 0x4D, 0x00, n, 0x00);
+    Instruction(*this, 0x4D, 0x00, n, 0xFF);
 }
 
 void TISPUpdate::ReadFlash(THexList& buffer) {

@@ -86,16 +86,16 @@ template <class F> std::string FailureOf(F f, std::string& source) {
 // A flash read starts with extended address 0 and loads 1 before every byte from 20000h on.
 void ExpectExtendedAddressReads(const std::vector<TSimInstruction>& log, std::uint32_t size) {
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[1].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(log[1].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0xFF}));
     std::uint32_t reads = 0, upperLoads = 0, misplaced = 0;
     for (std::size_t i = 2; i < log.size(); ++i) {
         const TInstructionBytes& b = log[i].Bytes;
         if (b[0] == 0x4D) {
-            misplaced += b != TInstructionBytes{0x4D, 0x00, 0x01, 0x00};
+            misplaced += b != TInstructionBytes{0x4D, 0x00, 0x01, 0xFF};
             ++upperLoads;
             continue;
         }
-        const bool afterUpperLoad = log[i - 1].Bytes == TInstructionBytes{0x4D, 0x00, 0x01, 0x00};
+        const bool afterUpperLoad = log[i - 1].Bytes == TInstructionBytes{0x4D, 0x00, 0x01, 0xFF};
         misplaced += afterUpperLoad != (reads >= 0x20000);
         ++reads;
     }
@@ -241,11 +241,11 @@ TEST(CableMemory, ExtendedAddressPrecedesEveryPageAbove128K) {
     const auto log = rig.LogFrom(from);
     ASSERT_EQ(log.size(), 1u + 1 + 3 * 257 + 2);
     EXPECT_TRUE(IsEnable(log[0].Bytes));
-    EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0x00));
+    EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0xFF));
     EXPECT_EQ(log[2 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[2 + 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
+    EXPECT_EQ(log[2 + 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0xFF));
     EXPECT_EQ(log[3 + 257 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[3 + 2 * 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
+    EXPECT_EQ(log[3 + 2 * 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0xFF));
     EXPECT_EQ(log[4 + 2 * 257 + 256].Bytes, Bytes(0x4C, 0xFF, 0x80, 0xFF));
     // Each page landed where it belongs, not in the lower half.
     for (std::uint32_t a : {0x00000u, 0x000FFu, 0x20000u, 0x200FFu, 0x3FF00u, 0x3FFFFu})
