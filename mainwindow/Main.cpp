@@ -25,6 +25,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateToolBar();
     CreateStatusBar();
     CreateActions();
+    CreateFileDialogs();
     StatusSave.Filter = "Log file|*.log";
     StatusSave.DefaultExt = "log";
     StatusSave.FileName = "status.log";

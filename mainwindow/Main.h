@@ -2,9 +2,11 @@
 // The main window: pages, tool bar, status bar and log, and the operation frame that every command
 // runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
-// MainHost.cpp (the drivers' host), MainStartup.cpp (exit and close), MainSwitch.cpp (device naming).
+// MainHost.cpp (the drivers' host), MainStartup.cpp (exit and close), MainSwitch.cpp (device naming),
+// MainFiles.cpp (buffer files, pages and caption).
 
 #include "mainwindow/Prompts.h"
+#include "model/PiroxProject.h"
 #include "programmer/DriverHost.h"
 #include "programmer/IspTypes.h"
 
@@ -30,6 +32,7 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class THexWindow;
 class TStatusPanel;
 struct TActionRow;
 struct TMenuEntry;
@@ -100,6 +103,44 @@ public:
 
     std::unique_ptr<TISPProgrammer> Programmer;
 
+    // Buffer files and views. The EEPROM update also enables SaveEEPROM and ClearEEPROMBuffer.
+    void LoadFlashExecute();
+    void LoadEEPROMExecute();
+    bool LoadEEPROMUpdate();
+    void ReloadFlashExecute();
+    bool ReloadFlashUpdate();
+    void ReloadEEPROMExecute();
+    bool ReloadEEPROMUpdate();
+    void SaveFlashExecute();
+    void SaveEEPROMExecute();
+    void ClearFlashBufferExecute();
+    bool ClearFlashBufferUpdate();
+    void ClearEEPROMBufferExecute();
+    void ViewFlashExecute();
+    bool ViewFlashUpdate();
+    bool ViewFlashChecked();
+    void ViewEEPROMExecute();
+    bool ViewEEPROMUpdate();
+    bool ViewEEPROMChecked();
+    void ViewFusesExecute();
+    bool ViewFusesChecked();
+    void ViewStatusExecute();
+    bool ViewStatusUpdate();
+    bool ViewStatusChecked();
+    void FlashTabShow();
+    void EEPROMTabShow();
+    // The caption: the product name, and " - " and `text` when it is not empty.
+    void SetCaptionFile(const std::string& text);
+    const std::string& CaptionFile() const { return FCaptionFile; }
+    struct TBufferSide; // what the flash and the EEPROM forms of the file commands differ in
+
+    std::unique_ptr<TPiroxProject> Project;
+    THexWindow* FlashViewer = nullptr;
+    THexWindow* EEPROMViewer = nullptr;
+    TFileDialog LoadFlashd;
+    TFileDialog LoadEEPROMD;
+    TFileDialog SaveFlashD;
+
     QTabWidget* PageControl1 = nullptr;
     QWidget* FlashTab = nullptr;
     QWidget* EEPROMTab = nullptr;
@@ -129,11 +170,19 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateActions();
+    void CreateFileDialogs();
+    void LoadBuffer(const TBufferSide& side);
+    void ReloadBuffer(const TBufferSide& side);
+    void SaveBuffer(const TBufferSide& side);
+    void ShowLoaded(const TBufferSide& side, const std::string& fileName);
+    void ShowView(const TBufferSide& side);
+    void RefreshView(const TBufferSide& side);
     void BuildMenu(QWidget* menu, const TMenuEntry* entries, std::size_t count);
     QMenu* SubMenu(QWidget* parent, const QString& caption);
     void ExecuteAction(const TActionRow& row, QAction& action);
     void RunUpdate(const TActionRow& row, QAction& action);
     QAction* FindAction(const char* name) const;
+    QAction* MenuItem(QWidget& place, const TMenuEntry& entry);
 
     void SetProgressCaption(const std::string& caption);
     void SetWaitCursor(bool on);
@@ -160,4 +209,5 @@ private:
     bool FAbortRequested = false;
     bool FAutoRunning = false;
     bool FWaitCursor = false;
+    std::string FCaptionFile;
 };
