@@ -206,8 +206,6 @@ void TMain::RunUpdates() {
 void TMain::ExecuteAction(const TActionRow& row, QAction& action) {
     RunUpdate(row, action);
     if (action.isEnabled() && row.Execute) (this->*row.Execute)();
-    // A trigger flips a check mark; the command's own test sets it again.
-    if (row.Checked) RunUpdate(row, action);
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
