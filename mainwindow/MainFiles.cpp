@@ -141,6 +141,23 @@ constexpr TMain::TBufferSide EEPROMSide{
     .SaveNoFormat = "EEPROM: Save Failed - Unknown File Format",
 };
 
+struct TSaveOutcome {
+    std::string Message;
+    bool Saved = false;
+    bool Cancelled = false;
+};
+
+// Writes the format of the chosen entry; the buffer, its file name and the caption stay as they are.
+TSaveOutcome WriteBuffer(const TMain::TBufferSide& side, const TPiroxProject* project, TFileDialog& dialog) {
+    if (!project) return {side.SaveNoProject};
+    if (!Prompts().SaveFileName(dialog)) return {side.SaveCancelled, false, true};
+    const TSaveFormat* format = SaveFormatAt(dialog.FilterIndex);
+    if (!format) return {side.SaveNoFormat};
+    if (TFileLoader::SaveToFile(dialog.FileName, project->*side.Buffer, format->FileType) != sr_saved)
+        return {side.SaveFailed + dialog.FileName + ")"};
+    return {side.Saved + dialog.FileName + ")", true};
+}
+
 } // namespace
 
 void TMain::CreateFileDialogs() {
@@ -248,27 +265,21 @@ void TMain::ReloadBuffer(const TBufferSide& side) {
         FailOp(side.ReloadBad, "");
 }
 
-// Writes the format of the chosen entry; the buffer, its file name and the caption stay as they are.
+// Saving only reads the buffer, so it stays offered while an operation runs; it then reports in a
+// box and leaves the running operation's frame alone.
 void TMain::SaveBuffer(const TBufferSide& side) {
-    StartOp(side.SaveStart, "");
-    if (!Project) {
-        FailOp(side.SaveNoProject, "");
-        return;
+    const bool nested = Working();
+    if (!nested) StartOp(side.SaveStart, "");
+    const TSaveOutcome outcome = WriteBuffer(side, Project.get(), SaveFlashD);
+    if (nested) {
+        if (!outcome.Cancelled)
+            Prompts().Message(ProductName, outcome.Message,
+                              outcome.Saved ? TBoxIcon::Information : TBoxIcon::Warning);
+    } else if (outcome.Saved) {
+        EndOp(outcome.Message, "");
+    } else {
+        FailOp(outcome.Message, "");
     }
-    if (!Prompts().SaveFileName(SaveFlashD)) {
-        FailOp(side.SaveCancelled, "");
-        return;
-    }
-    const std::string fileName = SaveFlashD.FileName;
-    const TSaveFormat* format = SaveFormatAt(SaveFlashD.FilterIndex);
-    if (!format) {
-        FailOp(side.SaveNoFormat, "");
-        return;
-    }
-    if (TFileLoader::SaveToFile(fileName, (*Project).*side.Buffer, format->FileType) == sr_saved)
-        EndOp(side.Saved + fileName + ")", "");
-    else
-        FailOp(side.SaveFailed + fileName + ")", "");
 }
 
 void TMain::LoadFlashExecute() {

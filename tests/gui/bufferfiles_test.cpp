@@ -512,3 +512,20 @@ TEST_F(BufferFiles, MenusOfferTheCommands) {
         EXPECT_EQ(Action(name).shortcut().toString(), shortcut) << name;
     }
 }
+
+TEST_F(BufferFiles, SavingWhileAnOperationRunsLeavesItsFrameOpen) {
+    Flash().SetValue(0, 0x12);
+    Window->StartOp("Flash: Programming", "");
+    Script.SaveAnswer = {PathOf("during.hex"), 1};
+    Window->Dispatch([this] { Window->SaveFlashExecute(); });
+    EXPECT_TRUE(Window->Busy());
+    EXPECT_EQ(Window->StatusText(), "1|Flash: Programming");
+    EXPECT_EQ(Script.Boxes, std::vector<std::string>{"Flash: File Saved (" + PathOf("during.hex") + ")"});
+    EXPECT_EQ(TFileLoader::DetectFileType(PathOf("during.hex")), ft_intel_mds);
+
+    Script.SaveAnswer.reset();
+    Window->Dispatch([this] { Window->SaveEEPROMExecute(); });
+    EXPECT_EQ(Script.Boxes.size(), 1u);
+    EXPECT_TRUE(Window->Busy());
+    Window->EndOp("Flash: Programming Complete", "");
+}
