@@ -1,10 +1,7 @@
+#include "MainWindowRig.h"
+
 #include "dialogs/HexWindow.h"
-#include "dialogs/QtText.h"
 #include "formats/FileLoader.h"
-#include "mainwindow/Main.h"
-#include "model/DeviceObj.h"
-#include "platform/Clock.h"
-#include "tests/TempFolder.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -16,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -57,37 +55,29 @@ const std::string IntelPlain = ":0400000001020304F2\r\n:00000001FF\r\n";
 const std::string IntelBeyond =
     ":0400000011121314B2\r\n:020000040002F8\r\n:0400000001020304F2\r\n:00000001FF\r\n";
 
-class BufferFiles : public TempFolderTest {
+// The window as the program starts it, on an ATmega128 against the simulated chip.
+class BufferFiles : public MainWindowRig {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        CreateDeviceList();
-        SetClock(&VirtualClock);
-        SetPrompts(&Script);
-        Window = std::make_unique<TMain>();
-        Window->Programmer = std::make_unique<TISPProgrammer>();
-        Window->Project = std::make_unique<TPiroxProject>();
-        Window->FlashViewer = new THexWindow(Window->FlashTab);
-        Window->EEPROMViewer = new THexWindow(Window->EEPROMTab);
-        SelectDevice(*DeviceList->FindByName("ATmega128", 0x02));
-    }
-    void TearDown() override {
-        Window.reset();
-        SetPrompts(nullptr);
-        SetClock(nullptr);
-        TempFolderTest::TearDown();
+        MainWindowRig::SetUp();
+        SetPrompts(&Files);
+        Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+        Start();
+        ASSERT_NE(Window->Project, nullptr);
+        ASSERT_EQ(Flash().Size(), 131072u);
+        Window->ClearStatus1Click();
     }
 
-    // What a device switch does to the project, the pages and the views.
-    void SelectDevice(const TDevice& device) {
-        TPiroxProject& project = *Window->Project;
-        project.SetDevice(device);
+    // The one device of the table without EEPROM, bound as a switch binds it.
+    void SelectDeviceWithoutEEPROM() {
+        const TDevice* device = nullptr;
+        for (int i = 0; i < DeviceList->Count() && !device; ++i)
+            if (DeviceList->GetItem(i).EEPROMSize == 0) device = &DeviceList->GetItem(i);
+        ASSERT_NE(device, nullptr);
+        Window->EEPROMViewer->SetData(nullptr);
+        Window->Project->SetDevice(*device);
         QTabWidget& pages = *Window->PageControl1;
-        pages.setTabEnabled(pages.indexOf(Window->EEPROMTab), device.EEPROMSize > 0);
-        Window->FlashViewer->SetData(&project.FlashBuffer);
-        Window->EEPROMViewer->SetData(device.EEPROMSize > 0 ? &project.EEPROMBuffer : nullptr);
-        pages.setCurrentWidget(Window->FlashTab);
-        Window->RunUpdates();
+        pages.setTabEnabled(pages.indexOf(Window->EEPROMTab), false);
     }
 
     THexList& Flash() { return Window->Project->FlashBuffer; }
@@ -104,11 +94,11 @@ protected:
         return Action(name).isChecked();
     }
     void LoadFlash(const std::string& path) {
-        Script.OpenAnswers.push_back(path);
+        Files.OpenAnswers.push_back(path);
         Window->Dispatch([this] { Window->LoadFlashExecute(); });
     }
     void LoadEEPROM(const std::string& path) {
-        Script.OpenAnswers.push_back(path);
+        Files.OpenAnswers.push_back(path);
         Window->Dispatch([this] { Window->LoadEEPROMExecute(); });
     }
     // Counted from the end: -1 is the last line.
@@ -122,14 +112,11 @@ protected:
         return true;
     }
     void ShowActive() {
-        Window->show();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
 
-    TVirtualClock VirtualClock;
-    TFilePrompts Script;
-    std::unique_ptr<TMain> Window;
+    TFilePrompts Files;
 };
 
 } // namespace
@@ -163,9 +150,9 @@ TEST_F(BufferFiles, LoadFlashReportsTheFoundFormatAndNamesTheFileInTheCaption) {
         EXPECT_EQ(Caption(), "Halvex - Flash: " + PathOf(c.Name));
         EXPECT_EQ(Window->PageControl1->currentWidget(), Window->FlashTab);
     }
-    ASSERT_FALSE(Script.Opened.empty());
-    EXPECT_EQ(Script.Opened[0].Title, "Load Flash");
-    EXPECT_EQ(Script.Opened[0].Filter,
+    ASSERT_FALSE(Files.Opened.empty());
+    EXPECT_EQ(Files.Opened[0].Title, "Load Flash");
+    EXPECT_EQ(Files.Opened[0].Filter,
               "Auto-detect (*.*)|*.*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola (*.s)|*.s");
 }
 
@@ -209,7 +196,10 @@ TEST_F(BufferFiles, AFileThatCannotBeReadLeavesTheBufferAsItWas) {
     std::filesystem::create_directory(PathOf("folder.hex"));
     LoadFlash(PathOf("folder.hex"));
     EXPECT_EQ(Window->StatusText().rfind("2|Error: ", 0), 0u) << Window->StatusText();
-    EXPECT_EQ(Script.Boxes.size(), 1u);
+    // The standard error box; the pop-up warnings of the driver's settings add the status texts.
+    EXPECT_NE(std::find(Files.Boxes.begin(), Files.Boxes.end(),
+                        "Cannot read file \"" + PathOf("folder.hex") + "\": not a regular file."),
+              Files.Boxes.end());
 
     for (const std::uint32_t a : {0u, 3u})
         EXPECT_EQ(Flash().GetValue(a), a + 1);
@@ -249,11 +239,10 @@ TEST_F(BufferFiles, LoadEEPROMHasItsOwnDialogMessagesAndPage) {
     WriteText(PathOf("e.hex"), IntelPlain);
     Window->PageControl1->setCurrentWidget(Window->FuseSheet);
     LoadEEPROM(PathOf("e.hex"));
-    ASSERT_EQ(Script.Opened.size(), 1u);
-    EXPECT_EQ(Script.Opened[0].Title, "Load EEPROM");
-    EXPECT_EQ(Script.Opened[0].Filter,
-              "Auto-detect (*.*)|*.*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola "
-              "(*.s)|*.s|EEPROM File (*.eep)|*.eep");
+    ASSERT_EQ(Files.Opened.size(), 1u);
+    EXPECT_EQ(Files.Opened[0].Title, "Load EEPROM");
+    EXPECT_EQ(Files.Opened[0].Filter, "Auto-detect (*.*)|*.*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola "
+                                      "(*.s)|*.s|EEPROM File (*.eep)|*.eep");
     EXPECT_EQ(Window->StatusText(), "0|EEPROM File Load: loaded (Intel Intellex 8/MDS) - 00:00");
     EXPECT_EQ(EEPROM().GetValue(2), 0x03);
     EXPECT_EQ(Window->PageControl1->currentWidget(), Window->EEPROMTab);
@@ -349,7 +338,7 @@ TEST_F(BufferFiles, SaveWritesTheFormatOfTheChosenEntry) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Entry);
         const std::string path = PathOf("saved" + std::to_string(c.Entry));
-        Script.SaveAnswer = {path, c.Entry};
+        Files.SaveAnswer = {path, c.Entry};
         Window->Dispatch([this] { Window->SaveFlashExecute(); });
         EXPECT_EQ(Window->StatusText(), "0|Flash: File Saved (" + path + ") - 00:00");
         EXPECT_EQ(TFileLoader::DetectFileType(path), c.Detected);
@@ -362,11 +351,11 @@ TEST_F(BufferFiles, SaveWritesTheFormatOfTheChosenEntry) {
         for (const std::uint32_t a : {0u, 3u, 4u, 0x1234u, 0x1235u})
             EXPECT_EQ(back.GetValue(a), Flash().GetValue(a)) << a;
     }
-    ASSERT_FALSE(Script.Saved.empty());
-    EXPECT_EQ(Script.Saved[0].Title, "Select file for Intel Hex file Save");
-    EXPECT_TRUE(Script.Saved[0].OverwritePrompt);
+    ASSERT_FALSE(Files.Saved.empty());
+    EXPECT_EQ(Files.Saved[0].Title, "Select file for Intel Hex file Save");
+    EXPECT_TRUE(Files.Saved[0].OverwritePrompt);
     EXPECT_EQ(
-        Script.Saved[0].Filter,
+        Files.Saved[0].Filter,
         "Intel Hex (*hex)|*.hex|Intel Hex - Full listing (*.hex)|*.hex|Motorola (*.s)|*.s|Extended "
         "Tektronix (*.tek)|*.tek|Tektronix (*.tek|*.tek|Atmel Generic 16-bit (*.hex)|*.hex|Atmel Generic "
         "8-bit (*.hex)|*.hex|Binary (*.bin)|*.bin");
@@ -378,6 +367,7 @@ TEST_F(BufferFiles, SaveRefusalsWriteNothingAndKeepTheOldFile) {
     Flash().SetValue(0x10000, 0xBB); // beyond the 4-digit addresses of Tektronix
     const std::string path = PathOf("old.tek");
     WriteText(path, "old");
+    const std::size_t files = FileCount();
     struct TCase {
         std::optional<std::pair<std::string, int>> Answer;
         std::string Status;
@@ -390,28 +380,30 @@ TEST_F(BufferFiles, SaveRefusalsWriteNothingAndKeepTheOldFile) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Status);
-        Script.SaveAnswer = c.Answer;
+        Files.SaveAnswer = c.Answer;
         Window->Dispatch([this] { Window->SaveFlashExecute(); });
         EXPECT_EQ(Window->StatusText(), c.Status);
         EXPECT_EQ(ReadText(path), "old");
-        EXPECT_EQ(FileCount(), 1u);
+        EXPECT_EQ(FileCount(), files);
         EXPECT_FALSE(Window->Busy());
     }
 
-    Script.SaveAnswer = {PathOf("e.hex"), 1};
+    Files.SaveAnswer = {PathOf("e.hex"), 1};
     Window->Dispatch([this] { Window->SaveEEPROMExecute(); });
     EXPECT_EQ(Window->StatusText(), "0|EEPROM: Saved (" + PathOf("e.hex") + ") - 00:00");
     EXPECT_EQ(ReadText(PathOf("e.hex")), ":00000001FF\r\n");
-    Script.SaveAnswer.reset();
+    Files.SaveAnswer.reset();
     Window->Dispatch([this] { Window->SaveEEPROMExecute(); });
     EXPECT_EQ(Window->StatusText(), "2|EEPROM: Save Cancelled");
 
     // Save Flash is always offered; without a project it is refused before any dialog.
+    Window->FlashViewer->SetData(nullptr);
+    Window->EEPROMViewer->SetData(nullptr);
     Window->Project.reset();
-    const std::size_t asked = Script.Saved.size();
+    const std::size_t asked = Files.Saved.size();
     Window->Dispatch([this] { Window->SaveFlashExecute(); });
     EXPECT_EQ(Window->StatusText(), "2|Flash: Save Failed - No Project");
-    EXPECT_EQ(Script.Saved.size(), asked);
+    EXPECT_EQ(Files.Saved.size(), asked);
     EXPECT_FALSE(Window->Busy());
 }
 
@@ -422,11 +414,7 @@ TEST_F(BufferFiles, EnableRulesFollowTheDeviceTheFileNamesAndTheProgrammer) {
     EXPECT_TRUE(Enabled("ClearEEPROMBuffer"));
     EXPECT_TRUE(Enabled("ClearFlashBuffer"));
 
-    const TDevice* noEEPROM = nullptr;
-    for (int i = 0; i < DeviceList->Count() && !noEEPROM; ++i)
-        if (DeviceList->GetItem(i).EEPROMSize == 0) noEEPROM = &DeviceList->GetItem(i);
-    ASSERT_NE(noEEPROM, nullptr);
-    SelectDevice(*noEEPROM);
+    SelectDeviceWithoutEEPROM();
     for (const char* name : {"LoadEEPROM", "SaveEEPROM", "ClearEEPROMBuffer", "ReloadEEPROM", "ViewEEPROM"})
         EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_TRUE(Enabled("SaveFlash"));
@@ -441,17 +429,17 @@ TEST_F(BufferFiles, EnableRulesFollowTheDeviceTheFileNamesAndTheProgrammer) {
 TEST_F(BufferFiles, CtrlOOpensTheFlashDialogAndLoads) {
     ShowActive();
     WriteText(PathOf("k.hex"), IntelPlain);
-    Script.OpenAnswers.push_back(PathOf("k.hex"));
+    Files.OpenAnswers.push_back(PathOf("k.hex"));
     QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(Script.Opened.size(), 1u);
-    EXPECT_EQ(Script.Opened[0].Title, "Load Flash");
+    ASSERT_EQ(Files.Opened.size(), 1u);
+    EXPECT_EQ(Files.Opened[0].Title, "Load Flash");
     EXPECT_EQ(Window->StatusText(), "0|Flash File Load: File loaded (Intel Intellex 8/MDS) - 00:00");
     EXPECT_EQ(Flash().GetValue(1), 0x02);
 
     // Without a programmer the shortcut does nothing.
     Window->Programmer.reset();
     QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(Script.Opened.size(), 1u);
+    EXPECT_EQ(Files.Opened.size(), 1u);
 }
 
 TEST_F(BufferFiles, FunctionKeysBringThePagesToTheFrontAndTheCaptionFollows) {
@@ -516,16 +504,16 @@ TEST_F(BufferFiles, MenusOfferTheCommands) {
 TEST_F(BufferFiles, SavingWhileAnOperationRunsLeavesItsFrameOpen) {
     Flash().SetValue(0, 0x12);
     Window->StartOp("Flash: Programming", "");
-    Script.SaveAnswer = {PathOf("during.hex"), 1};
+    Files.SaveAnswer = {PathOf("during.hex"), 1};
     Window->Dispatch([this] { Window->SaveFlashExecute(); });
     EXPECT_TRUE(Window->Busy());
     EXPECT_EQ(Window->StatusText(), "1|Flash: Programming");
-    EXPECT_EQ(Script.Boxes, std::vector<std::string>{"Flash: File Saved (" + PathOf("during.hex") + ")"});
+    EXPECT_EQ(Files.Boxes, std::vector<std::string>{"Flash: File Saved (" + PathOf("during.hex") + ")"});
     EXPECT_EQ(TFileLoader::DetectFileType(PathOf("during.hex")), ft_intel_mds);
 
-    Script.SaveAnswer.reset();
+    Files.SaveAnswer.reset();
     Window->Dispatch([this] { Window->SaveEEPROMExecute(); });
-    EXPECT_EQ(Script.Boxes.size(), 1u);
+    EXPECT_EQ(Files.Boxes.size(), 1u);
     EXPECT_TRUE(Window->Busy());
     Window->EndOp("Flash: Programming Complete", "");
 }
