@@ -165,6 +165,8 @@ public:
     const std::string& CaptionFile() const { return FCaptionFile; }
     struct TBufferSide; // what the flash and the EEPROM forms of the file commands differ in
 
+    QMenu* FLASHPOPUP = nullptr;
+    QMenu* EEPROMPOPUP = nullptr;
     TFileDialog LoadFlashd;
     TFileDialog LoadEEPROMD;
     TFileDialog SaveFlashD;
@@ -215,6 +217,7 @@ private:
     void RefreshView(const TBufferSide& side);
     void BuildMenu(QWidget* menu, const TMenuEntry* entries, std::size_t count);
     QMenu* SubMenu(QWidget* parent, const QString& caption);
+    QMenu* PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count);
     void ExecuteAction(const TActionRow& row, QAction& action);
     void RunUpdate(const TActionRow& row, QAction& action);
     QAction* FindAction(const char* name) const;

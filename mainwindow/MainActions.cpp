@@ -3,6 +3,7 @@
 
 #include "mainwindow/MainActions.h"
 
+#include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 
 #include <QAction>
@@ -103,6 +104,19 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&View", "FuseWarnings1"},
 };
 
+// The views' pop-up menus.
+constexpr TMenuEntry FlashPopupLayout[] = {
+    {"", "LoadFlash", "Load New Flash File"},
+    {"", "ReloadFlash", "Reload Flash File"},
+    {"", "ClearFlashBuffer"},
+};
+
+constexpr TMenuEntry EEPROMPopupLayout[] = {
+    {"", "LoadEEPROM", "Load New EEPROM File"},
+    {"", "ReloadEEPROM", "Reload EEPROM File"},
+    {"", "ClearEEPROMBuffer"},
+};
+
 constexpr TMenuEntry StatusMenuLayout[] = {
     {"", "ClearStatus1"},
     {"", "SaveStatus1"},
@@ -134,12 +148,21 @@ void TMain::CreateActions() {
     FuseWarnings1 = FindAction("FuseWarnings1");
 
     BuildMenu(menuBar(), MainMenuLayout, std::size(MainMenuLayout));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName("PopupMenu2");
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { Dispatch([this] { RunUpdates(); }); });
-    BuildMenu(PopupMenu2, StatusMenuLayout, std::size(StatusMenuLayout));
+    PopupMenu2 = PopupMenu("PopupMenu2", StatusMenuLayout, std::size(StatusMenuLayout));
+    FLASHPOPUP = PopupMenu("FLASHPOPUP", FlashPopupLayout, std::size(FlashPopupLayout));
+    FlashViewer->SetPopUpMenu(FLASHPOPUP);
+    EEPROMPOPUP = PopupMenu("EEPROMPOPUP", EEPROMPopupLayout, std::size(EEPROMPopupLayout));
+    EEPROMViewer->SetPopUpMenu(EEPROMPOPUP);
 
     connect(RESET, &QToolButton::clicked, FindAction("ResetIt"), &QAction::trigger);
+}
+
+QMenu* TMain::PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(name);
+    connect(menu, &QMenu::aboutToShow, this, [this] { Dispatch([this] { RunUpdates(); }); });
+    BuildMenu(menu, entries, count);
+    return menu;
 }
 
 QMenu* TMain::SubMenu(QWidget* parent, const QString& caption) {

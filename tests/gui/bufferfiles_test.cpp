@@ -517,3 +517,29 @@ TEST_F(BufferFiles, SavingWhileAnOperationRunsLeavesItsFrameOpen) {
     EXPECT_TRUE(Window->Busy());
     Window->EndOp("Flash: Programming Complete", "");
 }
+
+TEST_F(BufferFiles, ViewPopUpsOfferTheBufferFileCommands) {
+    const auto texts = [](const QMenu* menu) {
+        std::vector<std::string> items;
+        for (const QAction* item : menu->actions())
+            items.push_back(FromQ(item->text()));
+        return items;
+    };
+    EXPECT_EQ(texts(Window->FLASHPOPUP),
+              (std::vector<std::string>{"Load New Flash File\tCtrl+O", "Reload Flash File\tCtrl+R",
+                                        "Clear Flash Buffer"}));
+    EXPECT_EQ(texts(Window->EEPROMPOPUP),
+              (std::vector<std::string>{"Load New EEPROM File\tCtrl+Alt+O", "Reload EEPROM File\tCtrl+Alt+R",
+                                        "Clear EEPROM Buffer"}));
+
+    WriteText(PathOf("p.hex"), IntelPlain);
+    LoadFlash(PathOf("p.hex"));
+    Window->FLASHPOPUP->actions()[2]->trigger();
+    EXPECT_EQ(Flash().GetValue(0), 0xFF);
+    Window->RunUpdates();
+    QAction* reload = Window->FLASHPOPUP->actions()[1];
+    EXPECT_TRUE(reload->isEnabled());
+    reload->trigger();
+    EXPECT_EQ(Window->StatusText(), "0|Flash: File Reloaded - 00:00");
+    EXPECT_EQ(Flash().GetValue(0), 0x01);
+}
