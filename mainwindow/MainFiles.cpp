@@ -183,15 +183,14 @@ void TMain::SetCaptionFile(const std::string& text) {
 
 // Showing a view brings its page to the front.
 void TMain::ShowView(const TBufferSide& side) {
-    if (THexWindow* view = this->*side.Viewer) view->show();
+    (this->*side.Viewer)->show();
     PageControl1->setCurrentWidget(this->*side.Tab);
 }
 
 void TMain::RefreshView(const TBufferSide& side) {
-    THexWindow* view = this->*side.Viewer;
-    if (view) view->ResetView();
+    (this->*side.Viewer)->ResetView();
     ShowView(side);
-    if (view) view->update();
+    (this->*side.Viewer)->update();
 }
 
 void TMain::ShowLoaded(const TBufferSide& side, const std::string& fileName) {
@@ -208,7 +207,6 @@ void TMain::LoadBuffer(const TBufferSide& side) {
     if (Prompts().OpenFileName(dialog)) {
         const std::string fileName = dialog.FileName;
         THexList& buffer = (*Project).*side.Buffer;
-        THexWindow* view = this->*side.Viewer;
         std::error_code error;
         if (!std::filesystem::exists(fileName, error)) {
             FailOp(side.LoadMissing, "");
@@ -226,7 +224,7 @@ void TMain::LoadBuffer(const TBufferSide& side) {
             // The old image stays, shown as failed; caption and view position are kept.
             FailOp(BinaryTooLarge, "");
             buffer.MarkAllFailed();
-            if (view) view->update();
+            (this->*side.Viewer)->update();
         } else {
             EndOp(BinaryLoaded, "");
             ShowLoaded(side, fileName);
@@ -243,12 +241,11 @@ void TMain::ReloadBuffer(const TBufferSide& side) {
     const std::string fileName = buffer.GetFileName();
     if (fileName.empty()) return;
     StartOp(side.ReloadStart, "");
-    THexWindow* view = this->*side.Viewer;
     if (TFileLoader::DetectFileType(fileName) <= 0) {
         if (TFileLoader::LoadBinaryFile(fileName, buffer) != lr_loaded) {
             FailOp(BinaryTooLarge, "");
             buffer.MarkAllFailed();
-            if (view) view->update();
+            (this->*side.Viewer)->update();
             return;
         }
         EndOp(BinaryLoaded, "");
@@ -320,7 +317,6 @@ void TMain::SaveEEPROMExecute() {
 
 // The buffer keeps its file name, so Reload stays available.
 void TMain::ClearFlashBufferExecute() {
-    if (!FlashViewer) return;
     FlashViewer->ClearBuffer();
     FlashViewer->update();
 }
@@ -330,7 +326,6 @@ bool TMain::ClearFlashBufferUpdate() {
 }
 
 void TMain::ClearEEPROMBufferExecute() {
-    if (!EEPROMViewer) return;
     EEPROMViewer->ClearBuffer();
     EEPROMViewer->update();
 }
