@@ -1,3 +1,5 @@
+#include "ScriptedPrompts.h"
+#include "TempFolder.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/StatusPanel.h"
@@ -5,6 +7,7 @@
 #include "platform/Clock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -26,43 +29,6 @@
 #include <sstream>
 
 namespace {
-
-// Answers the window's questions from a script and records every box.
-class TScriptedPrompts : public TPrompts {
-public:
-    struct TBox {
-        std::string Caption;
-        std::string Text;
-        TBoxIcon Icon;
-    };
-
-    void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override {
-        Boxes.push_back({caption, text, icon});
-    }
-    bool Confirm(const std::string&, const std::string& text, TBoxButtons, TBoxIcon) override {
-        Questions.push_back(text);
-        if (Answers.empty()) return false;
-        const bool answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    bool InputText(const std::string&, const std::string&, std::string&) override { return false; }
-    bool OpenFileName(TFileDialog&) override { return false; }
-    bool SaveFileName(TFileDialog& dialog) override {
-        SaveAsked = dialog;
-        if (!SaveAnswer) return false;
-        dialog.FileName = *SaveAnswer;
-        return true;
-    }
-    void Beep() override { ++Beeps; }
-
-    std::vector<TBox> Boxes;
-    std::vector<std::string> Questions;
-    std::deque<bool> Answers; // No once they run out
-    std::optional<std::string> SaveAnswer;
-    std::optional<TFileDialog> SaveAsked;
-    int Beeps = 0;
-};
 
 // A programmer whose chip erase is a long operation reporting progress once per step.
 class TFakeProgrammer : public TISPProgrammer {
@@ -98,9 +64,10 @@ public:
     std::vector<std::string> Calls;
 };
 
-class MainFrame : public ::testing::Test {
+class MainFrame : public TempFolderTest {
 protected:
     void SetUp() override {
+        TempFolderTest::SetUp();
         CreateDeviceList();
         SetClock(&VirtualClock);
         SetPrompts(&Script);
@@ -110,6 +77,17 @@ protected:
         Window.reset();
         SetPrompts(nullptr);
         SetClock(nullptr);
+        TempFolderTest::TearDown();
+    }
+
+    // Shows the window and lets its deferred start-up run, which stops at its first step here (no
+    // hardware is registered); the frame's tests then start from an empty log and status line.
+    void ShowWindow() {
+        Window->show();
+        QCoreApplication::processEvents();
+        Window->ClearStatus1Click();
+        Script.Boxes.clear();
+        Script.Beeps = 0;
     }
 
     TFakeProgrammer& InstallProgrammer() {
@@ -458,7 +436,7 @@ TEST_F(MainFrame, DeviceNamesFromSignatures) {
 
 TEST_F(MainFrame, PortModeScanShortcutOnlyWhenIdle) {
     TFakeProgrammer& fake = InstallProgrammer();
-    Window->show();
+    ShowWindow();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     bool busyDuringScan = false;
@@ -480,7 +458,7 @@ TEST_F(MainFrame, PortModeScanShortcutOnlyWhenIdle) {
 
 TEST_F(MainFrame, CtrlAResetsWhenIdleAndAsksToAbortWhenBusy) {
     TFakeProgrammer& fake = InstallProgrammer();
-    Window->show();
+    ShowWindow();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     QTest::keyClick(Window.get(), Qt::Key_A, Qt::ControlModifier);
@@ -555,7 +533,7 @@ TEST_F(MainFrame, ShowingTheStatusPageSelectsTheLastLine) {
 }
 
 TEST_F(MainFrame, StatusDotColoursAndBlink) {
-    Window->show();
+    ShowWindow();
     const auto dot = [&] {
         const QImage image = Window->StatusPanel->grab().toImage();
         const int top = (image.height() / image.devicePixelRatio() - 12) / 2;
@@ -586,7 +564,12 @@ TEST_F(MainFrame, TheWindowIsTheDriversHost) {
     EXPECT_FALSE(Window->FuseWarnings1->isChecked());
     DriverHost().ClearLog();
     EXPECT_TRUE(Log().empty());
+    // The setup dialog, cancelled by closing it: nothing comes back.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
     TSetupValues values;
+    values.Ports = {"LPT1"};
     EXPECT_FALSE(DriverHost().RunSetupDialog(values));
     Window.reset();
     EXPECT_NE(&DriverHost(), nullptr);
@@ -611,7 +594,7 @@ TEST_F(MainFrame, MenusComeFromTheCommandTable) {
 }
 
 TEST_F(MainFrame, ExitIsRefusedWhileAnOperationRuns) {
-    Window->show();
+    ShowWindow();
     Window->StartOp("Flash: Programming", "");
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(Window->isVisible());
