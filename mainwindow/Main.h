@@ -3,7 +3,7 @@
 // runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
 // MainHost.cpp (the drivers' host), MainStartup.cpp (start-up, environment and close), MainSwitch.cpp
-// (hardware and device switching).
+// (hardware and device switching), MainFiles.cpp (buffer files, pages and caption).
 
 #include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/Prompts.h"
@@ -137,6 +137,43 @@ public:
     std::unique_ptr<TPiroxProject> Project;
     std::unique_ptr<TISPProgrammer> Programmer;
 
+    // Buffer files and views. The EEPROM update also enables SaveEEPROM and ClearEEPROMBuffer.
+    void LoadFlashExecute();
+    void LoadEEPROMExecute();
+    bool LoadEEPROMUpdate();
+    void ReloadFlashExecute();
+    bool ReloadFlashUpdate();
+    void ReloadEEPROMExecute();
+    bool ReloadEEPROMUpdate();
+    void SaveFlashExecute();
+    void SaveEEPROMExecute();
+    void ClearFlashBufferExecute();
+    bool ClearFlashBufferUpdate();
+    void ClearEEPROMBufferExecute();
+    void ViewFlashExecute();
+    bool ViewFlashUpdate();
+    bool ViewFlashChecked();
+    void ViewEEPROMExecute();
+    bool ViewEEPROMUpdate();
+    bool ViewEEPROMChecked();
+    void ViewFusesExecute();
+    bool ViewFusesChecked();
+    void ViewStatusExecute();
+    bool ViewStatusUpdate();
+    bool ViewStatusChecked();
+    void FlashTabShow();
+    void EEPROMTabShow();
+    // The caption: the product name, and " - " and `text` when it is not empty.
+    void SetCaptionFile(const std::string& text);
+    const std::string& CaptionFile() const { return FCaptionFile; }
+    struct TBufferSide; // what the flash and the EEPROM forms of the file commands differ in
+
+    QMenu* FLASHPOPUP = nullptr;
+    QMenu* EEPROMPOPUP = nullptr;
+    TFileDialog LoadFlashd;
+    TFileDialog LoadEEPROMD;
+    TFileDialog SaveFlashD;
+
     QTabWidget* PageControl1 = nullptr;
     QWidget* FlashTab = nullptr;
     QWidget* EEPROMTab = nullptr;
@@ -174,11 +211,20 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateActions();
+    void CreateFileDialogs();
+    void LoadBuffer(const TBufferSide& side);
+    void ReloadBuffer(const TBufferSide& side);
+    void SaveBuffer(const TBufferSide& side);
+    void ShowLoaded(const TBufferSide& side, const std::string& fileName);
+    void ShowView(const TBufferSide& side);
+    void RefreshView(const TBufferSide& side);
     void BuildMenu(QWidget* menu, const TMenuEntry* entries, std::size_t count);
     QMenu* SubMenu(QWidget* parent, const QString& caption);
+    QMenu* PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count);
     void ExecuteAction(const TActionRow& row, QAction& action);
     void RunUpdate(const TActionRow& row, QAction& action);
     QAction* FindAction(const char* name) const;
+    QAction* MenuItem(QWidget& place, const TMenuEntry& entry);
 
     // A fuse page for the device, filled in, not yet placed; the caller owns it.
     std::unique_ptr<TBaseFuseForm> BuildFusePage(const TDevice& device, ProgrammerKind kind);
@@ -223,4 +269,5 @@ private:
     bool FAbortRequested = false;
     bool FAutoRunning = false;
     bool FWaitCursor = false;
+    std::string FCaptionFile;
 };

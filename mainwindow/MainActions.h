@@ -15,6 +15,7 @@ struct TActionRow {
     const char* Shortcut = "";          // key sequence text ("Ctrl+Alt+F6"), empty for none
     void (TMain::*Execute)() = nullptr; // none for a check item that only carries its mark
     bool (TMain::*Update)() = nullptr;  // the enable test; none: always enabled
+    bool (TMain::*Checked)() = nullptr; // the check mark, set with the enable test
     TCheckMark Check = TCheckMark::None;
     TShortcutScope Scope = TShortcutScope::Window;
 };
@@ -22,4 +23,5 @@ struct TActionRow {
 struct TMenuEntry {
     const char* Path;   // sub-menu captions joined by '/' ("&Device/&Program"); "" for the menu itself
     const char* Action; // a row name of the command table; nullptr for a separator
+    const char* Caption = nullptr; // the item's own caption where it differs from the action's
 };

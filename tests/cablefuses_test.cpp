@@ -13,16 +13,6 @@
 namespace {
 
 constexpr std::uint64_t Ms = 1000000;
-// tWD_FUSE of the data sheets of the mega and tiny parts here (avrdude.conf lists 9 ms for some).
-constexpr std::uint32_t FuseWriteUs = 4500;
-
-// A simulated part whose fuse and lock writes take the data sheet's time.
-TChipDescription WithDataSheetFuseTime(const char* name) {
-    TChipDescription description = *FindChipDescription(name);
-    description.FuseWriteUs = std::min(description.FuseWriteUs, FuseWriteUs);
-    return description;
-}
-
 using TBytes = std::array<std::uint8_t, 4>;
 
 // The instruction layer on a wire that records what is sent and answers from a script, so that
@@ -168,7 +158,7 @@ TEST(CableFuses, ProgramReadBackAndReport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.Device << " kind " << c.Kind << " value " << std::hex << int{c.Value});
-        TCableRig rig(WithDataSheetFuseTime(c.Device));
+        TCableRig rig(*FindChipDescription(c.Device));
         rig.Driver->Open();
         const std::function<void()> write = [&] {
             switch (c.Kind) {
@@ -214,7 +204,7 @@ TEST(CableFuses, ProgramReadBackAndReport) {
 }
 
 TEST(CableFuses, ReadsUseTheReadTemplates) {
-    TCableRig rig(WithDataSheetFuseTime("ATmega128"));
+    TCableRig rig(*FindChipDescription("ATmega128"));
     rig.Driver->Open();
     EXPECT_EQ(rig.Driver->ReadFuses(false), 0xE1);
     EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x50, 0x00, 0xFF, 0xFF}));
