@@ -6,6 +6,7 @@
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 #include "VirtualClockScope.h"
+#include "dialogs/Advert.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/Main.h"
 #include "model/DeviceObj.h"
@@ -62,11 +63,20 @@ protected:
     }
     static std::vector<std::string> StoredSections() { return TRegIniFile(EnvironmentKey()).ReadSections(); }
 
-    // Creates and shows the window and lets the message loop deliver its deferred start-up.
-    void Start(const std::string& commandLine = "") {
+    // Creates and shows the window and lets the message loop deliver its deferred start-up, which
+    // opens the advert first.
+    void Launch(const std::string& commandLine = "") {
         Window = std::make_unique<TMain>();
         Window->SetCommandLine(commandLine);
         Window->show();
+        QCoreApplication::processEvents();
+    }
+    // Launch, then the user's Continue on the advert: the window has the keyboard again.
+    void Start(const std::string& commandLine = "") {
+        Launch(commandLine);
+        ASSERT_NE(Window->Form2, nullptr);
+        Window->Form2->Button1Click();
+        Window->activateWindow();
         QCoreApplication::processEvents();
     }
 

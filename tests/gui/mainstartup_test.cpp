@@ -214,7 +214,7 @@ TEST_F(MainStartup, AFailingPortLeavesAUsableWindow) {
 
 TEST_F(MainStartup, TheAdvertShowsWithoutWaitingAndGoesWithTheWindow) {
     Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
-    Start();
+    Launch();
     ASSERT_NE(Window->Form2, nullptr);
     EXPECT_TRUE(Window->Form2->isVisible());
     EXPECT_TRUE(Window->Form2->isWindow());
