@@ -55,6 +55,8 @@ protected:
     // Loads the page starting at byte `address` of `buffer` and writes it there.
     void WriteFlashPage(THexList& buffer, std::uint32_t address);
     void LoadExtendedAddress(std::uint8_t n);
+    // The whole flash into `target`, with ReadFlash's progress reports; `markRead` sets ps_read.
+    void ReadFlashInto(THexList& target, bool markRead);
     std::uint8_t ReadEEPROMByte(std::uint16_t address);
     void WriteEEPROMByte(std::uint16_t address, std::uint8_t value);
     // Waits `n` delay units (microseconds on every usual timer).
