@@ -1,16 +1,39 @@
-// The program: the modules start in their order, then the application, the main window and the
-// message loop.
+// The program: the modules start in their order, then the application, the forms that live for the
+// whole run and the message loop; the port object goes last.
 
 #include "mainwindow/Main.h"
+#include "dialogs/newdstatd.h"
 #include "model/DeviceObj.h"
+#include "programmer/ispupdate.h"
+#include "programmer/smartdongle.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <exception>
+
 int main(int argc, char** argv) {
     CreateDeviceList();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(ProductName);
-    TMain window;
-    window.show();
-    return QApplication::exec();
+    try {
+        CreateLptDriver();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wendrix: %s\n", e.what());
+        return 1;
+    }
+    RegisterHalvexHardware();
+
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(ProductName);
+        HelpFile = "ISP.CHM";
+        TMain window;
+        // The application has taken its own options out of the argument vector by now.
+        window.SetCommandLine(argc > 1 ? argv[1] : "");
+        const TPrintStatusD printStatus;
+        window.show();
+        result = QApplication::exec();
+    }
+    FreeLptDriver();
+    return result;
 }

@@ -1,6 +1,11 @@
 #include "fuses/FuseFormFactory.h"
 
 #include "fuses/atmega128.h"
+#include "fuses/f8535tiny22.h"
+#include "fuses/fmega103.h"
+#include "fuses/fmega83163.h"
+#include "fuses/ftiny1011.h"
+#include "fuses/ftiny2.h"
 
 #include <algorithm>
 #include <iterator>
@@ -20,12 +25,10 @@ constexpr TCreatorRow Creators[] = {
     {Form::Tatmega128f, &Tatmega128f::CreateFuseForm},
 };
 
-// The pages of the older device families are not built yet: until each has its own class, its
-// devices get the lock-mode page of the base. Replace a row's creator when its page lands.
 constexpr TCreatorRow OlderFamilyCreators[] = {
-    {Form::Tfmega103, &TBaseFuseForm::CreateFuseForm},   {Form::Tftiny1011, &TBaseFuseForm::CreateFuseForm},
-    {Form::Tftiny2, &TBaseFuseForm::CreateFuseForm},     {Form::Tf8535tiny22, &TBaseFuseForm::CreateFuseForm},
-    {Form::Tfmega83163, &TBaseFuseForm::CreateFuseForm},
+    {Form::Tfmega103, &Tfmega103::CreateFuseForm},     {Form::Tftiny1011, &Tftiny1011::CreateFuseForm},
+    {Form::Tftiny2, &Tftiny2::CreateFuseForm},         {Form::Tf8535tiny22, &Tf8535tiny22::CreateFuseForm},
+    {Form::Tfmega83163, &Tfmega83163::CreateFuseForm},
 };
 
 template <std::size_t N> const TCreatorRow* RowOf(const TCreatorRow (&rows)[N], TFuseFormClass page) {

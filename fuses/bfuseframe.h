@@ -19,6 +19,9 @@ class QLabel;
 struct TFuseFormArgs {
     QWidget* Owner;
     TFuseQuestions& Questions;
+    // The name of the device the programmer was given before the page; some pages word their
+    // choices by it.
+    std::string DeviceName = {};
 };
 
 // Why the window reads a fuse value. Only programming confirms dangerous fuses, and only while the

@@ -2,6 +2,7 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/StatusPanel.h"
 
@@ -18,6 +19,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+std::string HelpFile;
+
+namespace {
+
+// `content` fills `page` edge to edge.
+void FillPage(QWidget* page, QWidget* content) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
+} // namespace
+
 TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     setWindowTitle(ProductName);
@@ -25,21 +39,27 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateToolBar();
     CreateStatusBar();
     CreateActions();
-    StatusSave.Filter = "Log file|*.log";
-    StatusSave.DefaultExt = "log";
-    StatusSave.FileName = "status.log";
-    FAutoRunning = false;
-    SetBusy(false);
-    PageControl1->setCurrentWidget(FlashTab);
-    SetDriverHost(this);
-    qApp->installEventFilter(this);
-    RunUpdates();
+    FormCreate();
 }
 
 TMain::~TMain() {
     qApp->removeEventFilter(this);
     SetDriverHost(nullptr);
     SetWaitCursor(false);
+}
+
+// The window's own state at creation; no project and no programmer until the deferred start-up.
+void TMain::FormCreate() {
+    FAutoRunning = false;
+    StatusSave.Filter = "Log file|*.log";
+    StatusSave.DefaultExt = "log";
+    StatusSave.FileName = "status.log";
+    SetBusy(false);
+    FHandleExceptions = true;
+    PageControl1->setCurrentWidget(FlashTab);
+    SetDriverHost(this);
+    qApp->installEventFilter(this);
+    RunUpdates();
 }
 
 void TMain::CreatePages() {
@@ -50,13 +70,24 @@ void TMain::CreatePages() {
 
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName("PageControl1");
-    // The views and the fuse page move into the first three pages when they are bound.
     FlashTab = new QWidget(PageControl1);
     FlashTab->setObjectName("FlashTab");
+    FlashViewer = new THexWindow(FlashTab);
+    FlashViewer->setObjectName("FlashViewer");
+    FillPage(FlashTab, FlashViewer);
     EEPROMTab = new QWidget(PageControl1);
     EEPROMTab->setObjectName("EEPROMTab");
+    EEPROMViewer = new THexWindow(EEPROMTab);
+    EEPROMViewer->setObjectName("EEPROMViewer");
+    FillPage(EEPROMTab, EEPROMViewer);
     FuseSheet = new QWidget(PageControl1);
     FuseSheet->setObjectName("FuseSheet");
+    // The device's fuse page goes into the holder at every switch.
+    FusesHolder = new QWidget(FuseSheet);
+    FusesHolder->setObjectName("FusesHolder");
+    auto* holderLayout = new QVBoxLayout(FusesHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    FillPage(FuseSheet, FusesHolder);
     StatusSheet = new QWidget(PageControl1);
     StatusSheet->setObjectName("StatusSheet");
     PageControl1->addTab(FlashTab, "Flash Memory");
@@ -75,9 +106,7 @@ void TMain::CreatePages() {
     connect(ListBox1, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         Dispatch([&] { PopupMenu2->exec(ListBox1->viewport()->mapToGlobal(pos)); });
     });
-    auto* statusLayout = new QVBoxLayout(StatusSheet);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->addWidget(ListBox1);
+    FillPage(StatusSheet, ListBox1);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == StatusSheet) Dispatch([this] { StatusSheetShow(); });
     });
@@ -106,6 +135,11 @@ void TMain::CreateToolBar() {
     RESET = new QToolButton(bar);
     RESET->setObjectName("RESET");
     RESET->setText("Reset");
+    // Only the user's picks switch: a refill or a programmatic selection emits no activated().
+    connect(HardwareSelector, &QComboBox::activated, this,
+            [this] { Dispatch([this] { HardwareSelectorChange(); }); });
+    connect(DeviceSelector, &QComboBox::activated, this,
+            [this] { Dispatch([this] { DeviceSelectorChange(); }); });
     bar->addWidget(HardwareSelector);
     bar->addWidget(DeviceSelector);
     bar->addWidget(ResetButton);

@@ -2,9 +2,15 @@
 // The main window: pages, tool bar, status bar and log, and the operation frame that every command
 // runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
-// MainHost.cpp (the drivers' host), MainStartup.cpp (exit and close), MainSwitch.cpp (device naming).
+// MainHost.cpp (the drivers' host), MainStartup.cpp (start-up, environment and close), MainSwitch.cpp
+// (hardware and device switching).
 
+#include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/Prompts.h"
+#include "model/DeviceObj.h"
+#include "model/FileVersionInfo.h"
+#include "model/ISPSettings.h"
+#include "model/PiroxProject.h"
 #include "programmer/DriverHost.h"
 #include "programmer/IspTypes.h"
 
@@ -30,12 +36,18 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class TBaseFuseForm;
+class TDevice;
+class THexWindow;
 class TStatusPanel;
 struct TActionRow;
 struct TMenuEntry;
 
 // The product name: window caption, application title and caption of the boxes.
 inline constexpr const char* ProductName = "Halvex";
+
+// The application's help file, set at program start; the help commands open it.
+extern std::string HelpFile;
 
 // State of a status entry: a set holding one element, or none together with an empty message (clear).
 using TStatusState = std::uint8_t;
@@ -74,6 +86,25 @@ public:
 
     // The first device in table order whose signature list holds `signature`; "Unknown" when none does.
     std::string DeviceNameFromSignature(const std::string& signature) const;
+    // Binds hardware and device: opens a frame and leaves it open for the caller to end. The
+    // programmer is made anew when a hardware name is given or none exists; an unknown hardware
+    // name stands for the first registered one, an unknown device for the kind's first device.
+    // Everything is built before anything is replaced, so a failure keeps the previous binding.
+    void SwitchDevice(const std::string& deviceName, const std::string& hardwareName);
+    // The user picked another entry in a selector: switch, connect and report the chip found.
+    void HardwareSelectorChange();
+    void DeviceSelectorChange();
+    // The current device's fuse page; none before the first switch.
+    TBaseFuseForm* FusePage() const { return FFusePage; }
+
+    // The first command-line argument, read by the deferred start-up.
+    void SetCommandLine(std::string firstArgument) { FCommandLine = std::move(firstArgument); }
+    // Runs once after the first show, from the message loop: environment, programmer, port mode,
+    // then the chip's signature or the project named on the command line.
+    void StartupInit();
+    // Stores the environment and releases the programmer and the project; every step that can be
+    // taken is taken.
+    void SaveEnvironment();
 
     const std::string& StatusText() const { return FStatusText; }
     bool Busy() const { return FBusy; }
@@ -98,12 +129,18 @@ public:
                          const std::vector<std::string>& lines) override;
     void ShowMessage(const std::string& text) override;
 
+    TISPSettings Settings;
+    TFileVersionInfo FI;
+    std::unique_ptr<TPiroxProject> Project;
     std::unique_ptr<TISPProgrammer> Programmer;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* FlashTab = nullptr;
     QWidget* EEPROMTab = nullptr;
     QWidget* FuseSheet = nullptr;
+    QWidget* FusesHolder = nullptr;
+    THexWindow* FlashViewer = nullptr;
+    THexWindow* EEPROMViewer = nullptr;
     QWidget* StatusSheet = nullptr;
     QListWidget* ListBox1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -121,10 +158,15 @@ public:
     TFileDialog StatusSave;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FormCreate();
+    void FormShow();
+    void WMStartup();
     void CreatePages();
     void CreateToolBar();
     void CreateStatusBar();
@@ -134,6 +176,18 @@ private:
     void ExecuteAction(const TActionRow& row, QAction& action);
     void RunUpdate(const TActionRow& row, QAction& action);
     QAction* FindAction(const char* name) const;
+
+    // A fuse page for the device, filled in, not yet placed; the caller owns it.
+    std::unique_ptr<TBaseFuseForm> BuildFusePage(const TDevice& device, ProgrammerKind kind);
+    void ReleaseFusePage();
+    void FillSelectors(ProgrammerKind kind);
+    void ShowDevicePages(const TDevice& device);
+    void SelectEntries(const TDevice& device);
+    void ApplySpeedRules(const TDevice& device, ProgrammerKind kind);
+    void SelectorChange();
+    // The "ISP Initialized" report: the signature read and the device it names.
+    void ReportSignature();
+    void LoadCommandLineProject();
 
     void SetProgressCaption(const std::string& caption);
     void SetWaitCursor(bool on);
@@ -146,6 +200,12 @@ private:
     bool Working() const { return FBusy || FAutoRunning; }
 
     std::vector<std::pair<const TActionRow*, QAction*>> FActions;
+    TPromptFuseQuestions FFuseQuestions;
+    TBaseFuseForm* FFusePage = nullptr; // owned by the window
+    std::string FCommandLine;
+    bool FStartupPosted = false;
+    bool FEnvironmentLoaded = false; // only a loaded environment is written back
+    bool FHandleExceptions = false;  // the window reports failures; off once it has closed
 
     std::uint32_t FStartTick = 0;
     bool FTickTaken = false; // FStartTick holds the start of an open frame (a tick of 0 is a valid time)

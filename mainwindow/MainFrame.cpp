@@ -17,9 +17,6 @@ namespace {
 const char* const VerifyHint =
     "Verification can fail if your target is running slowly, you can change the programming speed from "
     "the setup screen";
-const char* const SignatureHint =
-    "If the device signatures are incorrect please check the device selected, lockbits or speed in setup "
-    "screen";
 
 std::string TwoDigits(std::int32_t value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
@@ -146,7 +143,8 @@ void TMain::Dispatch(const std::function<void()>& handler) {
         // Silent, as a cancelled dialog asks; a frame it left open is closed.
         if (FBusy && !nested) EndOp("", "");
     } catch (const std::exception& e) {
-        if (nested)
+        // Once the window has closed, failures get the standard error box only.
+        if (nested || !FHandleExceptions)
             Prompts().Message(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
         else
             AppException(e);
@@ -164,10 +162,7 @@ void TMain::ResetButtonClick() {
     StartOp("Reset: Resetting ISP", "");
     Programmer->Close();
     Programmer->Open();
-    std::string sig;
-    Programmer->ReadSignature(sig);
-    EndOp("ISP Initialized; Detected Device: " + DeviceNameFromSignature(sig) + " with Signature: " + sig,
-          SignatureHint);
+    ReportSignature();
 }
 
 void TMain::JvApplicationHotKey1HotKey() {

@@ -3,6 +3,8 @@
 #include "mainwindow/Main.h"
 
 #include "dialogs/QtText.h"
+#include "dialogs/StatusForm.h"
+#include "dialogs/Wendrixf.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -36,13 +38,14 @@ void TMain::SetPopUpWarnings(bool on) {
     PopUpWarnings1->setChecked(on);
 }
 
-// The programmer setup and information dialogs are not part of the window yet: a setup counts as
-// cancelled and the information shows nothing.
-bool TMain::RunSetupDialog(TSetupValues&) {
-    return false;
+bool TMain::RunSetupDialog(TSetupValues& values) {
+    return RunWendrixSetup(this, values);
 }
 
-void TMain::ShowInformation(const std::string&, const std::string&, const std::vector<std::string>&) {}
+void TMain::ShowInformation(const std::string& softwareRevision, const std::string& firmwareRevision,
+                            const std::vector<std::string>& lines) {
+    RunISPInformation(this, softwareRevision, firmwareRevision, lines);
+}
 
 void TMain::ShowMessage(const std::string& text) {
     Prompts().Message(ProductName, text, TBoxIcon::Warning);

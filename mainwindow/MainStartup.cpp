@@ -1,8 +1,145 @@
-// Leaving the program: never while an operation or an auto-program run is going.
+// The deferred start-up after the window's first show, the environment kept in the registry between
+// runs, and leaving the program: never while an operation or an auto-program run is going.
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/HexWindow.h"
+#include "model/hexfu.h"
+#include "platform/RegIniFile.h"
+#include "programmer/Hardware.h"
+
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QShowEvent>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+// Posted by the first show; the message loop delivers it once the window is on the screen.
+const auto StartupEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
+const char* const Environment = "ENVIRONMENT";
+const std::string ProjectArgument = "PROJECT=";
+
+std::string EnvironmentKey() {
+    return RegistryRoot + "\\GLOBAL";
+}
+
+// Only an argument that begins with "PROJECT=", in any letter case, names a project file; the name
+// keeps its own letter case, as file names here distinguish it.
+std::optional<std::string> ProjectFileOf(const std::string& argument) {
+    if (argument.size() < ProjectArgument.size() ||
+        AsciiUpper(argument.substr(0, ProjectArgument.size())) != ProjectArgument)
+        return std::nullopt;
+    return argument.substr(ProjectArgument.size());
+}
+
+bool FileExists(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::exists(name, error) && !std::filesystem::is_directory(name, error);
+}
+
+} // namespace
+
+void TMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+// The window is painted before the programmer is touched; showing it again starts nothing.
+void TMain::FormShow() {
+    if (FStartupPosted) return;
+    FStartupPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(StartupEvent));
+}
+
+void TMain::customEvent(QEvent* event) {
+    if (event->type() == StartupEvent)
+        WMStartup();
+    else
+        QMainWindow::customEvent(event);
+}
+
+// A window closed before the message arrived starts nothing.
+void TMain::WMStartup() {
+    if (isVisible()) Dispatch([this] { StartupInit(); });
+}
+
+void TMain::StartupInit() {
+    Project = std::make_unique<TPiroxProject>();
+    Settings.LoadGroup(TRegIniFile(EnvironmentKey()), EnvironmentGroup);
+    FEnvironmentLoaded = true;
+
+    THardware first;
+    GetHardware(0, first);
+    const std::string hardware =
+        ValidHardwareName(Settings.ReadString(Environment, "LASTHARDWARE", first.Name));
+    THardware entry;
+    GetHardwareByName(hardware, entry);
+    const TDevice* firstDevice = DeviceList->FindFirstForKind(entry.Kind);
+    const std::string device =
+        Settings.ReadString(Environment, "LASTDEVICE", firstDevice ? firstDevice->Name : std::string());
+
+    SwitchDevice(device, hardware);
+    Programmer->Open();
+    Programmer->Close();
+    Programmer->Open();
+    Programmer->ECRValue =
+        static_cast<std::uint8_t>(Settings.ReadInteger(Environment, "ECRregister", 0) & 0xFF);
+    Programmer->ApplyECR();
+
+    if (FCommandLine.empty()) {
+        ReportSignature();
+        return;
+    }
+    // The project load reads and reports the signature itself.
+    EndOp("ISP Initialized", "");
+    LoadCommandLineProject();
+}
+
+void TMain::LoadCommandLineProject() {
+    const std::optional<std::string> name = ProjectFileOf(FCommandLine);
+    if (!name) return;
+    if (!FileExists(*name)) {
+        FailOp("Project file specified in commandline not found!", "");
+        return;
+    }
+    StartOp("Loading Workspace", "");
+    FailOp("Project files are not supported yet: " + *name + " was not loaded", "");
+}
+
+void TMain::SaveEnvironment() {
+    if (Project && Project->Device())
+        Settings.WriteValue(Environment, "LASTDEVICE", Project->Device()->Name, EnvironmentGroup);
+    if (Programmer) {
+        Settings.WriteValue(Environment, "LASTHARDWARE", Programmer->HardwareName, EnvironmentGroup);
+        Settings.WriteValue(Environment, "ECRregister", Programmer->ECRValue, EnvironmentGroup);
+        // A port that fails now must not keep the environment from being stored.
+        const auto release = [this](const char* step, void (TISPProgrammer::*operation)()) {
+            try {
+                ((*Programmer).*operation)();
+            } catch (const std::exception& e) {
+                const std::string line = std::string("Shut-down: ") + step + ": " + e.what();
+                AddLogLine(line);
+                qWarning("%s", line.c_str());
+            }
+        };
+        release("leaving programming mode", &TISPProgrammer::LeaveProgMode);
+        release("restoring the port mode", &TISPProgrammer::RestoreECR);
+        release("closing the port", &TISPProgrammer::Close);
+    }
+    FlashViewer->SetData(nullptr);
+    EEPROMViewer->SetData(nullptr);
+    Programmer.reset();
+    Project.reset();
+    // An environment that was never read would erase the stored one.
+    if (FEnvironmentLoaded) {
+        TRegIniFile environment(EnvironmentKey());
+        Settings.SaveGroup(environment, EnvironmentGroup);
+    }
+}
 
 void TMain::FileExitExecute() {
     if (Working()) {
@@ -22,5 +159,8 @@ void TMain::closeEvent(QCloseEvent* event) {
         });
         return;
     }
+    // A failure to store the environment is shown, and the window still closes.
+    FHandleExceptions = false;
+    Dispatch([this] { SaveEnvironment(); });
     event->accept();
 }

@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/StatusPanel.h"
@@ -5,6 +6,7 @@
 #include "platform/Clock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -98,9 +100,10 @@ public:
     std::vector<std::string> Calls;
 };
 
-class MainFrame : public ::testing::Test {
+class MainFrame : public TempFolderTest {
 protected:
     void SetUp() override {
+        TempFolderTest::SetUp();
         CreateDeviceList();
         SetClock(&VirtualClock);
         SetPrompts(&Script);
@@ -110,6 +113,17 @@ protected:
         Window.reset();
         SetPrompts(nullptr);
         SetClock(nullptr);
+        TempFolderTest::TearDown();
+    }
+
+    // Shows the window and lets its deferred start-up run, which stops at its first step here (no
+    // hardware is registered); the frame's tests then start from an empty log and status line.
+    void ShowWindow() {
+        Window->show();
+        QCoreApplication::processEvents();
+        Window->ClearStatus1Click();
+        Script.Boxes.clear();
+        Script.Beeps = 0;
     }
 
     TFakeProgrammer& InstallProgrammer() {
@@ -458,7 +472,7 @@ TEST_F(MainFrame, DeviceNamesFromSignatures) {
 
 TEST_F(MainFrame, PortModeScanShortcutOnlyWhenIdle) {
     TFakeProgrammer& fake = InstallProgrammer();
-    Window->show();
+    ShowWindow();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     bool busyDuringScan = false;
@@ -480,7 +494,7 @@ TEST_F(MainFrame, PortModeScanShortcutOnlyWhenIdle) {
 
 TEST_F(MainFrame, CtrlAResetsWhenIdleAndAsksToAbortWhenBusy) {
     TFakeProgrammer& fake = InstallProgrammer();
-    Window->show();
+    ShowWindow();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     QTest::keyClick(Window.get(), Qt::Key_A, Qt::ControlModifier);
@@ -555,7 +569,7 @@ TEST_F(MainFrame, ShowingTheStatusPageSelectsTheLastLine) {
 }
 
 TEST_F(MainFrame, StatusDotColoursAndBlink) {
-    Window->show();
+    ShowWindow();
     const auto dot = [&] {
         const QImage image = Window->StatusPanel->grab().toImage();
         const int top = (image.height() / image.devicePixelRatio() - 12) / 2;
@@ -586,7 +600,12 @@ TEST_F(MainFrame, TheWindowIsTheDriversHost) {
     EXPECT_FALSE(Window->FuseWarnings1->isChecked());
     DriverHost().ClearLog();
     EXPECT_TRUE(Log().empty());
+    // The setup dialog, cancelled by closing it: nothing comes back.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
     TSetupValues values;
+    values.Ports = {"LPT1"};
     EXPECT_FALSE(DriverHost().RunSetupDialog(values));
     Window.reset();
     EXPECT_NE(&DriverHost(), nullptr);
@@ -611,7 +630,7 @@ TEST_F(MainFrame, MenusComeFromTheCommandTable) {
 }
 
 TEST_F(MainFrame, ExitIsRefusedWhileAnOperationRuns) {
-    Window->show();
+    ShowWindow();
     Window->StartOp("Flash: Programming", "");
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(Window->isVisible());

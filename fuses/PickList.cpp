@@ -1,0 +1,22 @@
+#include "fuses/PickList.h"
+
+#include "dialogs/QtText.h"
+#include "fuses/ChoiceText.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+void FillPickList(QComboBox& list, std::initializer_list<const char*> entries) {
+    for (const char* entry : entries)
+        list.addItem(entry);
+    list.setCurrentIndex(-1);
+}
+
+void ReplaceEntries(QComboBox& list, const std::string& text) {
+    if (text.empty()) return;
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    for (const std::string& entry : ChoiceEntries(text))
+        list.addItem(ToQ(entry));
+    list.setCurrentIndex(-1);
+}
