@@ -116,6 +116,50 @@ public:
     void JvApplicationHotKey1HotKey();
     void FileExitExecute();
 
+    // Device commands (MainCommands.cpp). The auto-program run and the support commands call the
+    // execute handlers directly, so each one refuses by its own guard and reads only window state.
+    void DeviceEraseExecute();
+    void ProgramFlashExecute();
+    void ReadFlashExecute();
+    void VerifyFlashExecute();
+    void ProgramEEPROMExecute();
+    void ReadEEPROMExecute();
+    void VerifyeepromExecute();
+    void ProgramFusesExecute();
+    void ReadFusesExecute();
+    void ProgramLockbitsExecute();
+    void ReadLockBitsExecute();
+    void ReadCalExecute();
+    void DeviceRunExecute();
+    void ProgrammerOptionsExecute();
+    void ProgrammerStatusExecute();
+    // Each device test comes before CanOperate; the programmer's flags after it.
+    bool ProgramEEPROMUpdate();
+    bool ReadEEPROMUpdate();
+    bool ProgramFusesUpdate();
+    bool ReadFusesUpdate();
+    bool ProgramLockbitsUpdate();
+    bool ReadLockBitsUpdate();
+    bool ReadCalUpdate();
+    bool ProgrammerOptionsUpdate();
+    bool ProgrammerStatusUpdate();
+    // The views' pop-up menus.
+    QMenu* FLASHPOPUP = nullptr;
+    QMenu* EEPROMPOPUP = nullptr;
+
+    struct TMemoryCommand; // what the flash and EEPROM commands differ in
+
+private:
+    const TDevice* CurrentDevice() const;
+    // The current device's options for the programmer's kind; none without a programmer.
+    const TDeviceOptions* CurrentOptions() const;
+    bool DeviceHas(std::uint32_t features) const;
+    bool HasMemory(bool flash) const;
+    void RunMemoryCommand(const TMemoryCommand& command);
+    QMenu* PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count);
+
+public:
+
     // The drivers' way to the window.
     void AddLogLine(const std::string& line) override;
     void ClearLog() override;
@@ -176,6 +220,7 @@ private:
     void ExecuteAction(const TActionRow& row, QAction& action);
     void RunUpdate(const TActionRow& row, QAction& action);
     QAction* FindAction(const char* name) const;
+    QAction* MenuItem(QWidget& place, const TMenuEntry& entry);
 
     // A fuse page for the device, filled in, not yet placed; the caller owns it.
     std::unique_ptr<TBaseFuseForm> BuildFusePage(const TDevice& device, ProgrammerKind kind);

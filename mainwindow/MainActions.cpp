@@ -3,6 +3,7 @@
 
 #include "mainwindow/MainActions.h"
 
+#include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 
 #include <QAction>
@@ -30,17 +31,125 @@ constexpr TActionRow ActionTable[] = {
      .Execute = &TMain::JvApplicationHotKey1HotKey,
      .Update = &TMain::CanOperate,
      .Scope = TShortcutScope::Application},
+    {.Name = "DeviceErase",
+     .Caption = "&Erase",
+     .Hint = "Perform bulk erase on device",
+     .Execute = &TMain::DeviceEraseExecute,
+     .Update = &TMain::CanOperate},
+    {.Name = "ProgramFlash",
+     .Caption = "&Flash",
+     .Hint = "Program devices Flash memory area",
+     .Shortcut = "Ctrl+Alt+F6",
+     .Execute = &TMain::ProgramFlashExecute,
+     .Update = &TMain::CanOperate},
+    {.Name = "ProgramEEPROM",
+     .Caption = "&EEPROM",
+     .Hint = "Program device EEPROM area",
+     .Shortcut = "Ctrl+Alt+F7",
+     .Execute = &TMain::ProgramEEPROMExecute,
+     .Update = &TMain::ProgramEEPROMUpdate},
+    {.Name = "ProgramLockbits",
+     .Caption = "Security &Lockbits",
+     .Hint = "Program devices security fuses",
+     .Execute = &TMain::ProgramLockbitsExecute,
+     .Update = &TMain::ProgramLockbitsUpdate},
+    {.Name = "ProgramFuses",
+     .Caption = "&Fuses",
+     .Hint = "Program device configuration fuses",
+     .Execute = &TMain::ProgramFusesExecute,
+     .Update = &TMain::ProgramFusesUpdate},
+    {.Name = "ReadFlash",
+     .Caption = "&Flash",
+     .Hint = "Read flash memory",
+     .Shortcut = "Ctrl+F6",
+     .Execute = &TMain::ReadFlashExecute,
+     .Update = &TMain::CanOperate},
+    {.Name = "ReadEEPROM",
+     .Caption = "&EEPROM",
+     .Hint = "Read eeprom area",
+     .Shortcut = "Ctrl+F7",
+     .Execute = &TMain::ReadEEPROMExecute,
+     .Update = &TMain::ReadEEPROMUpdate},
+    {.Name = "ReadLockBits",
+     .Caption = "Security &Lockbits",
+     .Execute = &TMain::ReadLockBitsExecute,
+     .Update = &TMain::ReadLockBitsUpdate},
+    {.Name = "ReadFuses",
+     .Caption = "&Fuses",
+     .Hint = "Read fuses",
+     .Execute = &TMain::ReadFusesExecute,
+     .Update = &TMain::ReadFusesUpdate},
+    {.Name = "ReadCal",
+     .Caption = "RC &Calibration Byte",
+     .Execute = &TMain::ReadCalExecute,
+     .Update = &TMain::ReadCalUpdate},
+    {.Name = "VerifyFlash",
+     .Caption = "&Flash",
+     .Hint = "Verify flash",
+     .Shortcut = "F6",
+     .Execute = &TMain::VerifyFlashExecute,
+     .Update = &TMain::CanOperate},
+    {.Name = "Verifyeeprom",
+     .Caption = "&EEPROM",
+     .Hint = "Verify EEPROM",
+     .Shortcut = "F7",
+     .Execute = &TMain::VerifyeepromExecute,
+     .Update = &TMain::ProgramEEPROMUpdate},
+    {.Name = "DeviceRun",
+     .Caption = "R&un",
+     .Hint = "Allow target to run",
+     .Shortcut = "F9",
+     .Execute = &TMain::DeviceRunExecute,
+     .Update = &TMain::CanOperate},
+    {.Name = "ProgrammerOptions",
+     .Caption = "&Options",
+     .Execute = &TMain::ProgrammerOptionsExecute,
+     .Update = &TMain::ProgrammerOptionsUpdate},
+    {.Name = "ProgrammerStatus",
+     .Caption = "&Information",
+     .Execute = &TMain::ProgrammerStatusExecute,
+     .Update = &TMain::ProgrammerStatusUpdate},
 };
 
 constexpr TMenuEntry MainMenuLayout[] = {
     {"&File", "FileExit"},
     {"&View", "PopUpWarnings1"},
     {"&View", "FuseWarnings1"},
+    {"&View", "ProgrammerOptions", "&Setup"},
+    {"&View", "ProgrammerStatus"},
+    {"&Device", "DeviceErase"},
+    {"&Device/&Program", "ProgramFlash"},
+    {"&Device/&Program", "ProgramEEPROM"},
+    {"&Device/&Program", "ProgramLockbits"},
+    {"&Device/&Program", "ProgramFuses"},
+    {"&Device/&Read", "ReadFlash"},
+    {"&Device/&Read", "ReadEEPROM"},
+    {"&Device/&Read", "ReadLockBits"},
+    {"&Device/&Read", "ReadFuses"},
+    {"&Device/&Read", "ReadCal"},
+    {"&Device/&Verify", "VerifyFlash"},
+    {"&Device/&Verify", "Verifyeeprom"},
+    {"&Device", "DeviceRun"},
 };
 
 constexpr TMenuEntry StatusMenuLayout[] = {
     {"", "ClearStatus1"},
     {"", "SaveStatus1"},
+};
+
+// The device commands follow the buffer-file entries.
+constexpr TMenuEntry FlashPopupLayout[] = {
+    {"", nullptr},
+    {"", "ProgramFlash", "Program Flash"},
+    {"", "VerifyFlash", "Verify Flash"},
+    {"", "ReadFlash", "Read Flash"},
+};
+
+constexpr TMenuEntry EEPROMPopupLayout[] = {
+    {"", nullptr},
+    {"", "ProgramEEPROM", "Program EEPROM"},
+    {"", "Verifyeeprom", "Verify EEPROM"},
+    {"", "ReadEEPROM", "Read EEPROM"},
 };
 
 } // namespace
@@ -74,7 +183,13 @@ void TMain::CreateActions() {
     connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { Dispatch([this] { RunUpdates(); }); });
     BuildMenu(PopupMenu2, StatusMenuLayout, std::size(StatusMenuLayout));
 
+    FLASHPOPUP = PopupMenu("FLASHPOPUP", FlashPopupLayout, std::size(FlashPopupLayout));
+    EEPROMPOPUP = PopupMenu("EEPROMPOPUP", EEPROMPopupLayout, std::size(EEPROMPopupLayout));
+    FlashViewer->SetPopUpMenu(FLASHPOPUP);
+    EEPROMViewer->SetPopUpMenu(EEPROMPOPUP);
+
     connect(RESET, &QToolButton::clicked, FindAction("ResetIt"), &QAction::trigger);
+    connect(ResetButton, &QToolButton::clicked, FindAction("ProgrammerOptions"), &QAction::trigger);
 }
 
 QMenu* TMain::SubMenu(QWidget* parent, const QString& caption) {
@@ -92,13 +207,42 @@ void TMain::BuildMenu(QWidget* menu, const TMenuEntry* entries, std::size_t coun
         for (const QString& caption : ToQ(entries[i].Path).split('/', Qt::SkipEmptyParts))
             place = SubMenu(place, caption);
         if (entries[i].Action) {
-            place->addAction(FindAction(entries[i].Action));
+            place->addAction(MenuItem(*place, entries[i]));
         } else {
             auto* separator = new QAction(place);
             separator->setSeparator(true);
             place->addAction(separator);
         }
     }
+}
+
+// An item with its own caption stands in for its action: it follows the action's enabled and checked
+// state, shows its shortcut and triggers it.
+QAction* TMain::MenuItem(QWidget& place, const TMenuEntry& entry) {
+    QAction* action = FindAction(entry.Action);
+    if (!entry.Caption) return action;
+    QString caption = ToQ(entry.Caption);
+    if (!action->shortcut().isEmpty())
+        caption += '\t' + action->shortcut().toString(QKeySequence::NativeText);
+    auto* item = new QAction(caption, &place);
+    item->setCheckable(action->isCheckable());
+    const auto follow = [item, action] {
+        item->setEnabled(action->isEnabled());
+        item->setChecked(action->isChecked());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+    return item;
+}
+
+// A pop-up menu whose commands are brought up to date before it opens.
+QMenu* TMain::PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(name);
+    connect(menu, &QMenu::aboutToShow, this, [this] { Dispatch([this] { RunUpdates(); }); });
+    BuildMenu(menu, entries, count);
+    return menu;
 }
 
 QAction* TMain::FindAction(const char* name) const {

@@ -22,4 +22,5 @@ struct TActionRow {
 struct TMenuEntry {
     const char* Path;   // sub-menu captions joined by '/' ("&Device/&Program"); "" for the menu itself
     const char* Action; // a row name of the command table; nullptr for a separator
+    const char* Caption = nullptr; // the item's own caption where it differs from the action's
 };
