@@ -45,24 +45,58 @@ struct TMain::TMemoryCommand {
 namespace {
 
 constexpr TMain::TMemoryCommand ProgramFlashCommand{
-    true, true, true, false, true, "Flash: Programming", "Flash: Programming Complete",
+    true,
+    true,
+    true,
+    false,
+    true,
+    "Flash: Programming",
+    "Flash: Programming Complete",
     [](TISPProgrammer& p, THexList& b) { p.ProgramFlash(b); }};
 // The flash buffer is not cleared first: bytes the read does not reach keep their values.
-constexpr TMain::TMemoryCommand ReadFlashCommand{true, false, false, false, true, "Flash: Reading",
-                                          "Flash: Read Complete",
-                                          [](TISPProgrammer& p, THexList& b) { p.ReadFlash(b); }};
+constexpr TMain::TMemoryCommand ReadFlashCommand{true,
+                                                 false,
+                                                 false,
+                                                 false,
+                                                 true,
+                                                 "Flash: Reading",
+                                                 "Flash: Read Complete",
+                                                 [](TISPProgrammer& p, THexList& b) { p.ReadFlash(b); }};
 constexpr TMain::TMemoryCommand VerifyFlashCommand{
-    true, true, false, false, true, "Flash: Verifying", "Flash: Verify Complete",
+    true,
+    true,
+    false,
+    false,
+    true,
+    "Flash: Verifying",
+    "Flash: Verify Complete",
     [](TISPProgrammer& p, THexList& b) { p.VerifyFlash(b, true); }};
 constexpr TMain::TMemoryCommand ProgramEEPROMCommand{
-    false, true, false, false, false, "EEPROM: Programming", "EEPROM: Programming Complete",
+    false,
+    true,
+    false,
+    false,
+    false,
+    "EEPROM: Programming",
+    "EEPROM: Programming Complete",
     [](TISPProgrammer& p, THexList& b) { p.ProgramEEPROM(b); }};
 // A failed read shows the cleared buffer, never old bytes beside new ones.
-constexpr TMain::TMemoryCommand ReadEEPROMCommand{false, true, false, true, true, "EEPROM: Reading",
-                                           "EEPROM: Read Complete",
-                                           [](TISPProgrammer& p, THexList& b) { p.ReadEEPROM(b); }};
+constexpr TMain::TMemoryCommand ReadEEPROMCommand{false,
+                                                  true,
+                                                  false,
+                                                  true,
+                                                  true,
+                                                  "EEPROM: Reading",
+                                                  "EEPROM: Read Complete",
+                                                  [](TISPProgrammer& p, THexList& b) { p.ReadEEPROM(b); }};
 constexpr TMain::TMemoryCommand VerifyEEPROMCommand{
-    false, true, false, false, true, "EEPROM: Verifying", "EEPROM: Verify Complete",
+    false,
+    true,
+    false,
+    false,
+    true,
+    "EEPROM: Verifying",
+    "EEPROM: Verify Complete",
     [](TISPProgrammer& p, THexList& b) { p.VerifyEEPROM(b, true); }};
 
 } // namespace

@@ -45,8 +45,8 @@ public:
 
 // The device commands in the order of the Device and View menus.
 inline const std::vector<std::string> CommandNames = {
-    "DeviceErase", "ProgramFlash", "ProgramEEPROM", "ProgramLockbits", "ProgramFuses",
-    "ReadFlash",   "ReadEEPROM",   "ReadLockBits",  "ReadFuses",       "ReadCal",
+    "DeviceErase", "ProgramFlash", "ProgramEEPROM", "ProgramLockbits",   "ProgramFuses",
+    "ReadFlash",   "ReadEEPROM",   "ReadLockBits",  "ReadFuses",         "ReadCal",
     "VerifyFlash", "Verifyeeprom", "DeviceRun",     "ProgrammerOptions", "ProgrammerStatus"};
 
 class CommandsTest : public TempFolderTest {

@@ -102,7 +102,7 @@ protected:
 using Names = std::vector<std::string>;
 
 // Every device offers these; fuses, lock bits and calibration follow the device's features.
-const Names Always = {"DeviceErase", "ProgramFlash",  "ProgramEEPROM", "ReadFlash",        "ReadEEPROM",
+const Names Always = {"DeviceErase", "ProgramFlash", "ProgramEEPROM", "ReadFlash",        "ReadEEPROM",
                       "VerifyFlash", "Verifyeeprom", "DeviceRun",     "ProgrammerOptions"};
 
 Names With(Names names, const Names& more) {
@@ -118,7 +118,8 @@ TEST_F(DeviceCommands, EachDeviceEnablesTheCommandsOfItsFeatures) {
         const char* Device;
         Names Enabled;
     } cases[] = {
-        {"ATmega128", With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses", "ReadCal"})},
+        {"ATmega128",
+         With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses", "ReadCal"})},
         // Calibration by the one-byte feature alone; no lock-bit read.
         {"ATtiny12", With(Always, {"ProgramLockbits", "ProgramFuses", "ReadFuses", "ReadCal"})},
         // No calibration byte at all.
@@ -213,41 +214,78 @@ TEST_F(DeviceCommands, CallOrderAndReportPerFeatureSet) {
         const char* Logged;
         const char* StatusLine;
     } cases[] = {
-        {"ATmega128", &TMain::ProgramFusesExecute,
+        {"ATmega128",
+         &TMain::ProgramFusesExecute,
          {"ProgramFuses low E1", "ProgramHighFuses 99", "ProgramFuses ext FD"},
          "Fuses: Programmed -  Fuses=11100001 HighFuses=10011001 ExtFuses=11111101 - 00:00",
          "Fuses: Programmed -  Fuses=11100001 HighFuses=10011001 ExtFuses=11111101 - 00:00"},
-        {"ATtiny12", &TMain::ProgramFusesExecute, {"ProgramFuses low 52"},
-         "Fuses: Programmed -  Fuses=01010010 - 00:00", "Fuses: Programmed -  Fuses=01010010 - 00:00"},
+        {"ATtiny12",
+         &TMain::ProgramFusesExecute,
+         {"ProgramFuses low 52"},
+         "Fuses: Programmed -  Fuses=01010010 - 00:00",
+         "Fuses: Programmed -  Fuses=01010010 - 00:00"},
         // The readings go to the log; the status line keeps the short message.
-        {"ATmega128", &TMain::ReadFusesExecute, {"ReadFuses low", "ReadHighFuses", "ReadFuses ext"},
+        {"ATmega128",
+         &TMain::ReadFusesExecute,
+         {"ReadFuses low", "ReadHighFuses", "ReadFuses ext"},
          "Fuses: Read Complete - Fuses=11100100 HighFuses=10001001 ExtFuses=11111111  - 00:00",
          "Fuses: Read Complete"},
         // The extended fuse through the high-fuse instruction is not this hardware's way.
-        {"ATmega16", &TMain::ReadFusesExecute, {"ReadFuses low", "ReadHighFuses"},
-         "Fuses: Read Complete - Fuses=11100100 HighFuses=10001001  - 00:00", "Fuses: Read Complete"},
-        {"ATmega128", &TMain::ProgramLockbitsExecute, {"ProgramLockBits FF"},
+        {"ATmega16",
+         &TMain::ReadFusesExecute,
+         {"ReadFuses low", "ReadHighFuses"},
+         "Fuses: Read Complete - Fuses=11100100 HighFuses=10001001  - 00:00",
+         "Fuses: Read Complete"},
+        {"ATmega128",
+         &TMain::ProgramLockbitsExecute,
+         {"ProgramLockBits FF"},
          "Lockbits: Programming Complete - Lockbits=11111111 - 00:00",
          "Lockbits: Programming Complete - Lockbits=11111111 - 00:00"},
-        {"ATmega128", &TMain::ReadLockBitsExecute, {"ReadLockBits"},
+        {"ATmega128",
+         &TMain::ReadLockBitsExecute,
+         {"ReadLockBits"},
          "Lockbits: Read Complete- Lockbits=11111100 - 00:00",
          "Lockbits: Read Complete- Lockbits=11111100 - 00:00"},
         // Reachable from code only: without the feature nothing is read.
-        {"AT90S1200", &TMain::ReadLockBitsExecute, {}, "Lockbits: Read Complete - 00:00",
+        {"AT90S1200",
+         &TMain::ReadLockBitsExecute,
+         {},
+         "Lockbits: Read Complete - 00:00",
          "Lockbits: Read Complete - 00:00"},
-        {"ATmega128", &TMain::DeviceEraseExecute, {"ChipErase"}, "Erase: Complete - 00:00",
+        {"ATmega128",
+         &TMain::DeviceEraseExecute,
+         {"ChipErase"},
+         "Erase: Complete - 00:00",
          "Erase: Complete - 00:00"},
-        {"ATmega128", &TMain::DeviceRunExecute, {"RunTarget"}, "Run Mode: Operation Complete - 00:00",
+        {"ATmega128",
+         &TMain::DeviceRunExecute,
+         {"RunTarget"},
+         "Run Mode: Operation Complete - 00:00",
          "Run Mode: Operation Complete - 00:00"},
-        {"ATmega128", &TMain::ReadFlashExecute, {"ReadFlash"}, "Flash: Read Complete - 00:00",
+        {"ATmega128",
+         &TMain::ReadFlashExecute,
+         {"ReadFlash"},
+         "Flash: Read Complete - 00:00",
          "Flash: Read Complete - 00:00"},
-        {"ATmega128", &TMain::VerifyFlashExecute, {"VerifyFlash"}, "Flash: Verify Complete - 00:00",
+        {"ATmega128",
+         &TMain::VerifyFlashExecute,
+         {"VerifyFlash"},
+         "Flash: Verify Complete - 00:00",
          "Flash: Verify Complete - 00:00"},
-        {"ATmega128", &TMain::ProgramEEPROMExecute, {"ProgramEEPROM"}, "EEPROM: Programming Complete - 00:00",
+        {"ATmega128",
+         &TMain::ProgramEEPROMExecute,
+         {"ProgramEEPROM"},
+         "EEPROM: Programming Complete - 00:00",
          "EEPROM: Programming Complete - 00:00"},
-        {"ATmega128", &TMain::ReadEEPROMExecute, {"ReadEEPROM"}, "EEPROM: Read Complete - 00:00",
+        {"ATmega128",
+         &TMain::ReadEEPROMExecute,
+         {"ReadEEPROM"},
+         "EEPROM: Read Complete - 00:00",
          "EEPROM: Read Complete - 00:00"},
-        {"ATmega128", &TMain::VerifyeepromExecute, {"VerifyEEPROM"}, "EEPROM: Verify Complete - 00:00",
+        {"ATmega128",
+         &TMain::VerifyeepromExecute,
+         {"VerifyEEPROM"},
+         "EEPROM: Verify Complete - 00:00",
          "EEPROM: Verify Complete - 00:00"},
     };
     for (const auto& c : cases) {
@@ -313,10 +351,10 @@ TEST_F(DeviceCommands, AFailedEEPROMReadLeavesTheClearedBuffer) {
 
 TEST_F(DeviceCommands, GuardsRefuseWithoutATrace) {
     const Execute all[] = {
-        &TMain::DeviceEraseExecute,   &TMain::ProgramFlashExecute,    &TMain::ReadFlashExecute,
-        &TMain::VerifyFlashExecute,   &TMain::ProgramEEPROMExecute,   &TMain::ReadEEPROMExecute,
-        &TMain::VerifyeepromExecute,  &TMain::ProgramFusesExecute,    &TMain::ReadFusesExecute,
-        &TMain::ProgramLockbitsExecute, &TMain::ReadLockBitsExecute, &TMain::ReadCalExecute,
+        &TMain::DeviceEraseExecute,       &TMain::ProgramFlashExecute,     &TMain::ReadFlashExecute,
+        &TMain::VerifyFlashExecute,       &TMain::ProgramEEPROMExecute,    &TMain::ReadEEPROMExecute,
+        &TMain::VerifyeepromExecute,      &TMain::ProgramFusesExecute,     &TMain::ReadFusesExecute,
+        &TMain::ProgramLockbitsExecute,   &TMain::ReadLockBitsExecute,     &TMain::ReadCalExecute,
         &TMain::ProgrammerOptionsExecute, &TMain::ProgrammerStatusExecute,
     };
     // No programmer and no project.
