@@ -89,6 +89,7 @@ Tfmega83163::Tfmega83163(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     Label2 = new QLabel("CKSEL:", GroupBox1);
     CKSEL = new TCheckListBox(GroupBox1);
     CKSEL->setFlow(QListView::LeftToRight);
+    CKSEL->setMaximumHeight(CKSEL->fontMetrics().height() * 3);
     CKSEL->setEnabled(false);
     for (const char* entry : {"CKSEL0", "CKSEL1", "CKSEL2", "CKSEL3"})
         CKSEL->Add(entry);

@@ -47,6 +47,7 @@ Tftiny1011::Tftiny1011(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     connect(ClockSource, &QComboBox::activated, this, [this] { ClockSourceChange(); });
     CKSEL = new TCheckListBox(GroupBox1);
     CKSEL->setFlow(QListView::LeftToRight);
+    CKSEL->setMaximumHeight(CKSEL->fontMetrics().height() * 3);
     CKSEL->setEnabled(false);
     for (const char* entry : {"CKSEL0", "CKSEL1", "CKSEL2", "CKSEL3"})
         CKSEL->Add(entry);

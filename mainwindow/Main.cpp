@@ -39,6 +39,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateToolBar();
     CreateStatusBar();
     CreateActions();
+    CreateFileDialogs();
     FormCreate();
 }
 

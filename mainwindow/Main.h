@@ -3,7 +3,7 @@
 // runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
 // MainHost.cpp (the drivers' host), MainStartup.cpp (start-up, environment and close), MainSwitch.cpp
-// (hardware and device switching).
+// (hardware and device switching), MainFiles.cpp (buffer files, pages and caption).
 
 #include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/Prompts.h"
@@ -143,9 +143,6 @@ public:
     bool ReadCalUpdate();
     bool ProgrammerOptionsUpdate();
     bool ProgrammerStatusUpdate();
-    // The views' pop-up menus.
-    QMenu* FLASHPOPUP = nullptr;
-    QMenu* EEPROMPOPUP = nullptr;
 
     struct TMemoryCommand; // what the flash and EEPROM commands differ in
 
@@ -154,12 +151,10 @@ private:
     // The current device's options for the programmer's kind; none without a programmer.
     const TDeviceOptions* CurrentOptions() const;
     bool DeviceHas(std::uint32_t features) const;
-    bool HasMemory(bool flash) const;
+    bool DeviceHasMemory(bool flash) const;
     void RunMemoryCommand(const TMemoryCommand& command);
-    QMenu* PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count);
 
 public:
-
     // The drivers' way to the window.
     void AddLogLine(const std::string& line) override;
     void ClearLog() override;
@@ -177,6 +172,43 @@ public:
     TFileVersionInfo FI;
     std::unique_ptr<TPiroxProject> Project;
     std::unique_ptr<TISPProgrammer> Programmer;
+
+    // Buffer files and views. The EEPROM update also enables SaveEEPROM and ClearEEPROMBuffer.
+    void LoadFlashExecute();
+    void LoadEEPROMExecute();
+    bool LoadEEPROMUpdate();
+    void ReloadFlashExecute();
+    bool ReloadFlashUpdate();
+    void ReloadEEPROMExecute();
+    bool ReloadEEPROMUpdate();
+    void SaveFlashExecute();
+    void SaveEEPROMExecute();
+    void ClearFlashBufferExecute();
+    bool ClearFlashBufferUpdate();
+    void ClearEEPROMBufferExecute();
+    void ViewFlashExecute();
+    bool ViewFlashUpdate();
+    bool ViewFlashChecked();
+    void ViewEEPROMExecute();
+    bool ViewEEPROMUpdate();
+    bool ViewEEPROMChecked();
+    void ViewFusesExecute();
+    bool ViewFusesChecked();
+    void ViewStatusExecute();
+    bool ViewStatusUpdate();
+    bool ViewStatusChecked();
+    void FlashTabShow();
+    void EEPROMTabShow();
+    // The caption: the product name, and " - " and `text` when it is not empty.
+    void SetCaptionFile(const std::string& text);
+    const std::string& CaptionFile() const { return FCaptionFile; }
+    struct TBufferSide; // what the flash and the EEPROM forms of the file commands differ in
+
+    QMenu* FLASHPOPUP = nullptr;
+    QMenu* EEPROMPOPUP = nullptr;
+    TFileDialog LoadFlashd;
+    TFileDialog LoadEEPROMD;
+    TFileDialog SaveFlashD;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* FlashTab = nullptr;
@@ -215,8 +247,16 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateActions();
+    void CreateFileDialogs();
+    void LoadBuffer(const TBufferSide& side);
+    void ReloadBuffer(const TBufferSide& side);
+    void SaveBuffer(const TBufferSide& side);
+    void ShowLoaded(const TBufferSide& side, const std::string& fileName);
+    void ShowView(const TBufferSide& side);
+    void RefreshView(const TBufferSide& side);
     void BuildMenu(QWidget* menu, const TMenuEntry* entries, std::size_t count);
     QMenu* SubMenu(QWidget* parent, const QString& caption);
+    QMenu* PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count);
     void ExecuteAction(const TActionRow& row, QAction& action);
     void RunUpdate(const TActionRow& row, QAction& action);
     QAction* FindAction(const char* name) const;
@@ -265,4 +305,5 @@ private:
     bool FAbortRequested = false;
     bool FAutoRunning = false;
     bool FWaitCursor = false;
+    std::string FCaptionFile;
 };

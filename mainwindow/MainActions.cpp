@@ -25,6 +25,61 @@ constexpr TActionRow ActionTable[] = {
     {.Name = "FuseWarnings1", .Caption = "Fuse Warnings", .Check = TCheckMark::On},
     {.Name = "ClearStatus1", .Caption = "&Clear Status", .Execute = &TMain::ClearStatus1Click},
     {.Name = "SaveStatus1", .Caption = "Save Status", .Execute = &TMain::SaveStatus1Click},
+    {.Name = "LoadFlash",
+     .Caption = "&Flash...",
+     .Shortcut = "Ctrl+O",
+     .Execute = &TMain::LoadFlashExecute,
+     .Update = &TMain::CanOperate},
+    {.Name = "LoadEEPROM",
+     .Caption = "&EEPROM...",
+     .Shortcut = "Ctrl+Alt+O",
+     .Execute = &TMain::LoadEEPROMExecute,
+     .Update = &TMain::LoadEEPROMUpdate},
+    {.Name = "ReloadFlash",
+     .Caption = "&Flash",
+     .Shortcut = "Ctrl+R",
+     .Execute = &TMain::ReloadFlashExecute,
+     .Update = &TMain::ReloadFlashUpdate},
+    {.Name = "ReloadEEPROM",
+     .Caption = "&EEPROM",
+     .Shortcut = "Ctrl+Alt+R",
+     .Execute = &TMain::ReloadEEPROMExecute,
+     .Update = &TMain::ReloadEEPROMUpdate},
+    {.Name = "SaveFlash", .Caption = "&Flash", .Execute = &TMain::SaveFlashExecute},
+    {.Name = "SaveEEPROM",
+     .Caption = "&EEPROM",
+     .Execute = &TMain::SaveEEPROMExecute,
+     .Update = &TMain::LoadEEPROMUpdate},
+    {.Name = "ClearFlashBuffer",
+     .Caption = "Clear Flash Buffer",
+     .Execute = &TMain::ClearFlashBufferExecute,
+     .Update = &TMain::ClearFlashBufferUpdate},
+    {.Name = "ClearEEPROMBuffer",
+     .Caption = "Clear EEPROM Buffer",
+     .Execute = &TMain::ClearEEPROMBufferExecute,
+     .Update = &TMain::LoadEEPROMUpdate},
+    {.Name = "ViewFlash",
+     .Caption = "&Flash",
+     .Shortcut = "F10",
+     .Execute = &TMain::ViewFlashExecute,
+     .Update = &TMain::ViewFlashUpdate,
+     .Checked = &TMain::ViewFlashChecked},
+    {.Name = "ViewEEPROM",
+     .Caption = "&EEPROM",
+     .Shortcut = "F11",
+     .Execute = &TMain::ViewEEPROMExecute,
+     .Update = &TMain::ViewEEPROMUpdate,
+     .Checked = &TMain::ViewEEPROMChecked},
+    {.Name = "ViewFuses",
+     .Caption = "View Fuses",
+     .Shortcut = "F12",
+     .Execute = &TMain::ViewFusesExecute,
+     .Checked = &TMain::ViewFusesChecked},
+    {.Name = "ViewStatus",
+     .Caption = "&Status",
+     .Execute = &TMain::ViewStatusExecute,
+     .Update = &TMain::ViewStatusUpdate,
+     .Checked = &TMain::ViewStatusChecked},
     {.Name = "JvApplicationHotKey1",
      .Caption = "",
      .Shortcut = "Ctrl+Alt+Z",
@@ -112,7 +167,17 @@ constexpr TActionRow ActionTable[] = {
 };
 
 constexpr TMenuEntry MainMenuLayout[] = {
+    {"&File/&Load", "LoadFlash"},
+    {"&File/&Load", "LoadEEPROM"},
+    {"&File/&Reload", "ReloadFlash"},
+    {"&File/&Reload", "ReloadEEPROM"},
+    {"&File/&Save", "SaveFlash"},
+    {"&File/&Save", "SaveEEPROM"},
     {"&File", "FileExit"},
+    {"&View", "ViewFlash"},
+    {"&View", "ViewEEPROM"},
+    {"&View", "ViewFuses", "Fuses && &Lockbits"},
+    {"&View", "ViewStatus"},
     {"&View", "PopUpWarnings1"},
     {"&View", "FuseWarnings1"},
     {"&View", "ProgrammerOptions", "&Setup"},
@@ -132,13 +197,11 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&Device", "DeviceRun"},
 };
 
-constexpr TMenuEntry StatusMenuLayout[] = {
-    {"", "ClearStatus1"},
-    {"", "SaveStatus1"},
-};
-
-// The device commands follow the buffer-file entries.
+// The views' pop-up menus.
 constexpr TMenuEntry FlashPopupLayout[] = {
+    {"", "LoadFlash", "Load New Flash File"},
+    {"", "ReloadFlash", "Reload Flash File"},
+    {"", "ClearFlashBuffer"},
     {"", nullptr},
     {"", "ProgramFlash", "Program Flash"},
     {"", "VerifyFlash", "Verify Flash"},
@@ -146,10 +209,18 @@ constexpr TMenuEntry FlashPopupLayout[] = {
 };
 
 constexpr TMenuEntry EEPROMPopupLayout[] = {
+    {"", "LoadEEPROM", "Load New EEPROM File"},
+    {"", "ReloadEEPROM", "Reload EEPROM File"},
+    {"", "ClearEEPROMBuffer"},
     {"", nullptr},
     {"", "ProgramEEPROM", "Program EEPROM"},
     {"", "Verifyeeprom", "Verify EEPROM"},
     {"", "ReadEEPROM", "Read EEPROM"},
+};
+
+constexpr TMenuEntry StatusMenuLayout[] = {
+    {"", "ClearStatus1"},
+    {"", "SaveStatus1"},
 };
 
 } // namespace
@@ -164,8 +235,8 @@ void TMain::CreateActions() {
         }
         if (*row.Shortcut) action->setShortcut(QKeySequence(ToQ(row.Shortcut)));
         if (row.Scope == TShortcutScope::Application) action->setShortcutContext(Qt::ApplicationShortcut);
+        if (row.Check != TCheckMark::None || row.Checked) action->setCheckable(true);
         if (row.Check != TCheckMark::None) {
-            action->setCheckable(true);
             action->setChecked(row.Check == TCheckMark::On);
         }
         // Every shortcut lives on the window, whether or not a menu shows the action.
@@ -178,18 +249,22 @@ void TMain::CreateActions() {
     FuseWarnings1 = FindAction("FuseWarnings1");
 
     BuildMenu(menuBar(), MainMenuLayout, std::size(MainMenuLayout));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName("PopupMenu2");
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { Dispatch([this] { RunUpdates(); }); });
-    BuildMenu(PopupMenu2, StatusMenuLayout, std::size(StatusMenuLayout));
-
+    PopupMenu2 = PopupMenu("PopupMenu2", StatusMenuLayout, std::size(StatusMenuLayout));
     FLASHPOPUP = PopupMenu("FLASHPOPUP", FlashPopupLayout, std::size(FlashPopupLayout));
-    EEPROMPOPUP = PopupMenu("EEPROMPOPUP", EEPROMPopupLayout, std::size(EEPROMPopupLayout));
     FlashViewer->SetPopUpMenu(FLASHPOPUP);
+    EEPROMPOPUP = PopupMenu("EEPROMPOPUP", EEPROMPopupLayout, std::size(EEPROMPopupLayout));
     EEPROMViewer->SetPopUpMenu(EEPROMPOPUP);
 
     connect(RESET, &QToolButton::clicked, FindAction("ResetIt"), &QAction::trigger);
     connect(ResetButton, &QToolButton::clicked, FindAction("ProgrammerOptions"), &QAction::trigger);
+}
+
+QMenu* TMain::PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(name);
+    connect(menu, &QMenu::aboutToShow, this, [this] { Dispatch([this] { RunUpdates(); }); });
+    BuildMenu(menu, entries, count);
+    return menu;
 }
 
 QMenu* TMain::SubMenu(QWidget* parent, const QString& caption) {
@@ -236,15 +311,6 @@ QAction* TMain::MenuItem(QWidget& place, const TMenuEntry& entry) {
     return item;
 }
 
-// A pop-up menu whose commands are brought up to date before it opens.
-QMenu* TMain::PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count) {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(name);
-    connect(menu, &QMenu::aboutToShow, this, [this] { Dispatch([this] { RunUpdates(); }); });
-    BuildMenu(menu, entries, count);
-    return menu;
-}
-
 QAction* TMain::FindAction(const char* name) const {
     for (const auto& [row, action] : FActions)
         if (std::strcmp(row->Name, name) == 0) return action;
@@ -253,6 +319,7 @@ QAction* TMain::FindAction(const char* name) const {
 
 void TMain::RunUpdate(const TActionRow& row, QAction& action) {
     if (row.Update) action.setEnabled((this->*row.Update)());
+    if (row.Checked) action.setChecked((this->*row.Checked)());
 }
 
 void TMain::RunUpdates() {

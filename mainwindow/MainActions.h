@@ -15,6 +15,7 @@ struct TActionRow {
     const char* Shortcut = "";          // key sequence text ("Ctrl+Alt+F6"), empty for none
     void (TMain::*Execute)() = nullptr; // none for a check item that only carries its mark
     bool (TMain::*Update)() = nullptr;  // the enable test; none: always enabled
+    bool (TMain::*Checked)() = nullptr; // the check mark, set with the enable test
     TCheckMark Check = TCheckMark::None;
     TShortcutScope Scope = TShortcutScope::Window;
 };

@@ -116,13 +116,13 @@ bool TMain::DeviceHas(std::uint32_t features) const {
     return options && (options->Features & features) != 0;
 }
 
-bool TMain::HasMemory(bool flash) const {
+bool TMain::DeviceHasMemory(bool flash) const {
     const TDevice* device = CurrentDevice();
     return device && (flash ? device->FlashSize : device->EEPROMSize) >= 1;
 }
 
 void TMain::RunMemoryCommand(const TMemoryCommand& command) {
-    if (!Programmer || !Project || (command.NeedsMemory && !HasMemory(command.Flash))) return;
+    if (!Programmer || !Project || (command.NeedsMemory && !DeviceHasMemory(command.Flash))) return;
     THexList& buffer = command.Flash ? Project->FlashBuffer : Project->EEPROMBuffer;
     THexWindow* view = command.Flash ? FlashViewer : EEPROMViewer;
     StartProgressOp(command.StartMessage);

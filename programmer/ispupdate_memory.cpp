@@ -23,15 +23,20 @@ constexpr int FlashPollsPerDelayUnit = 10;
 constexpr std::uint16_t ReadDuringWriteDelay = 10;
 
 // One four-byte instruction; the result is the byte received while the fourth went out.
-std::uint8_t Instruction(TISPProgrammer& p, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+std::uint8_t Instruction(TISPProgrammer& p, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
+                         std::uint8_t b3) {
     p.TransferByte(b0, true);
     p.TransferByte(b1, true);
     p.TransferByte(b2, true);
     return p.TransferByte(b3, true);
 }
 
-std::uint8_t High(std::uint32_t v) { return static_cast<std::uint8_t>(v >> 8); }
-std::uint8_t Low(std::uint32_t v) { return static_cast<std::uint8_t>(v); }
+std::uint8_t High(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v >> 8);
+}
+std::uint8_t Low(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v);
+}
 
 const TDeviceOptions& KindOptions(const TISPProgrammer& p) {
     const TDeviceOptions* options = p.Device->GetOptions(p.ProgrammerKind());
@@ -49,7 +54,8 @@ std::uint32_t FlashByteDelay(const TSmartParallel& p) {
     return p.FlashTimeOverride ? p.FlashTimeOverride : KindOptions(p).Timings.FlashDelay;
 }
 std::uint32_t FlashPageDelay(const TSmartParallel& p) {
-    return p.FlashTimeOverride ? p.FlashTimeOverride : static_cast<std::uint32_t>(p.Device->DefaultFlashDelay);
+    return p.FlashTimeOverride ? p.FlashTimeOverride
+                               : static_cast<std::uint32_t>(p.Device->DefaultFlashDelay);
 }
 std::uint32_t EEPROMByteDelay(const TSmartParallel& p) {
     return p.EEPROMTimeOverride ? p.EEPROMTimeOverride : KindOptions(p).Timings.EEPROMDelay;
@@ -61,12 +67,16 @@ bool Pollable(const TISPProgrammer& p, std::uint8_t value) {
 }
 
 std::string MismatchLine(std::uint32_t address, std::uint8_t read, std::uint8_t expected) {
-    return "Verify Failed at " + IntToHex(address, 4) + "h: Read " + IntToHex(read, 2) + "h - Should have been " +
-           IntToHex(expected, 2) + "h";
+    return "Verify Failed at " + IntToHex(address, 4) + "h: Read " + IntToHex(read, 2) +
+           "h - Should have been " + IntToHex(expected, 2) + "h";
 }
 
-std::uint32_t FlashSize(const TISPProgrammer& p) { return static_cast<std::uint32_t>(p.Device->FlashSize); }
-std::uint32_t EEPROMSize(const TISPProgrammer& p) { return static_cast<std::uint32_t>(p.Device->EEPROMSize); }
+std::uint32_t FlashSize(const TISPProgrammer& p) {
+    return static_cast<std::uint32_t>(p.Device->FlashSize);
+}
+std::uint32_t EEPROMSize(const TISPProgrammer& p) {
+    return static_cast<std::uint32_t>(p.Device->EEPROMSize);
+}
 
 } // namespace
 
@@ -80,7 +90,10 @@ void THalvex::ChipErase() {
 void TISPUpdate::ProgramFlash(THexList& buffer) {
     BeginOperation();
     if (Has(*this, dfNoFlashWrite)) return;
-    if (Has(*this, dfFlashPaged)) return ProgramFlashPages(buffer);
+    if (Has(*this, dfFlashPaged)) {
+        ProgramFlashPages(buffer);
+        return;
+    }
     const std::uint32_t size = FlashSize(*this);
     for (std::uint32_t a = 0; a < size; ++a) {
         DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
@@ -150,9 +163,8 @@ void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
     Clock().SleepMs(FlashPageDelay(*this) * FlashDelayUnitMs);
 }
 
-// The data sheets give the fourth byte as 00h; a part may take another value for another instruction.
 void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
-    Instruction(*this, 0x4D, 0x00, n, 0x00);
+    Instruction(*this, 0x4D, 0x00, n, 0xFF);
 }
 
 void TISPUpdate::ReadFlash(THexList& buffer) {

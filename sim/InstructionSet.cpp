@@ -7,7 +7,7 @@
 namespace {
 
 struct TShape {
-    TInstruction Instruction;
+    TChipInstruction Instruction;
     TFuseKind Fuse;
     std::string_view Bits;
 };

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-enum TInstruction {
+enum TChipInstruction {
     inProgEnable,
     inChipErase,
     inReadFlashLow,
@@ -40,7 +40,7 @@ using TInstructionBytes = std::array<std::uint8_t, 4>;
 
 // One instruction shape, compiled from its bit notation.
 struct TPattern {
-    TInstruction Instruction;
+    TChipInstruction Instruction;
     TFuseKind Fuse; // for the fuse and lock instructions
     std::uint32_t FixedMask;
     std::uint32_t FixedValue;

@@ -137,7 +137,7 @@ void TSimChip::InstructionReceived() {
 
 bool TSimChip::AllowedWhileBusy(const TDecoded& d) const {
     // Data polling: reading memory while it is being written.
-    const TInstruction in = d.Pattern->Instruction;
+    const TChipInstruction in = d.Pattern->Instruction;
     const bool read = in == inReadFlashLow || in == inReadFlashHigh || in == inReadEeprom;
     return read && (BusyWhat == bsFlash || BusyWhat == bsEeprom);
 }

@@ -13,11 +13,17 @@ using TReports = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 constexpr std::uint64_t Ms = 1000000;
 
-bool IsEnable(const TInstructionBytes& b) { return TSimCableRig::IsEnable(b); }
-bool IsFlashLoadOrWrite(const TInstructionBytes& b) { return b[0] == 0x40 || b[0] == 0x48 || b[0] == 0x4C; }
+bool IsEnable(const TInstructionBytes& b) {
+    return TSimCableRig::IsEnable(b);
+}
+bool IsFlashLoadOrWrite(const TInstructionBytes& b) {
+    return b[0] == 0x40 || b[0] == 0x48 || b[0] == 0x4C;
+}
 
 // Every value once in each 256 bytes, so the no-poll values and FFh are all written.
-std::uint8_t Pattern(std::uint32_t a) { return static_cast<std::uint8_t>(a * 37 + 11); }
+std::uint8_t Pattern(std::uint32_t a) {
+    return static_cast<std::uint8_t>(a * 37 + 11);
+}
 
 void Fill(THexList& b, std::uint32_t from, std::uint32_t count) {
     for (std::uint32_t a = from; a < from + count && a < b.Size(); ++a)
@@ -80,16 +86,17 @@ template <class F> std::string FailureOf(F f, std::string& source) {
 // A flash read starts with extended address 0 and loads 1 before every byte from 20000h on.
 void ExpectExtendedAddressReads(const std::vector<TSimInstruction>& log, std::uint32_t size) {
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[1].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(log[1].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0xFF}));
     std::uint32_t reads = 0, upperLoads = 0, misplaced = 0;
     for (std::size_t i = 2; i < log.size(); ++i) {
         const TInstructionBytes& b = log[i].Bytes;
         if (b[0] == 0x4D) {
-            misplaced += b != TInstructionBytes{0x4D, 0x00, 0x01, 0x00};
+            misplaced += b != TInstructionBytes{0x4D, 0x00, 0x01, 0xFF};
             ++upperLoads;
             continue;
         }
-        misplaced += (log[i - 1].Bytes[0] == 0x4D) != (reads >= 0x20000);
+        const bool afterUpperLoad = log[i - 1].Bytes == TInstructionBytes{0x4D, 0x00, 0x01, 0xFF};
+        misplaced += afterUpperLoad != (reads >= 0x20000);
         ++reads;
     }
     EXPECT_EQ(reads, size);
@@ -139,8 +146,8 @@ TEST_P(CableMemoryRoundTrip, EraseProgramVerifyAndReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CableMemoryRoundTrip,
-                         testing::Values("AT90S1200", "AT90S2313", "ATtiny12", "ATtiny13", "ATmega8", "ATmega103",
-                                         "ATmega128", "ATmega2560"));
+                         testing::Values("AT90S1200", "AT90S2313", "ATtiny12", "ATtiny13", "ATmega8",
+                                         "ATmega103", "ATmega128", "ATmega2560"));
 
 TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
     TSimCableRig rig("ATmega8");
@@ -234,11 +241,11 @@ TEST(CableMemory, ExtendedAddressPrecedesEveryPageAbove128K) {
     const auto log = rig.LogFrom(from);
     ASSERT_EQ(log.size(), 1u + 1 + 3 * 257 + 2);
     EXPECT_TRUE(IsEnable(log[0].Bytes));
-    EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0x00));
+    EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0xFF));
     EXPECT_EQ(log[2 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[2 + 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
+    EXPECT_EQ(log[2 + 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0xFF));
     EXPECT_EQ(log[3 + 257 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[3 + 2 * 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
+    EXPECT_EQ(log[3 + 2 * 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0xFF));
     EXPECT_EQ(log[4 + 2 * 257 + 256].Bytes, Bytes(0x4C, 0xFF, 0x80, 0xFF));
     // Each page landed where it belongs, not in the lower half.
     for (std::uint32_t a : {0x00000u, 0x000FFu, 0x20000u, 0x200FFu, 0x3FF00u, 0x3FFFFu})
@@ -262,11 +269,12 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
         ASSERT_EQ(log.size(), 1 + pageSize + 1);
         for (std::uint32_t i = 0; i < pageSize; ++i) {
             const std::uint8_t opcode = (i & 1) ? 0x48 : 0x40;
-            EXPECT_EQ(log[1 + i].Bytes, Bytes(opcode, 0xFF, static_cast<std::uint8_t>(i >> 1), Pattern(page + i)));
+            EXPECT_EQ(log[1 + i].Bytes,
+                      Bytes(opcode, 0xFF, static_cast<std::uint8_t>(i >> 1), Pattern(page + i)));
         }
         const std::uint32_t word = page >> 1;
-        EXPECT_EQ(log[1 + pageSize].Bytes, Bytes(0x4C, static_cast<std::uint8_t>(word >> 8),
-                                                 static_cast<std::uint8_t>(word), 0xFF));
+        EXPECT_EQ(log[1 + pageSize].Bytes,
+                  Bytes(0x4C, static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0xFF));
         // No polling after a page write: the page delay in full, DefaultFlashDelay x 5 ms.
         const std::uint64_t wait = rig.Time.Virtual.NowNs() - log.back().TimeNs;
         EXPECT_GE(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms);
@@ -386,7 +394,8 @@ TEST(CableMemory, FlashVerifyFailures) {
               "Flash Failed Verify - 3 errors found : Check Setup button for options");
     EXPECT_EQ(source, "HALVEX");
     // Only the first mismatch is logged.
-    const std::string first = "Verify Failed at 0010h: Read " + IntToHex(static_cast<std::uint8_t>(~Pattern(0x10)), 2) +
+    const std::string first = "Verify Failed at 0010h: Read " +
+                              IntToHex(static_cast<std::uint8_t>(~Pattern(0x10)), 2) +
                               "h - Should have been " + IntToHex(Pattern(0x10), 2) + "h";
     EXPECT_EQ(rig.Host.Log, std::vector<std::string>{first});
     for (std::uint32_t a = 0; a < image.Size(); ++a) {
@@ -414,9 +423,9 @@ TEST(CableMemory, EEPROMVerifyFailures) {
             EXPECT_EQ(rig.Host.Clears, 1);
             EXPECT_TRUE(rig.Host.Log.empty());
         } else {
-            EXPECT_EQ(rig.Host.Log, std::vector<std::string>{"Verify Failed at 0000h: Read " +
-                                                             IntToHex(Pattern(0) ^ 1, 2) + "h - Should have been " +
-                                                             IntToHex(Pattern(0), 2) + "h"});
+            EXPECT_EQ(rig.Host.Log,
+                      std::vector<std::string>{"Verify Failed at 0000h: Read " + IntToHex(Pattern(0) ^ 1, 2) +
+                                               "h - Should have been " + IntToHex(Pattern(0), 2) + "h"});
         }
         for (std::uint32_t a = 0; a < image.Size(); ++a) {
             const bool failed = a == flipped[0] || a == flipped[1] || a == flipped[2];

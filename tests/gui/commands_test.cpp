@@ -173,9 +173,10 @@ TEST_F(DeviceCommands, MenusPopUpsShortcutsAndHints) {
     EXPECT_TRUE(texts(view).contains("&Setup"));
     EXPECT_TRUE(texts(view).contains("&Information"));
 
-    EXPECT_EQ(texts(Window->FLASHPOPUP),
+    // After the buffer-file entries and a separator.
+    EXPECT_EQ(texts(Window->FLASHPOPUP).mid(3),
               (QStringList{"", "Program Flash\tCtrl+Alt+F6", "Verify Flash\tF6", "Read Flash\tCtrl+F6"}));
-    EXPECT_EQ(texts(Window->EEPROMPOPUP),
+    EXPECT_EQ(texts(Window->EEPROMPOPUP).mid(3),
               (QStringList{"", "Program EEPROM\tCtrl+Alt+F7", "Verify EEPROM\tF7", "Read EEPROM\tCtrl+F7"}));
 
     const struct {

@@ -1,0 +1,159 @@
+// How close the cable driver runs to the waits its protocol asks for: flash programming with
+// verification, and flash reading, on the simulated ATmega128 and ATmega2560 at speed 0 with the
+// real clock. Every wait the driver asks for (bit delays, page delays, polling and enable sleeps)
+// goes through the process clock, which counts them; the ratio is the elapsed time over that sum.
+//
+//   cable_bench [bytes]   the first `bytes` of flash (default 16384; 262144 is a full ATmega2560,
+//                         about three minutes per pass at 32 x 10 us per byte)
+
+#include "model/DeviceObj.h"
+#include "model/HexList.h"
+#include "platform/Clock.h"
+#include "platform/SimPort.h"
+#include "programmer/Hardware.h"
+#include "programmer/ispupdate.h"
+#include "sim/SimCable.h"
+#include "sim/SimChip.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr ProgrammerKind CableKind = 0x02;
+constexpr std::uint32_t DefaultBytes = 16384;
+
+// The real clock, counting the waits asked of it.
+class TCountingClock : public TClock {
+public:
+    explicit TCountingClock(TClock& real) : Real(real) {}
+
+    std::uint64_t NowNs() override { return Real.NowNs(); }
+    std::uint32_t TickCount() override { return Real.TickCount(); }
+    void SleepMs(std::uint32_t ms) override {
+        AskedNs += std::uint64_t{ms} * 1000000;
+        Real.SleepMs(ms);
+    }
+    void BusyWaitNs(std::uint64_t ns) override {
+        AskedNs += ns;
+        Real.BusyWaitNs(ns);
+    }
+    std::uint32_t CpuMHz() override { return Real.CpuMHz(); }
+
+    std::uint64_t AskedNs = 0;
+
+private:
+    TClock& Real;
+};
+
+// The device with its flash cut to `bytes`, so that reads and verifies stop there too.
+std::unique_ptr<TDevice> Trimmed(const TDevice& full, std::uint32_t bytes) {
+    const TDeviceOptions& kindOptions = *full.GetOptions(CableKind);
+    auto options = std::make_unique<TDeviceOptions>(CableKind, kindOptions.Features, nullptr, nullptr,
+                                                    nullptr, nullptr, kindOptions.Timings);
+    options->NoPollValues = kindOptions.NoPollValues;
+    std::vector<std::unique_ptr<TDeviceOptions>> list;
+    list.push_back(std::move(options));
+    auto device =
+        std::make_unique<TDevice>(full.Name, full.Kinds, full.CalibrationBytes,
+                                  static_cast<std::int32_t>(bytes), full.EEPROMSize, std::move(list));
+    device->SetFlashPageSize(full.FlashPageSize);
+    device->SetDefaultFlashDelay(full.DefaultFlashDelay);
+    return device;
+}
+
+struct TPass {
+    double ElapsedS;
+    double AskedS;
+};
+
+template <class F> TPass Measure(TCountingClock& clock, F operation) {
+    clock.AskedNs = 0;
+    const std::uint64_t start = clock.NowNs();
+    operation();
+    return {static_cast<double>(clock.NowNs() - start) / 1e9, static_cast<double>(clock.AskedNs) / 1e9};
+}
+
+void Print(const char* device, const char* what, std::uint32_t bytes, const TPass& pass) {
+    std::printf("%-10s %-15s %7u bytes: elapsed %8.3f s, waits asked %8.3f s, ratio %.3f\n", device, what,
+                bytes, pass.ElapsedS, pass.AskedS, pass.ElapsedS / pass.AskedS);
+}
+
+bool Run(TCountingClock& clock, const char* name, std::uint32_t bytes) {
+    const TDevice* full = DeviceList->FindByName(name, CableKind);
+    const TChipDescription* description = FindChipDescription(name);
+    if (!full || !description) {
+        std::fprintf(stderr, "%s: no such device\n", name);
+        return false;
+    }
+    bytes = std::min(bytes, static_cast<std::uint32_t>(full->FlashSize));
+    const std::unique_ptr<TDevice> device = Trimmed(*full, bytes);
+
+    TSimChip chip(*description, clock);
+    TSimCable cable(&chip);
+    TSimPort port;
+    port.Attach(&cable);
+    LptDriver = &port;
+
+    THalvex driver;
+    driver.SetHardwareName("HALVEX");
+    driver.SetDevice(device.get());
+    driver.LoadSettings();
+    SpeedIndex = 0;
+    driver.Open();
+    driver.BeginOperation();
+
+    THexList image;
+    image.SetSize(bytes);
+    for (std::uint32_t a = 0; a < bytes; ++a)
+        image.SetValue(a, static_cast<std::uint8_t>(a * 37 + 11));
+    bool ok = true;
+    const TPass write = Measure(clock, [&] {
+        driver.ChipErase();
+        driver.ProgramFlash(image);
+        try {
+            driver.VerifyFlash(image, true);
+        } catch (const EISPException& e) {
+            std::fprintf(stderr, "%s: %s\n", name, e.what());
+            ok = false;
+        }
+    });
+    Print(name, "program+verify", bytes, write);
+    THexList back;
+    back.SetSize(bytes);
+    const TPass read = Measure(clock, [&] { driver.ReadFlash(back); });
+    Print(name, "read", bytes, read);
+    for (std::uint32_t a = 0; a < bytes && ok; ++a)
+        ok = back.GetValue(a) == image.GetValue(a);
+    if (!ok) std::fprintf(stderr, "%s: read back differs\n", name);
+    if (!chip.Violations().empty()) {
+        std::fprintf(stderr, "%s: %zu instructions while busy or unknown\n", name, chip.Violations().size());
+        ok = false;
+    }
+    driver.Close();
+    LptDriver = nullptr;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::uint32_t bytes =
+        argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 0)) : DefaultBytes;
+    if (bytes == 0 || bytes % 256 != 0) {
+        std::fprintf(stderr, "usage: %s [bytes, a multiple of 256]\n", argv[0]);
+        return 2;
+    }
+    TCountingClock clock(Clock());
+    SetClock(&clock);
+    CreateDeviceList();
+    RegisterHalvexHardware();
+    bool ok = true;
+    for (const char* name : {"ATmega128", "ATmega2560"})
+        ok = Run(clock, name, bytes) && ok;
+    SetClock(nullptr);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,385 @@
+// Buffer files and views: loading, reloading, saving and clearing the project's two images, the
+// pages that show them and the caption that names their file.
+
+#include "mainwindow/Main.h"
+
+#include "dialogs/HexWindow.h"
+#include "dialogs/QtText.h"
+#include "formats/FileLoader.h"
+#include "model/DeviceObj.h"
+
+#include <QFontMetrics>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
+namespace {
+
+// The shortened path of the caption fits this width in the window's font.
+constexpr int CaptionPathWidth = 260;
+
+const char* const LoadFilter =
+    "Auto-detect (*.*)|*.*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola (*.s)|*.s";
+
+struct TSaveFormat {
+    const char* Label;
+    const char* Pattern;
+    int FileType;
+};
+
+// The save dialog's entries in order, each with the format its label names; the dialog's filter
+// index counts from 1.
+constexpr TSaveFormat SaveFormats[] = {
+    {"Intel Hex (*hex)", "*.hex", ft_intel_mds},
+    {"Intel Hex - Full listing (*.hex)", "*.hex", ft_intel_hex32},
+    {"Motorola (*.s)", "*.s", ft_motorola_exorciser},
+    {"Extended Tektronix (*.tek)", "*.tek", ft_ext_tektronix},
+    {"Tektronix (*.tek", "*.tek", ft_tektronix},
+    {"Atmel Generic 16-bit (*.hex)", "*.hex", ft_atmel_generic16},
+    {"Atmel Generic 8-bit (*.hex)", "*.hex", ft_atmel_generic8},
+    {"Binary (*.bin)", "*.bin", ft_binary},
+};
+
+std::string SaveFilter() {
+    std::string filter;
+    for (const TSaveFormat& format : SaveFormats) {
+        if (!filter.empty()) filter += '|';
+        filter += std::string(format.Label) + '|' + format.Pattern;
+    }
+    return filter;
+}
+
+// The format of a save dialog entry; none for an index outside the list.
+const TSaveFormat* SaveFormatAt(int filterIndex) {
+    if (filterIndex < 1 || filterIndex > static_cast<int>(std::size(SaveFormats))) return nullptr;
+    return &SaveFormats[filterIndex - 1];
+}
+
+// Middle ellipsis as three dots, since the caption is a byte string; the dots are wider than the
+// ellipsis character, so Qt shortens to a width that leaves room for the difference.
+std::string ShortenedPath(const std::string& path, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    const int extra = std::max(0, metrics.horizontalAdvance("...") - metrics.horizontalAdvance(ellipsis));
+    QString text = metrics.elidedText(ToQ(path), Qt::ElideMiddle, CaptionPathWidth - extra);
+    return FromQ(text.replace(ellipsis, "..."));
+}
+
+bool HasMemory(const TPiroxProject* project, int TDevice::*size) {
+    return project && project->Device() && project->Device()->*size != 0;
+}
+
+} // namespace
+
+struct TMain::TBufferSide {
+    TFileDialog TMain::*Dialog;
+    THexList TPiroxProject::*Buffer;
+    THexWindow* TMain::*Viewer;
+    QWidget* TMain::*Tab;
+    bool PageFirst; // the page comes to the front before the dialog opens
+    const char* CaptionPrefix;
+    const char* LoadMissing;
+    const char* LoadBadText;
+    const char* LoadedText; // followed by the type name and ")"
+    const char* ReloadStart;
+    const char* Reloaded;
+    const char* ReloadBad;
+    const char* SaveStart;
+    const char* SaveCancelled;
+    const char* Saved; // followed by the file name and ")"
+    const char* SaveFailed;
+    const char* SaveNoProject;
+    const char* SaveNoFormat;
+};
+
+namespace {
+
+const char* const BinaryLoaded = "File Load: File loaded (as a Binary file)";
+const char* const BinaryTooLarge = "File Load - Warning: file larger than device";
+
+constexpr TMain::TBufferSide FlashSide{
+    .Dialog = &TMain::LoadFlashd,
+    .Buffer = &TPiroxProject::FlashBuffer,
+    .Viewer = &TMain::FlashViewer,
+    .Tab = &TMain::FlashTab,
+    .PageFirst = true,
+    .CaptionPrefix = "Flash: ",
+    .LoadMissing = "Flash File Load: File load failed",
+    .LoadBadText = "Flash File Load - Warning: bad data or file larger than device",
+    .LoadedText = "Flash File Load: File loaded (",
+    .ReloadStart = "Reloading: Flash Intel Hex File",
+    .Reloaded = "Flash: File Reloaded",
+    .ReloadBad = "Flash: File Reloaded - Warning: Bad data or file larger than device ",
+    .SaveStart = "Flash: Saving File",
+    .SaveCancelled = "Flash: Save Cancelled",
+    .Saved = "Flash: File Saved (",
+    .SaveFailed = "Flash: Save Failed (",
+    .SaveNoProject = "Flash: Save Failed - No Project",
+    .SaveNoFormat = "Flash: Save Failed - Unknown File Format",
+};
+
+constexpr TMain::TBufferSide EEPROMSide{
+    .Dialog = &TMain::LoadEEPROMD,
+    .Buffer = &TPiroxProject::EEPROMBuffer,
+    .Viewer = &TMain::EEPROMViewer,
+    .Tab = &TMain::EEPROMTab,
+    .PageFirst = false,
+    .CaptionPrefix = "EEPROM: ",
+    .LoadMissing = "EEPROM File Load: File load failed",
+    .LoadBadText = "EEPROM File Load: Failed bad data or file larger than device",
+    .LoadedText = "EEPROM File Load: loaded (",
+    .ReloadStart = "EEPROM: Loading Intel Hex File",
+    .Reloaded = "EEPROM: File Reloaded",
+    .ReloadBad = "EEPROM: File Reloaded - Warning: Bad data or file larger than device ",
+    .SaveStart = "EEPROM: Saving File",
+    .SaveCancelled = "EEPROM: Save Cancelled",
+    .Saved = "EEPROM: Saved (",
+    .SaveFailed = "EEPROM: Save Failed (",
+    .SaveNoProject = "EEPROM: Save Failed - No Project",
+    .SaveNoFormat = "EEPROM: Save Failed - Unknown File Format",
+};
+
+struct TSaveOutcome {
+    std::string Message;
+    bool Saved = false;
+    bool Cancelled = false;
+};
+
+// Writes the format of the chosen entry; the buffer, its file name and the caption stay as they are.
+TSaveOutcome WriteBuffer(const TMain::TBufferSide& side, const TPiroxProject* project, TFileDialog& dialog) {
+    if (!project) return {side.SaveNoProject};
+    if (!Prompts().SaveFileName(dialog)) return {side.SaveCancelled, false, true};
+    const TSaveFormat* format = SaveFormatAt(dialog.FilterIndex);
+    if (!format) return {side.SaveNoFormat};
+    if (TFileLoader::SaveToFile(dialog.FileName, project->*side.Buffer, format->FileType) != sr_saved)
+        return {side.SaveFailed + dialog.FileName + ")"};
+    return {side.Saved + dialog.FileName + ")", true};
+}
+
+} // namespace
+
+void TMain::CreateFileDialogs() {
+    LoadFlashd.Title = "Load Flash";
+    LoadFlashd.Filter = LoadFilter;
+    LoadFlashd.DefaultExt = "hex";
+    LoadEEPROMD.Title = "Load EEPROM";
+    LoadEEPROMD.Filter = std::string(LoadFilter) + "|EEPROM File (*.eep)|*.eep";
+    SaveFlashD.Title = "Select file for Intel Hex file Save";
+    SaveFlashD.Filter = SaveFilter();
+    SaveFlashD.OverwritePrompt = true;
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        const QWidget* page = PageControl1->widget(index);
+        if (page == FlashTab) Dispatch([this] { FlashTabShow(); });
+        if (page == EEPROMTab) Dispatch([this] { EEPROMTabShow(); });
+    });
+}
+
+void TMain::SetCaptionFile(const std::string& text) {
+    FCaptionFile = text;
+    setWindowTitle(ToQ(text.empty() ? std::string(ProductName) : std::string(ProductName) + " - " + text));
+}
+
+// Showing a view brings its page to the front.
+void TMain::ShowView(const TBufferSide& side) {
+    (this->*side.Viewer)->show();
+    PageControl1->setCurrentWidget(this->*side.Tab);
+}
+
+void TMain::RefreshView(const TBufferSide& side) {
+    (this->*side.Viewer)->ResetView();
+    ShowView(side);
+    (this->*side.Viewer)->update();
+}
+
+void TMain::ShowLoaded(const TBufferSide& side, const std::string& fileName) {
+    SetCaptionFile(side.CaptionPrefix + ShortenedPath(fileName, font()));
+    RefreshView(side);
+}
+
+// The format is found by content; the dialog's filter choice only narrows what it lists.
+void TMain::LoadBuffer(const TBufferSide& side) {
+    if (!Project) return;
+    if (side.PageFirst) ShowView(side);
+    SetWaitCursor(true);
+    TFileDialog& dialog = this->*side.Dialog;
+    if (Prompts().OpenFileName(dialog)) {
+        const std::string fileName = dialog.FileName;
+        THexList& buffer = (*Project).*side.Buffer;
+        std::error_code error;
+        if (!std::filesystem::exists(fileName, error)) {
+            FailOp(side.LoadMissing, "");
+        } else if (TFileLoader::DetectFileType(fileName) > 0) {
+            if (TFileLoader::LoadFromFile(fileName, buffer, 0) != lr_loaded) {
+                FailOp(side.LoadBadText, "");
+                buffer.MarkAllFailed();
+            } else {
+                EndOp(side.LoadedText + TFileLoader::FileTypeName(TFileLoader::DetectFileType(fileName)) +
+                          ")",
+                      "");
+            }
+            ShowLoaded(side, fileName);
+        } else if (TFileLoader::LoadBinaryFile(fileName, buffer) != lr_loaded) {
+            // The old image stays, shown as failed; caption and view position are kept.
+            FailOp(BinaryTooLarge, "");
+            buffer.MarkAllFailed();
+            (this->*side.Viewer)->update();
+        } else {
+            EndOp(BinaryLoaded, "");
+            ShowLoaded(side, fileName);
+        }
+    }
+    SetWaitCursor(false);
+}
+
+// Detects and loads the file the buffer was loaded from. A text reload that fails keeps the old
+// image: it loads into a copy first.
+void TMain::ReloadBuffer(const TBufferSide& side) {
+    if (!Project) return;
+    THexList& buffer = (*Project).*side.Buffer;
+    const std::string fileName = buffer.GetFileName();
+    if (fileName.empty()) return;
+    StartOp(side.ReloadStart, "");
+    if (TFileLoader::DetectFileType(fileName) <= 0) {
+        if (TFileLoader::LoadBinaryFile(fileName, buffer) != lr_loaded) {
+            FailOp(BinaryTooLarge, "");
+            buffer.MarkAllFailed();
+            (this->*side.Viewer)->update();
+            return;
+        }
+        EndOp(BinaryLoaded, "");
+        ShowLoaded(side, fileName);
+        return;
+    }
+    THexList loaded = buffer;
+    const bool good = TFileLoader::LoadFromFile(fileName, loaded, 0) == lr_loaded;
+    if (good) buffer = loaded;
+    RefreshView(side);
+    if (good)
+        EndOp(side.Reloaded, "");
+    else
+        FailOp(side.ReloadBad, "");
+}
+
+// Saving only reads the buffer, so it stays offered while an operation runs; it then reports in a
+// box and leaves the running operation's frame alone.
+void TMain::SaveBuffer(const TBufferSide& side) {
+    const bool nested = Working();
+    if (!nested) StartOp(side.SaveStart, "");
+    const TSaveOutcome outcome = WriteBuffer(side, Project.get(), SaveFlashD);
+    if (nested) {
+        if (!outcome.Cancelled)
+            Prompts().Message(ProductName, outcome.Message,
+                              outcome.Saved ? TBoxIcon::Information : TBoxIcon::Warning);
+    } else if (outcome.Saved) {
+        EndOp(outcome.Message, "");
+    } else {
+        FailOp(outcome.Message, "");
+    }
+}
+
+void TMain::LoadFlashExecute() {
+    LoadBuffer(FlashSide);
+}
+
+void TMain::LoadEEPROMExecute() {
+    LoadBuffer(EEPROMSide);
+}
+
+bool TMain::LoadEEPROMUpdate() {
+    return HasMemory(Project.get(), &TDevice::EEPROMSize) && CanOperate();
+}
+
+void TMain::ReloadFlashExecute() {
+    ReloadBuffer(FlashSide);
+}
+
+bool TMain::ReloadFlashUpdate() {
+    return Project && !Project->FlashFileName().empty() && CanOperate();
+}
+
+void TMain::ReloadEEPROMExecute() {
+    ReloadBuffer(EEPROMSide);
+}
+
+bool TMain::ReloadEEPROMUpdate() {
+    return Project && !Project->EEPROMFileName().empty() && LoadEEPROMUpdate();
+}
+
+void TMain::SaveFlashExecute() {
+    SaveBuffer(FlashSide);
+}
+
+void TMain::SaveEEPROMExecute() {
+    SaveBuffer(EEPROMSide);
+}
+
+// The buffer keeps its file name, so Reload stays available.
+void TMain::ClearFlashBufferExecute() {
+    FlashViewer->ClearBuffer();
+    FlashViewer->update();
+}
+
+bool TMain::ClearFlashBufferUpdate() {
+    return HasMemory(Project.get(), &TDevice::FlashSize) && CanOperate();
+}
+
+void TMain::ClearEEPROMBufferExecute() {
+    EEPROMViewer->ClearBuffer();
+    EEPROMViewer->update();
+}
+
+void TMain::ViewFlashExecute() {
+    if (ViewFlashUpdate()) PageControl1->setCurrentWidget(FlashTab);
+}
+
+bool TMain::ViewFlashUpdate() {
+    return PageControl1->isTabEnabled(PageControl1->indexOf(FlashTab));
+}
+
+bool TMain::ViewFlashChecked() {
+    return PageControl1->currentWidget() == FlashTab;
+}
+
+void TMain::ViewEEPROMExecute() {
+    if (ViewEEPROMUpdate()) PageControl1->setCurrentWidget(EEPROMTab);
+}
+
+bool TMain::ViewEEPROMUpdate() {
+    return PageControl1->isTabEnabled(PageControl1->indexOf(EEPROMTab));
+}
+
+bool TMain::ViewEEPROMChecked() {
+    return PageControl1->currentWidget() == EEPROMTab;
+}
+
+void TMain::ViewFusesExecute() {
+    PageControl1->setCurrentWidget(FuseSheet);
+}
+
+bool TMain::ViewFusesChecked() {
+    return PageControl1->currentWidget() == FuseSheet;
+}
+
+void TMain::ViewStatusExecute() {
+    if (ViewStatusUpdate()) PageControl1->setCurrentWidget(StatusSheet);
+}
+
+bool TMain::ViewStatusUpdate() {
+    return PageControl1->isTabEnabled(PageControl1->indexOf(StatusSheet));
+}
+
+bool TMain::ViewStatusChecked() {
+    return PageControl1->currentWidget() == StatusSheet;
+}
+
+// The page names its buffer's whole file name.
+void TMain::FlashTabShow() {
+    if (Project) SetCaptionFile(Project->FlashFileName().empty() ? "" : "Flash: " + Project->FlashFileName());
+}
+
+void TMain::EEPROMTabShow() {
+    if (Project)
+        SetCaptionFile(Project->EEPROMFileName().empty() ? "" : "EEPROM: " + Project->EEPROMFileName());
+}

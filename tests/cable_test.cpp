@@ -1,0 +1,507 @@
+#include "CableRig.h"
+
+#include "platform/PpdevPort.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t Us = 1000;
+constexpr std::uint64_t Ms = 1000000;
+constexpr std::uint64_t Access = TSimPort::PortAccessNs;
+const std::string Section = "HALVEX";
+
+std::vector<std::pair<std::string, std::string>> SectionEntries(const TISPSettings& store) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const TSetting& s : store.Entries())
+        if (s.Section == Section) {
+            EXPECT_EQ(s.Group, EnvironmentGroup) << s.Key;
+            entries.emplace_back(s.Key, s.Value.Text());
+        }
+    return entries;
+}
+
+} // namespace
+
+// ---- settings ----
+
+TEST(CableSettings, EmptySectionGivesTheDefaults) {
+    TCableRig rig("ATmega128");
+    EXPECT_EQ(ResetDelay, 20); // until the first load
+    rig.Driver->LoadSettings();
+    const THalvex& d = *rig.Driver;
+    EXPECT_EQ(d.PortIndex, 0);
+    EXPECT_EQ(SpeedIndex, 3);
+    EXPECT_EQ(d.FlashTimeOverride, 0);
+    EXPECT_EQ(d.EEPROMTimeOverride, 0);
+    EXPECT_TRUE(PartialWrite);
+    EXPECT_EQ(ResetDelay, 50);
+    EXPECT_EQ(d.PollLimit, 500000);
+    EXPECT_TRUE(rig.Host.Fuse);
+    EXPECT_TRUE(rig.Host.PopUp);
+    EXPECT_FALSE(rig.Driver->StatusAvailable);
+    EXPECT_TRUE(rig.Driver->OptionsAvailable);
+    rig.MakeDriver();
+    EXPECT_EQ(ResetDelay, 20); // every new driver sets the shared value again
+}
+
+TEST(CableSettings, SaveWritesEightKeysInOrderAndLoadRestoresThem) {
+    TCableRig rig("ATmega128");
+    THalvex& d = *rig.Driver;
+    d.PortIndex = 2;
+    SpeedIndex = 6;
+    d.FlashTimeOverride = 7;
+    d.EEPROMTimeOverride = 11;
+    ResetDelay = 300;
+    PartialWrite = false;
+    rig.Host.Fuse = false;
+    rig.Host.PopUp = true;
+    d.SaveSettings();
+    EXPECT_EQ(SectionEntries(rig.Settings), (std::vector<std::pair<std::string, std::string>>{
+                                                {"BASEPORT", "2"},
+                                                {"SCKSLOWDOWN", "6"},
+                                                {"FLASHTIME", "7"},
+                                                {"EEPROMTIME", "11"},
+                                                {"RESETDELAY", "300"},
+                                                {"PARTIALWRITE", "False"},
+                                                {"FUSEWARNING", "False"},
+                                                {"POPUPWARNING", "True"},
+                                            }));
+
+    // Stored values come back from the registry file as text.
+    TISPSettings asText;
+    for (const auto& [key, text] : SectionEntries(rig.Settings))
+        asText.WriteValue(Section, key, text, 1);
+    auto other = rig.MakeDriver();
+    other->SetSettings(&asText);
+    SpeedIndex = 0;
+    rig.Host.PopUp = false;
+    other->LoadSettings();
+    EXPECT_EQ(other->PortIndex, 2);
+    EXPECT_EQ(SpeedIndex, 6);
+    EXPECT_EQ(other->FlashTimeOverride, 7);
+    EXPECT_EQ(other->EEPROMTimeOverride, 11);
+    EXPECT_EQ(ResetDelay, 300);
+    EXPECT_FALSE(PartialWrite);
+    EXPECT_FALSE(rig.Host.Fuse);
+    EXPECT_TRUE(rig.Host.PopUp);
+}
+
+TEST(CableSettings, SpeedOutsideTheTableFallsBackToTheDefault) {
+    const struct {
+        const char* Stored;
+        int Expected;
+    } cases[] = {{"0", 0}, {"7", 7}, {"8", 3}, {"255", 3}, {"256", 3}, {"-1", 3}, {"fast", 3}, {"", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        TCableRig rig("ATmega128");
+        rig.Settings.WriteValue(Section, "SCKSLOWDOWN", std::string(c.Stored), 1);
+        rig.Driver->LoadSettings();
+        EXPECT_EQ(SpeedIndex, c.Expected);
+    }
+}
+
+// ---- port mode register ----
+
+TEST(CableECR, ApplyThenRestoreLeavesTheRegisterAsItWas) {
+    TCableRig rig("ATmega128");
+    rig.Driver->Open();
+    rig.Trace.SetEcrPort(0x20);
+    rig.Driver->ECRValue = 0x35;
+    rig.Driver->ApplyECR();
+    EXPECT_EQ(rig.Trace.EcrPort(), 0x35);
+    EXPECT_EQ(rig.Driver->SavedECR, 0x20);
+    rig.Driver->RestoreECR();
+    EXPECT_EQ(rig.Trace.EcrPort(), 0x20);
+}
+
+TEST(CableECR, PortWithoutRegisterIsLeftAlone) {
+    TCableRig rig("ATmega128");
+    rig.Trace.NoEcr = true;
+    rig.Driver->Open();
+    rig.Sim.SetEcrPort(0x20);
+    rig.Driver->ECRValue = 0x35;
+    rig.Driver->ApplyECR();
+    EXPECT_EQ(rig.Driver->SavedECR, 0);
+    rig.Driver->RestoreECR();
+    EXPECT_EQ(rig.Sim.EcrPort(), 0x20);
+}
+
+TEST(CableECR, ScanStoresTheFirstModeInWhichTheTargetAnswers) {
+    const struct {
+        const char* Name;
+        std::optional<std::uint8_t> Working; // nothing: the target never answers
+        std::size_t Reports;
+    } cases[] = {{"first value", 0, 2}, {"value 7", 7, 9}, {"none", std::nullopt, 257}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCableRig rig("ATmega128");
+        rig.Driver->Open();
+        rig.Driver->ECRValue = 42;
+        if (c.Working)
+            rig.Trace.WorkingEcr = c.Working;
+        else
+            rig.Chip.AnswerEnableFrom(TSimChip::kNever);
+        std::vector<std::pair<int, int>> reports;
+        rig.Driver->SetOnProgress([&](int p, int m) { reports.emplace_back(p, m); });
+        rig.Driver->ScanECR();
+        ASSERT_EQ(reports.size(), c.Reports);
+        EXPECT_EQ(reports.front(), std::make_pair(0, 255));
+        const std::int64_t stored = rig.Settings.ReadInteger("ENVIRONMENT", "ECRregister", -1);
+        if (c.Working) {
+            EXPECT_EQ(reports.back(), std::make_pair(int{*c.Working}, 255));
+            EXPECT_EQ(rig.Driver->ECRValue, *c.Working);
+            EXPECT_EQ(stored, *c.Working);
+            EXPECT_EQ(rig.Settings.Entries().back().Group, EnvironmentGroup);
+            EXPECT_EQ(rig.Trace.EcrPort(), *c.Working);
+        } else {
+            EXPECT_EQ(rig.Driver->ECRValue, 42);
+            EXPECT_EQ(stored, -1);
+            EXPECT_EQ(rig.Trace.EcrPort(), 255);
+        }
+    }
+}
+
+TEST(CableECR, AbortFromTheProgressReportEndsTheScan) {
+    TCableRig rig("ATmega128");
+    rig.Driver->Open();
+    rig.Chip.AnswerEnableFrom(TSimChip::kNever);
+    rig.Driver->SetOnProgress([](int p, int) {
+        if (p == 3) throw EAbortOp("Operation Cancelled by user");
+    });
+    EXPECT_THROW(rig.Driver->ScanECR(), EAbortOp);
+    EXPECT_EQ(rig.Trace.EcrPort(), 3);
+}
+
+// ---- serial clock ----
+
+TEST(CableTiming, SpeedIndexAndProcessorClockGiveTheBitWaits) {
+    const struct {
+        int Speed;
+        std::uint32_t MHz;
+        std::int32_t Frequency;
+        std::int64_t Count;
+    } cases[] = {
+        {0, 1000, 4000000, 0}, {1, 3000, 2000000, 0}, {2, 1000, 1000000, 1},
+        {3, 1000, 500000, 2},  {4, 3000, 250000, 12}, {5, 1000, 100000, 10},
+        {6, 2000, 16000, 124}, {7, 1000, 2500, 400},  {9, 2000, 4000000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.Speed << " at " << c.MHz << " MHz");
+        TCableRig rig("ATmega128", c.MHz);
+        SpeedIndex = static_cast<std::uint8_t>(c.Speed);
+        rig.Driver->Open(); // the speed in memory wins over the stored one
+        EXPECT_EQ(SpeedIndex, c.Speed);
+        EXPECT_EQ(rig.Driver->SCKFrequency, c.Frequency);
+        EXPECT_EQ(rig.Driver->BitDelayCount, c.Count);
+
+        rig.Trace.Writes.clear();
+        rig.Host.MessagePasses = 0;
+        rig.Driver->TransferByte(0xA5, true);
+        EXPECT_EQ(rig.Host.MessagePasses, 8);
+        const std::vector<TPinWrite> sck = rig.Trace.WritesOf(TSimCable::kSck);
+        ASSERT_EQ(sck.size(), 17u); // low at the start, then high and low per bit
+        const std::uint64_t lowWait = static_cast<std::uint64_t>(c.Count + 1) * 10 * Us;
+        const std::uint64_t highWait = static_cast<std::uint64_t>(c.Count) * 2 * Us;
+        for (std::size_t i = 1; i < sck.size(); i += 2) {
+            ASSERT_TRUE(sck[i].Level);
+            // Low: MOSI write, the wait, the SCK write. High: the wait, the MISO read, the SCK write.
+            EXPECT_EQ(sck[i].TimeNs - sck[i - 1].TimeNs, lowWait + 2 * Access);
+            EXPECT_EQ(sck[i + 1].TimeNs - sck[i].TimeNs, highWait + 2 * Access);
+        }
+        const std::vector<TPinWrite> mosi = rig.Trace.WritesOf(TSimCable::kMosi);
+        std::string bits;
+        for (const TPinWrite& w : mosi)
+            bits += w.Level ? '1' : '0';
+        EXPECT_EQ(bits, "10100101");
+    }
+}
+
+// ---- opening ----
+
+TEST(CableOpen, DetectionNeedsOneLoopBackPairThatFollows) {
+    const struct {
+        TLoopBack Pair1;
+        TLoopBack Pair2;
+        bool Detected;
+    } cases[] = {
+        {lbConnected, lbConnected, true}, {lbConnected, lbOpen, true},      {lbOpen, lbConnected, true},
+        {lbStuckHigh, lbConnected, true}, {lbStuckHigh, lbOpen, false},     {lbStuckLow, lbStuckLow, false},
+        {lbOpen, lbOpen, false},          {lbConnected, lbStuckHigh, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pairs " << c.Pair1 << "/" << c.Pair2);
+        TCableRig rig("ATmega128");
+        rig.Cable.SetLoopBack(1, c.Pair1);
+        rig.Cable.SetLoopBack(2, c.Pair2);
+        if (c.Detected) {
+            EXPECT_TRUE(rig.Driver->Open());
+        } else {
+            try {
+                rig.Driver->Open();
+                ADD_FAILURE() << "no exception";
+            } catch (const EISPException& e) {
+                EXPECT_EQ(e.Message,
+                          "Dongle was not detected - Check connections and Parallel port settings");
+                EXPECT_EQ(e.Source, "HALVEX");
+                EXPECT_EQ(e.Hint, "");
+            }
+        }
+        // Both detection outputs are left low.
+        EXPECT_FALSE(rig.Trace.WritesOf(2).back().Level);
+        EXPECT_FALSE(rig.Trace.WritesOf(3).back().Level);
+    }
+}
+
+TEST(CableOpen, PortFailuresAreBadPort) {
+    const struct {
+        const char* Name;
+        std::function<void(TCableRig&)> Break;
+        const char* Message;
+        bool ActiveAfter;
+    } cases[] = {
+        {"driver cannot open", [](TCableRig& r) { r.Sim.SetOpenFails(true); },
+         "Parallel Port unavailable or port in use!", false},
+        {"port not selectable", [](TCableRig& r) { r.Sim.SetSelectFails(true); }, "Bad Port", true},
+        {"no second port", [](TCableRig& r) { r.Settings.WriteValue(Section, "BASEPORT", 1, 1); }, "Bad Port",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCableRig rig("ATmega128");
+        c.Break(rig);
+        try {
+            rig.Driver->Open();
+            ADD_FAILURE() << "no exception";
+        } catch (const EBadPort& e) {
+            EXPECT_EQ(e.Message, c.Message);
+        }
+        EXPECT_EQ(rig.Trace.Active() != 0, c.ActiveAfter);
+        EXPECT_TRUE(rig.Trace.Writes.empty());
+    }
+    TCableRig rig("ATmega128");
+    LptDriver = nullptr;
+    EXPECT_THROW(rig.Driver->Open(), EBadPort);
+}
+
+TEST(CableOpen, PortIndexBeyondThirdPortMeansTheFirst) {
+    TCableRig rig("ATmega128");
+    rig.Settings.WriteValue(Section, "BASEPORT", 3, 1);
+    EXPECT_TRUE(rig.Driver->Open());
+    EXPECT_EQ(rig.Driver->PortIndex, 0);
+    EXPECT_EQ(rig.Trace.CurrentLPT(), 1);
+    EXPECT_TRUE(rig.Trace.Acquired());
+}
+
+TEST(CableOpen, ResetStepsUseThePinsAssignedWhenTheyRun) {
+    TCableRig rig("ATmega128");
+    const auto resetSteps = [&] {
+        // After all pins low (1..17) and 2..10 high come the four reset steps.
+        std::vector<TPinWrite> w(rig.Trace.Writes.begin() + 17 + 9, rig.Trace.Writes.begin() + 17 + 9 + 4);
+        const std::uint64_t before = rig.Trace.Writes[17 + 9 - 1].TimeNs;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const std::uint64_t previous = i == 0 ? before : w[i - 1].TimeNs;
+            EXPECT_EQ(w[i].TimeNs - previous, 50 * Ms + Access) << "step " << i;
+        }
+        std::vector<std::pair<int, bool>> steps;
+        for (const TPinWrite& p : w)
+            steps.emplace_back(p.Pin, p.Level);
+        return steps;
+    };
+    rig.Driver->Open();
+    EXPECT_EQ(resetSteps(),
+              (std::vector<std::pair<int, bool>>{{14, false}, {17, false}, {1, false}, {1, true}}));
+    rig.Trace.Writes.clear();
+    rig.Driver->Open();
+    EXPECT_EQ(resetSteps(),
+              (std::vector<std::pair<int, bool>>{{6, false}, {17, false}, {9, false}, {9, true}}));
+    // The target is left in reset with every cable output low.
+    for (int pin = 2; pin <= 9; ++pin)
+        EXPECT_FALSE(rig.Trace.Port.Pin(pin)) << pin;
+    EXPECT_FALSE(rig.Chip.ProgrammingMode());
+}
+
+TEST(CableOpen, CloseReleasesThePortAndSavesTheSettings) {
+    TCableRig rig("ATmega128");
+    rig.Driver->Open();
+    rig.Trace.Writes.clear();
+    rig.Driver->Close();
+    EXPECT_EQ(rig.Trace.Active(), 0);
+    EXPECT_FALSE(rig.Trace.Acquired());
+    EXPECT_EQ(rig.Trace.Writes.size(), 2u);
+    EXPECT_EQ(rig.Trace.Writes[0].Pin, 9);
+    EXPECT_EQ(rig.Trace.Writes[1].Pin, 17);
+    EXPECT_EQ(SectionEntries(rig.Settings).size(), 8u);
+    // Only the intelligent programmer has a programming mode to leave.
+    rig.Trace.Writes.clear();
+    rig.Driver->InProgMode = true;
+    rig.Driver->LeaveProgMode();
+    EXPECT_FALSE(rig.Driver->InProgMode);
+    EXPECT_TRUE(rig.Trace.Writes.empty());
+}
+
+// ---- programming enable ----
+
+TEST(CableEnable, EchoPartsAreTriedUpTo34Times) {
+    const struct {
+        int Tries;
+        bool Answers;
+    } cases[] = {{1, true}, {34, true}, {35, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Tries);
+        TCableRig rig("ATmega128");
+        rig.Driver->Open();
+        // The part takes the opening SCK pulse as a bit, so the check whether it is in programming
+        // mode already arrives out of step; every enable it receives is one of the tries.
+        rig.Chip.AnswerEnableFrom(c.Tries);
+        std::string signature;
+        if (c.Answers) {
+            rig.Driver->ReadSignature(signature);
+            EXPECT_EQ(signature, "1E9702");
+            EXPECT_EQ(rig.EnablesReceived(), c.Tries);
+        } else {
+            try {
+                rig.Driver->ReadSignature(signature);
+                ADD_FAILURE() << "no exception";
+            } catch (const ETargetNotFound& e) {
+                EXPECT_EQ(e.Message,
+                          "Your target device is not responding, check power, connections & clock settings");
+            }
+            EXPECT_EQ(rig.EnablesReceived(), 34);
+            EXPECT_TRUE(rig.Trace.Port.Pin(4) == false && rig.Trace.Port.Pin(5) == false);
+            EXPECT_FALSE(rig.Trace.Port.Pin(9));
+        }
+    }
+}
+
+TEST(CableEnable, PartInProgrammingModeAnswersTheFirstEnable) {
+    TCableRig rig("ATmega128");
+    rig.Driver->Open();
+    std::string signature;
+    rig.Driver->ReadSignature(signature);
+    const int enables = rig.EnablesReceived();
+    rig.Trace.Writes.clear();
+    const std::uint64_t start = rig.Now();
+    rig.Driver->ReadSignature(signature);
+    EXPECT_EQ(signature, "1E9702");
+    EXPECT_EQ(rig.EnablesReceived(), enables + 1);
+    EXPECT_TRUE(rig.Trace.WritesOf(9).empty());
+    EXPECT_LT(rig.Now() - start, 100 * Ms);
+}
+
+TEST(CableEnable, PartWithoutEchoGetsAResetPulseAndOneUncheckedEnable) {
+    TCableRig rig("AT90S1200");
+    ASSERT_FALSE(rig.Device->HasFeature(0x02, dfProgEnableEcho));
+    rig.Driver->Open();
+    for (int operation = 1; operation <= 2; ++operation) {
+        SCOPED_TRACE(operation);
+        rig.Trace.Writes.clear();
+        const std::uint64_t start = rig.Now();
+        std::string signature;
+        rig.Driver->ReadSignature(signature);
+        EXPECT_EQ(signature, "1E9001");
+        EXPECT_EQ(rig.EnablesReceived(), operation);
+        const std::vector<TPinWrite> reset = rig.Trace.WritesOf(9);
+        ASSERT_EQ(reset.size(), 2u);
+        EXPECT_TRUE(reset[0].Level);
+        EXPECT_FALSE(reset[1].Level);
+        EXPECT_EQ(reset[1].TimeNs - reset[0].TimeNs, 500 * Ms + Access);
+        EXPECT_GE(rig.Now() - start, 1000 * Ms);
+    }
+    rig.Chip.AnswerEnableFrom(TSimChip::kNever);
+    std::string signature;
+    EXPECT_NO_THROW(rig.Driver->ReadSignature(signature));
+}
+
+TEST(CableEnable, RunTargetReleasesTheTarget) {
+    TCableRig rig("ATmega128");
+    rig.Driver->Open();
+    rig.Driver->RunTarget();
+    for (int pin : {4, 5, 9})
+        EXPECT_TRUE(rig.Trace.Port.Pin(pin)) << pin;
+    EXPECT_FALSE(rig.Cable.Driving());
+    EXPECT_FALSE(rig.Chip.ProgrammingMode());
+}
+
+// ---- the process's port ----
+
+namespace {
+
+class TEnvironmentValue {
+public:
+    explicit TEnvironmentValue(const char* value) {
+        if (const char* old = std::getenv("WENDRIX_LPT")) Saved = old;
+        if (value)
+            ::setenv("WENDRIX_LPT", value, 1);
+        else
+            ::unsetenv("WENDRIX_LPT");
+    }
+    ~TEnvironmentValue() {
+        FreeLptDriver();
+        if (Saved)
+            ::setenv("WENDRIX_LPT", Saved->c_str(), 1);
+        else
+            ::unsetenv("WENDRIX_LPT");
+    }
+
+private:
+    std::optional<std::string> Saved;
+};
+
+} // namespace
+
+TEST(CableLptDriver, EnvironmentSelectsTheBackend) {
+    const struct {
+        const char* Value;
+        const char* Device;    // nullptr: not a simulated port
+        const char* Signature; // of the simulated chip
+    } cases[] = {
+        {nullptr, nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"sim", "ATmega128", "1E9702"},
+        {"sim:atmega8", "ATmega8", "1E9307"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value ? c.Value : "(unset)");
+        TVirtualClockScope clock;
+        TEnvironmentValue env(c.Value);
+        CreateLptDriver();
+        ASSERT_NE(LptDriver, nullptr);
+        TLptPort* first = LptDriver;
+        CreateLptDriver();
+        EXPECT_EQ(LptDriver, first); // kept
+        if (!c.Device) {
+            EXPECT_NE(dynamic_cast<TPpdevPort*>(LptDriver), nullptr);
+            continue;
+        }
+        ASSERT_NE(dynamic_cast<TSimPort*>(LptDriver), nullptr);
+        FreeHardwareList();
+        RegisterHalvexHardware();
+        CreateDeviceList();
+        TISPSettings settings;
+        auto driver = CreateHardware(0);
+        driver->SetSettings(&settings);
+        driver->SetDevice(DeviceList->FindByName(c.Device, 0x02));
+        driver->Open();
+        std::string signature;
+        driver->ReadSignature(signature);
+        EXPECT_EQ(signature, c.Signature);
+        driver->Close();
+        FreeHardwareList();
+    }
+}
+
+TEST(CableLptDriver, UnknownBackendOrDeviceIsReported) {
+    for (const char* value : {"sim:ATmega9999", "sim:", "parport0"}) {
+        SCOPED_TRACE(value);
+        TEnvironmentValue env(value);
+        EXPECT_THROW(CreateLptDriver(), Exception);
+        EXPECT_EQ(LptDriver, nullptr);
+    }
+}

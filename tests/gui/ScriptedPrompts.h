@@ -1,0 +1,45 @@
+#pragma once
+// Answers the window's questions from a script and records every box.
+
+#include "mainwindow/Prompts.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TScriptedPrompts : public TPrompts {
+public:
+    struct TBox {
+        std::string Caption;
+        std::string Text;
+        TBoxIcon Icon;
+    };
+
+    void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override {
+        Boxes.push_back({caption, text, icon});
+    }
+    bool Confirm(const std::string&, const std::string& text, TBoxButtons, TBoxIcon) override {
+        Questions.push_back(text);
+        if (Answers.empty()) return false;
+        const bool answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    bool InputText(const std::string&, const std::string&, std::string&) override { return false; }
+    bool OpenFileName(TFileDialog&) override { return false; }
+    bool SaveFileName(TFileDialog& dialog) override {
+        SaveAsked = dialog;
+        if (!SaveAnswer) return false;
+        dialog.FileName = *SaveAnswer;
+        return true;
+    }
+    void Beep() override { ++Beeps; }
+
+    std::vector<TBox> Boxes;
+    std::vector<std::string> Questions;
+    std::deque<bool> Answers; // No once they run out
+    std::optional<std::string> SaveAnswer;
+    std::optional<TFileDialog> SaveAsked;
+    int Beeps = 0;
+};
