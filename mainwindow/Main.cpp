@@ -136,6 +136,9 @@ void TMain::CreateToolBar() {
     RESET = new QToolButton(bar);
     RESET->setObjectName("RESET");
     RESET->setText("Reset");
+    // Wide enough for the longest name each list gets.
+    HardwareSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    DeviceSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // Only the user's picks switch: a refill or a programmatic selection emits no activated().
     connect(HardwareSelector, &QComboBox::activated, this,
             [this] { Dispatch([this] { HardwareSelectorChange(); }); });

@@ -38,6 +38,7 @@ class QTimer;
 class QToolButton;
 class TBaseFuseForm;
 class TDevice;
+class TForm2;
 class THexWindow;
 class TStatusPanel;
 struct TActionRow;
@@ -169,6 +170,8 @@ public:
     void ShowMessage(const std::string& text) override;
 
     TISPSettings Settings;
+    // The start-up advert, made by the deferred start-up; owned by the window.
+    TForm2* Form2 = nullptr;
     TFileVersionInfo FI;
     std::unique_ptr<TPiroxProject> Project;
     std::unique_ptr<TISPProgrammer> Programmer;

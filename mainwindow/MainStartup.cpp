@@ -3,6 +3,7 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/Advert.h"
 #include "dialogs/HexWindow.h"
 #include "model/hexfu.h"
 #include "platform/RegIniFile.h"
@@ -68,6 +69,9 @@ void TMain::WMStartup() {
 }
 
 void TMain::StartupInit() {
+    // A window of its own that goes with the main window, so it never keeps the program running.
+    Form2 = new TForm2(this);
+    Form2->show();
     Project = std::make_unique<TPiroxProject>();
     Settings.LoadGroup(TRegIniFile(EnvironmentKey()), EnvironmentGroup);
     FEnvironmentLoaded = true;

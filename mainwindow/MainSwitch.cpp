@@ -66,28 +66,29 @@ void TMain::SwitchDevice(const std::string& deviceName, const std::string& hardw
     StartOp("Attempting to switch to Device:" + deviceName + " Hardware:" + hardwareName, "");
     if (!Project) throw Exception("No project to switch the device of");
 
-    // The old programmer lets the port go before the new one exists: both share the port object
-    // and the driver settings, which a driver saves when it closes.
-    std::unique_ptr<TISPProgrammer> fresh;
-    if (!hardwareName.empty() || !Programmer) {
-        if (Programmer) Programmer->Close();
-        const std::string hardware = IndexOfHardware(hardwareName) == -1 ? RegisteredName(0) : hardwareName;
-        fresh = CreateHardware(IndexOfHardware(hardware));
-        fresh->SetHardwareName(hardware);
-        fresh->SetSettings(&Settings);
-    }
-    TISPProgrammer& programmer = fresh ? *fresh : *Programmer;
-    const ProgrammerKind kind = programmer.ProgrammerKind();
+    // Everything that can fail is built first; a new programmer is made only once it is certain,
+    // since making one resets the driver settings it shares with the old.
+    const bool recreate = !hardwareName.empty() || !Programmer;
+    const std::string hardware =
+        !recreate || IndexOfHardware(hardwareName) != -1 ? hardwareName : RegisteredName(0);
+    const ProgrammerKind kind =
+        recreate ? GetHardwareKind(IndexOfHardware(hardware)) : Programmer->ProgrammerKind();
     const TDevice* device = DeviceList->FindByName(deviceName, kind);
     if (!device) device = DeviceList->FindFirstForKind(kind);
-    if (!device) throw Exception("No device is offered to the hardware " + programmer.HardwareName);
+    if (!device) throw Exception("No device is offered to the hardware " + hardware);
     std::unique_ptr<TBaseFuseForm> page = BuildFusePage(*device, kind);
 
-    // Everything that can fail is built: from here on the new binding replaces the old.
-    ReleaseFusePage();
-    if (fresh) {
-        Programmer = std::move(fresh);
+    if (recreate) {
+        // The old programmer lets the port go, saving its settings, before the new one exists.
+        if (Programmer) Programmer->Close();
+        ReleaseFusePage();
+        Programmer.reset();
+        Programmer = CreateHardware(IndexOfHardware(hardware));
+        Programmer->SetHardwareName(hardware);
+        Programmer->SetSettings(&Settings);
         FillSelectors(kind);
+    } else {
+        ReleaseFusePage();
     }
     FlashViewer->SetData(nullptr);
     EEPROMViewer->SetData(nullptr);
@@ -203,7 +204,13 @@ void TMain::SelectorChange() {
     if (Programmer && Programmer->Device && hardware == Programmer->HardwareName &&
         device == Programmer->Device->Name)
         return;
-    SwitchDevice(device, hardware);
+    try {
+        SwitchDevice(device, hardware);
+    } catch (...) {
+        // The selectors go back to the binding that stays.
+        if (Programmer && Programmer->Device) SelectEntries(*Programmer->Device);
+        throw;
+    }
     Programmer->Open();
     ReportSignature();
 }

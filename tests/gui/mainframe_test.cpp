@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
+#include "dialogs/Advert.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/StatusPanel.h"
@@ -80,9 +81,16 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    // Shows the window and lets its deferred start-up run, which stops at its first step here (no
-    // hardware is registered); the frame's tests then start from an empty log and status line.
+    // Shows the window and lets its deferred start-up run, which stops after the advert here (no
+    // hardware is registered); the frame's tests then start from an empty log and status line, with
+    // the advert out of the way of the keyboard.
     void ShowWindow() {
+        Window->show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(Window->Form2, nullptr);
+        Window->Form2->hide();
+        // Shown again, the window takes the activation back from the advert.
+        Window->hide();
         Window->show();
         QCoreApplication::processEvents();
         Window->ClearStatus1Click();

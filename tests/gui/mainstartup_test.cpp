@@ -1,11 +1,13 @@
 #include "MainWindowRig.h"
 
+#include "dialogs/Advert.h"
 #include "dialogs/HexWindow.h"
 #include "fuses/bfuseframe.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -208,6 +210,23 @@ TEST_F(MainStartup, AFailingPortLeavesAUsableWindow) {
     EXPECT_NE(Window->FusePage(), nullptr);
     EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega128");
     EXPECT_TRUE(Window->HardwareSelector->isEnabled());
+}
+
+TEST_F(MainStartup, TheAdvertShowsWithoutWaitingAndGoesWithTheWindow) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    Start();
+    ASSERT_NE(Window->Form2, nullptr);
+    EXPECT_TRUE(Window->Form2->isVisible());
+    EXPECT_TRUE(Window->Form2->isWindow());
+    // The start-up ran on while the advert was open.
+    EXPECT_TRUE(LastLog().starts_with(DetectedReport("ATmega128", "1E9702"))) << LastLog();
+    Window->Form2->Button1Click();
+    EXPECT_FALSE(Window->Form2->isVisible());
+    Pick(Window->DeviceSelector, "ATmega16");
+    EXPECT_EQ(Window->Project->Device()->Name, "ATmega16");
+    // A secondary window: closing the main window alone ends the message loop.
+    ASSERT_NE(Window->Form2->windowHandle(), nullptr);
+    EXPECT_EQ(Window->Form2->windowHandle()->transientParent(), Window->windowHandle());
 }
 
 TEST_F(MainStartup, OnlyTheFirstShowStartsTheProgrammer) {
