@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         CreateDeviceList();
-        if (IndexOfHardware("HALVEX") < 0) RegisterHalvexHardware();
+        RegisterHalvexHardware();
         SetClock(&VirtualClock);
         SetPrompts(&Script);
         Window = std::make_unique<TMain>();
@@ -63,6 +63,7 @@ protected:
         Window.reset();
         SetPrompts(nullptr);
         SetClock(nullptr);
+        FreeHardwareList();
         TempFolderTest::TearDown();
     }
 

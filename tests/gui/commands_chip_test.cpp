@@ -3,6 +3,7 @@
 
 #include "CommandsFixture.h"
 
+#include "dialogs/Advert.h"
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
 #include "platform/SimPort.h"
@@ -36,10 +37,16 @@ protected:
         Port.Attach(&*Cable);
         LptDriver = &Port;
         Window->show();
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         QCoreApplication::processEvents();
         ASSERT_NE(Window->Programmer, nullptr);
+        // The start-up advert steps aside, so the keys reach the window.
+        ASSERT_NE(Window->Form2, nullptr);
+        Window->Form2->hide();
+        Window->hide();
+        Window->show();
+        QCoreApplication::processEvents();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         Window->Dispatch([&] {
             Window->SwitchDevice(device, "");
             Window->Programmer->Open();
