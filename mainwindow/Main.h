@@ -117,6 +117,45 @@ public:
     void JvApplicationHotKey1HotKey();
     void FileExitExecute();
 
+    // Device commands (MainCommands.cpp). The auto-program run and the support commands call the
+    // execute handlers directly, so each one refuses by its own guard and reads only window state.
+    void DeviceEraseExecute();
+    void ProgramFlashExecute();
+    void ReadFlashExecute();
+    void VerifyFlashExecute();
+    void ProgramEEPROMExecute();
+    void ReadEEPROMExecute();
+    void VerifyeepromExecute();
+    void ProgramFusesExecute();
+    void ReadFusesExecute();
+    void ProgramLockbitsExecute();
+    void ReadLockBitsExecute();
+    void ReadCalExecute();
+    void DeviceRunExecute();
+    void ProgrammerOptionsExecute();
+    void ProgrammerStatusExecute();
+    // Each device test comes before CanOperate; the programmer's flags after it.
+    bool ProgramEEPROMUpdate();
+    bool ReadEEPROMUpdate();
+    bool ProgramFusesUpdate();
+    bool ReadFusesUpdate();
+    bool ProgramLockbitsUpdate();
+    bool ReadLockBitsUpdate();
+    bool ReadCalUpdate();
+    bool ProgrammerOptionsUpdate();
+    bool ProgrammerStatusUpdate();
+
+    struct TMemoryCommand; // what the flash and EEPROM commands differ in
+
+private:
+    const TDevice* CurrentDevice() const;
+    // The current device's options for the programmer's kind; none without a programmer.
+    const TDeviceOptions* CurrentOptions() const;
+    bool DeviceHas(std::uint32_t features) const;
+    bool DeviceHasMemory(bool flash) const;
+    void RunMemoryCommand(const TMemoryCommand& command);
+
+public:
     // The drivers' way to the window.
     void AddLogLine(const std::string& line) override;
     void ClearLog() override;

@@ -1,5 +1,7 @@
 #include "MainWindowRig.h"
 
+#include "dialogs/Advert.h"
+
 #include "dialogs/HexWindow.h"
 #include "formats/FileLoader.h"
 
@@ -112,6 +114,11 @@ protected:
         return true;
     }
     void ShowActive() {
+        // The start-up advert steps aside, so the keys reach the window.
+        Window->Form2->hide();
+        Window->hide();
+        Window->show();
+        QCoreApplication::processEvents();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
@@ -519,10 +526,12 @@ TEST_F(BufferFiles, SavingWhileAnOperationRunsLeavesItsFrameOpen) {
 }
 
 TEST_F(BufferFiles, ViewPopUpsOfferTheBufferFileCommands) {
+    // The buffer-file entries come first; the device commands follow them.
     const auto texts = [](const QMenu* menu) {
         std::vector<std::string> items;
         for (const QAction* item : menu->actions())
             items.push_back(FromQ(item->text()));
+        items.resize(3);
         return items;
     };
     EXPECT_EQ(texts(Window->FLASHPOPUP),

@@ -1,0 +1,324 @@
+// The device commands: erase, program, read and verify of flash and EEPROM, fuses and lock bits,
+// calibration bytes, run, and the programmer's setup and information dialogs. Each execute handler
+// is a guard, one operation frame and one programmer operation; the auto-program run calls them one
+// after another, so they take nothing and read everything from the window.
+
+#include "mainwindow/Main.h"
+
+#include "dialogs/HexWindow.h"
+#include "fuses/bfuseframe.h"
+#include "model/DeviceObj.h"
+#include "model/hexfu.h"
+
+#include <QTabWidget>
+
+namespace {
+
+const char* const SignatureHint =
+    "If the device signatures are incorrect please check the device selected, lockbits or speed in setup "
+    "screen";
+const char* const EmptyFlashHint =
+    "The flash buffer contains all FFh values and this is the default state of an erased AVR";
+// The one hardware that reads the extended fuse through the high-fuse instruction.
+const char* const ExtFuseViaHighHardware = "Orvane";
+
+// Invalidate and paint at once, so the statuses show before the next message.
+void Redraw(QWidget* widget) {
+    widget->update();
+    widget->repaint();
+}
+
+} // namespace
+
+// One memory command: which memory, what it checks first, its messages and its programmer operation.
+struct TMain::TMemoryCommand {
+    bool Flash;
+    bool NeedsMemory;     // refused when the device lacks the memory
+    bool RefuseEmpty;     // refused when the buffer holds only FFh
+    bool ClearFirst;      // the buffer is cleared before the operation
+    bool RedrawOnFailure; // a failed verify shows its failed bytes
+    const char* StartMessage;
+    const char* EndMessage;
+    void (*Operation)(TISPProgrammer& programmer, THexList& buffer);
+};
+
+namespace {
+
+constexpr TMain::TMemoryCommand ProgramFlashCommand{
+    true,
+    true,
+    true,
+    false,
+    true,
+    "Flash: Programming",
+    "Flash: Programming Complete",
+    [](TISPProgrammer& p, THexList& b) { p.ProgramFlash(b); }};
+// The flash buffer is not cleared first: bytes the read does not reach keep their values.
+constexpr TMain::TMemoryCommand ReadFlashCommand{true,
+                                                 false,
+                                                 false,
+                                                 false,
+                                                 true,
+                                                 "Flash: Reading",
+                                                 "Flash: Read Complete",
+                                                 [](TISPProgrammer& p, THexList& b) { p.ReadFlash(b); }};
+constexpr TMain::TMemoryCommand VerifyFlashCommand{
+    true,
+    true,
+    false,
+    false,
+    true,
+    "Flash: Verifying",
+    "Flash: Verify Complete",
+    [](TISPProgrammer& p, THexList& b) { p.VerifyFlash(b, true); }};
+constexpr TMain::TMemoryCommand ProgramEEPROMCommand{
+    false,
+    true,
+    false,
+    false,
+    false,
+    "EEPROM: Programming",
+    "EEPROM: Programming Complete",
+    [](TISPProgrammer& p, THexList& b) { p.ProgramEEPROM(b); }};
+// A failed read shows the cleared buffer, never old bytes beside new ones.
+constexpr TMain::TMemoryCommand ReadEEPROMCommand{false,
+                                                  true,
+                                                  false,
+                                                  true,
+                                                  true,
+                                                  "EEPROM: Reading",
+                                                  "EEPROM: Read Complete",
+                                                  [](TISPProgrammer& p, THexList& b) { p.ReadEEPROM(b); }};
+constexpr TMain::TMemoryCommand VerifyEEPROMCommand{
+    false,
+    true,
+    false,
+    false,
+    true,
+    "EEPROM: Verifying",
+    "EEPROM: Verify Complete",
+    [](TISPProgrammer& p, THexList& b) { p.VerifyEEPROM(b, true); }};
+
+} // namespace
+
+const TDevice* TMain::CurrentDevice() const {
+    return Project ? Project->Device() : nullptr;
+}
+
+// None without a programmer or without options for its kind: every feature test is then false.
+const TDeviceOptions* TMain::CurrentOptions() const {
+    const TDevice* device = CurrentDevice();
+    return Programmer && device ? device->GetOptions(Programmer->ProgrammerKind()) : nullptr;
+}
+
+bool TMain::DeviceHas(std::uint32_t features) const {
+    const TDeviceOptions* options = CurrentOptions();
+    return options && (options->Features & features) != 0;
+}
+
+bool TMain::DeviceHasMemory(bool flash) const {
+    const TDevice* device = CurrentDevice();
+    return device && (flash ? device->FlashSize : device->EEPROMSize) >= 1;
+}
+
+void TMain::RunMemoryCommand(const TMemoryCommand& command) {
+    if (!Programmer || !Project || (command.NeedsMemory && !DeviceHasMemory(command.Flash))) return;
+    THexList& buffer = command.Flash ? Project->FlashBuffer : Project->EEPROMBuffer;
+    THexWindow* view = command.Flash ? FlashViewer : EEPROMViewer;
+    StartProgressOp(command.StartMessage);
+    if (command.RefuseEmpty && buffer.LastUsedAddress() == -1) {
+        FailOp("Flash Buffer is Empty", EmptyFlashHint);
+        Redraw(view);
+        return;
+    }
+    try {
+        if (command.ClearFirst) view->ClearBuffer();
+        command.Operation(*Programmer, buffer);
+    } catch (...) {
+        if (command.RedrawOnFailure) Redraw(view);
+        throw;
+    }
+    Redraw(view);
+    EndOp(command.EndMessage, " ");
+}
+
+void TMain::ProgramFlashExecute() {
+    RunMemoryCommand(ProgramFlashCommand);
+}
+
+void TMain::ReadFlashExecute() {
+    RunMemoryCommand(ReadFlashCommand);
+}
+
+void TMain::VerifyFlashExecute() {
+    RunMemoryCommand(VerifyFlashCommand);
+}
+
+void TMain::ProgramEEPROMExecute() {
+    RunMemoryCommand(ProgramEEPROMCommand);
+}
+
+void TMain::ReadEEPROMExecute() {
+    RunMemoryCommand(ReadEEPROMCommand);
+}
+
+void TMain::VerifyeepromExecute() {
+    RunMemoryCommand(VerifyEEPROMCommand);
+}
+
+void TMain::DeviceEraseExecute() {
+    if (!Programmer) return;
+    StartOp("Erase: Erasing Device", "");
+    Programmer->ChipErase();
+    EndOp("Erase: Complete", " ");
+}
+
+void TMain::DeviceRunExecute() {
+    StartOp("Putting target in run mode", "");
+    if (Programmer) Programmer->RunTarget();
+    EndOp("Run Mode: Operation Complete", " ");
+}
+
+// Low, high, extended: the order in which the chip's fuses are written and reported.
+void TMain::ProgramFusesExecute() {
+    if (!Programmer || !FFusePage) return;
+    StartOp("Programming: Fuses", "");
+    const TFuseRead read = ForProgramming(FuseWarnings());
+    std::string report;
+    if (DeviceHas(dfWriteLowFuse)) {
+        const std::string bits = FFusePage->GetFuses(read);
+        Programmer->ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), false);
+        report += " Fuses=" + bits;
+    }
+    if (DeviceHas(dfHighFuse)) {
+        const std::string bits = FFusePage->GetHighFuses(read);
+        Programmer->ProgramHighFuses(static_cast<std::uint8_t>(BinStrToInt(bits)));
+        report += " HighFuses=" + bits;
+    }
+    if (DeviceHas(dfExtendedFuse)) {
+        const std::string bits = FFusePage->GetExtFuses(read);
+        Programmer->ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), true);
+        report += " ExtFuses=" + bits;
+    }
+    EndOp("Fuses: Programmed - " + report, " ");
+}
+
+// The readings follow a "!", so they go to the status log and leave the status line short.
+void TMain::ReadFusesExecute() {
+    if (!Programmer || !FFusePage) return;
+    StartOp("Fuses: Reading", "");
+    std::string report = "!";
+    if (DeviceHas(dfReadLowFuse)) {
+        const std::string bits = ByteToBinStr(Programmer->ReadFuses(false));
+        FFusePage->SetFusesValue(bits);
+        report += "Fuses=" + bits + " ";
+    }
+    if (DeviceHas(dfHighFuse)) {
+        const std::string bits = ByteToBinStr(Programmer->ReadHighFuses());
+        FFusePage->SetHighFusesValue(bits);
+        report += "HighFuses=" + bits + " ";
+    }
+    if (DeviceHas(dfExtendedFuse)) {
+        const bool viaHigh =
+            DeviceHas(dfExtFuseViaHigh) && Programmer->HardwareName == ExtFuseViaHighHardware;
+        const std::string bits =
+            ByteToBinStr(viaHigh ? Programmer->ReadHighFuses() : Programmer->ReadFuses(true));
+        FFusePage->SetExtFusesValue(bits);
+        report += "ExtFuses=" + bits + " ";
+    }
+    Redraw(FuseSheet);
+    EndOp("Fuses: Read Complete" + report, " ");
+}
+
+void TMain::ProgramLockbitsExecute() {
+    if (!Programmer || !FFusePage || !DeviceHas(dfWriteLockBits)) return;
+    StartOp("Programming: Lockbits", "");
+    Programmer->ProgramLockBits(FFusePage->GetLockBits());
+    EndOp("Lockbits: Programming Complete - Lockbits=" + ByteToBinStr(FFusePage->GetLockBits()), " ");
+}
+
+void TMain::ReadLockBitsExecute() {
+    if (!Programmer || !FFusePage) return;
+    StartOp("Lockbits: Reading", "");
+    std::string report;
+    const TDeviceOptions* options = CurrentOptions();
+    if (options && (options->Features & dfReadLockBits) != 0) {
+        const std::string bits = ByteToBinStr(Programmer->ReadLockBits());
+        FFusePage->SetLockBitsValue(bits, options->LockBits ? options->LockBits->ReadLayout : "");
+        report = "- Lockbits=" + bits;
+    }
+    EndOp("Lockbits: Read Complete" + report, " ");
+    Redraw(FuseSheet);
+}
+
+// Inside a frame, so no other command talks to the chip meanwhile; the bytes are shown once it ends.
+void TMain::ReadCalExecute() {
+    if (!Programmer || !Programmer->Device) return;
+    StartOp("Calibration: Reading", "");
+    std::string bytes;
+    Programmer->ReadCalibrationBytes(Programmer->Device->CalibrationBytes, bytes);
+    EndOp("Calibration: Read Complete", " ");
+    std::string text = "Calibration Bytes are: ";
+    for (std::size_t i = 0; i < bytes.size() / 2; ++i)
+        text += "\r\n0x0" + IntToHex(static_cast<std::uint32_t>(i), 2) + "=" + bytes.substr(2 * i, 2);
+    Prompts().Message("Read Calibration Byte", text, TBoxIcon::None);
+}
+
+void TMain::ProgrammerOptionsExecute() {
+    if (!Programmer || !Programmer->OptionsAvailable) return;
+    StartOp("Changing ISP Options", "");
+    try {
+        Programmer->ShowOptions();
+        std::string signature;
+        Programmer->ReadSignature(signature);
+        EndOp("ISP Initialized; Detected Device: " + DeviceNameFromSignature(signature) +
+                  " with Signature: " + signature,
+              SignatureHint);
+    } catch (const EAbort&) {
+        FailOp("Options Cancelled", "");
+    }
+}
+
+void TMain::ProgrammerStatusExecute() {
+    if (!Programmer || !Programmer->StatusAvailable) return;
+    StartOp("Status: Retrieving Status", "");
+    Programmer->ShowStatus(FI.FileVersion);
+    EndOp("Status: Operation Complete", "");
+}
+
+bool TMain::ProgramEEPROMUpdate() {
+    return PageControl1->isTabEnabled(PageControl1->indexOf(EEPROMTab)) && CanOperate();
+}
+
+bool TMain::ReadEEPROMUpdate() {
+    const TDevice* device = CurrentDevice();
+    return device && device->EEPROMSize != 0 && CanOperate();
+}
+
+bool TMain::ProgramFusesUpdate() {
+    return DeviceHas(dfWriteLowFuse) && CanOperate();
+}
+
+bool TMain::ReadFusesUpdate() {
+    return DeviceHas(dfReadLowFuse) && CanOperate();
+}
+
+bool TMain::ProgramLockbitsUpdate() {
+    return DeviceHas(dfWriteLockBits) && CanOperate();
+}
+
+bool TMain::ReadLockBitsUpdate() {
+    return DeviceHas(dfReadLockBits) && CanOperate();
+}
+
+bool TMain::ReadCalUpdate() {
+    return DeviceHas(dfCalibrationByte | dfCalibrationBytes) && CanOperate();
+}
+
+bool TMain::ProgrammerOptionsUpdate() {
+    return CanOperate() && Programmer->OptionsAvailable;
+}
+
+bool TMain::ProgrammerStatusUpdate() {
+    return CanOperate() && Programmer->StatusAvailable;
+}
