@@ -4,6 +4,7 @@
 #include "fuses/CheckListBox.h"
 #include "fuses/ChoiceText.h"
 #include "fuses/GeneralOptions.h"
+#include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
 #include "model/hexfu.h"
@@ -83,26 +84,9 @@ constexpr std::initializer_list<const char*> BrownOutLevels = {
     "111 : BOD Disabled", "110 : 1.8", "101 : 2.7", "100 : 4.3", "011 : 2.3",
 };
 
-QComboBox* PickList(std::initializer_list<const char*> entries, QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    for (const char* entry : entries)
-        list->addItem(entry);
-    list->setCurrentIndex(-1);
-    return list;
-}
-
 // An entry past the end selects none.
 void Select(QComboBox* list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
-void ReplaceEntries(QComboBox* list, const std::string& text) {
-    if (text.empty()) return;
-    const QSignalBlocker quiet(list);
-    list->clear();
-    for (const std::string& entry : ChoiceEntries(text))
-        list->addItem(ToQ(entry));
-    list->setCurrentIndex(-1);
 }
 
 QLabel* Label(const char* caption, QWidget* parent) {
@@ -128,13 +112,13 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     page->setStretch(2, 0);
 
     Label5 = Label("Lock Bits:", LockBits);
-    LB = PickList(LockModes, LockBits);
+    LB = NewPickList(LockModes, LockBits);
     Label6 = Label("BLB0:", LockBits);
-    BootBlockB0 = PickList(ApplicationLockModes, LockBits);
+    BootBlockB0 = NewPickList(ApplicationLockModes, LockBits);
     Label10 = Label("BLB1:", LockBits);
-    BootBlockB1 = PickList(BootLoaderLockModes, LockBits);
+    BootBlockB1 = NewPickList(BootLoaderLockModes, LockBits);
     Label7 = Label("Boot Block Size:", LockBits);
-    BootSize = PickList(BootSizes, LockBits);
+    BootSize = NewPickList(BootSizes, LockBits);
     ResetVector = new TRadioGroup("Reset Vector", {"Application", "Boot Block"}, LockBits);
     ResetVector->SetItemIndex(0);
     for (QWidget* hidden : std::initializer_list<QWidget*>{Label6, BootBlockB0, Label10, BootBlockB1, Label7,
@@ -152,7 +136,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     BodLevel->SetItemIndex(0);
     BodLevel->hide();
     Label11 = Label("Brown-out Detector trigger level:", TabSheet1);
-    BODdetlevel = PickList(BrownOutLevels, TabSheet1);
+    BODdetlevel = NewPickList(BrownOutLevels, TabSheet1);
     Label11->hide();
     BODdetlevel->hide();
     Label8 = Label("SUT:", TabSheet1);
@@ -254,13 +238,13 @@ std::string Tatmega128f::GetHighFuses(TFuseRead read) {
 }
 
 void Tatmega128f::SetBootSizeItems(const std::string& text) {
-    ReplaceEntries(BootSize, text);
+    ReplaceEntries(*BootSize, text);
 }
 void Tatmega128f::SetClockSourceItems(const std::string& text) {
-    ReplaceEntries(ClockSource, text);
+    ReplaceEntries(*ClockSource, text);
 }
 void Tatmega128f::SetBODLevelItems(const std::string& text) {
-    ReplaceEntries(BODdetlevel, text);
+    ReplaceEntries(*BODdetlevel, text);
 }
 
 void Tatmega128f::FuseBitsToControls(const std::string& layout, const std::string& bits) {

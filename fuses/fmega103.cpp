@@ -10,9 +10,9 @@
 
 Tfmega103::Tfmega103(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     Label2 = new QLabel("Startup Time:", this);
-    Startup = new QComboBox(this);
-    FillPickList(*Startup, {"5 CK (SUT 00)", "512 WDT CYCLES (SUT 01)", "4K WDT CYCLES (SUT 10)",
-                            "16K WDT CYCLES (SUT 11)"});
+    Startup = NewPickList(
+        {"5 CK (SUT 00)", "512 WDT CYCLES (SUT 01)", "4K WDT CYCLES (SUT 10)", "16K WDT CYCLES (SUT 11)"},
+        this);
     EESAVE = new TRadioGroup("EESAVE", {"Unprogrammed", "Programmed"}, this);
 
     auto* page = static_cast<QBoxLayout*>(layout());

@@ -45,12 +45,6 @@ QLabel* Heading(const char* caption, QWidget* parent) {
     return label;
 }
 
-QComboBox* PickList(std::initializer_list<const char*> entries, QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    FillPickList(*list, entries);
-    return list;
-}
-
 // Entry 0 is the unprogrammed bit.
 void ShowBit(TRadioGroup& group, char bit) {
     group.SetItemIndex(bit == '1' ? 0 : 1);
@@ -71,7 +65,7 @@ Tfmega83163::Tfmega83163(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     ResetVector = new TRadioGroup("Reset Vector", {"Application ($0000)   ", "Boot Block"}, this);
     ResetVector->SetItemIndex(0);
     Label7 = new QLabel("Boot Block Size:", this);
-    BootSize = PickList(
+    BootSize = NewPickList(
         {"128 Words - 2 Pages", "256 Words - 4 Pages", "512 Words - 8 Pages", "1024 Words - 16 Pages"}, this);
     JTAGEN = new QCheckBox("JTAG Enable", this);
     EESAVE = new QCheckBox("EEPROM Save", this);
@@ -105,13 +99,13 @@ Tfmega83163::Tfmega83163(const TFuseFormArgs& args) : TBaseFuseForm(args) {
 
     BootBlock = new QGroupBox("Boot Block Lock Bits:", this);
     Label5 = new QLabel("Application:", BootBlock);
-    BootBlockB0 = PickList({"Mode 1 - No Restrictions", "Mode 2 - No Boot Section SPM writes to App",
-                            "Mode 3 - Mode 2 + Mode 4", "Mode 4 - No Boot Section LPM to App"},
-                           BootBlock);
+    BootBlockB0 = NewPickList({"Mode 1 - No Restrictions", "Mode 2 - No Boot Section SPM writes to App",
+                               "Mode 3 - Mode 2 + Mode 4", "Mode 4 - No Boot Section LPM to App"},
+                              BootBlock);
     Label6 = new QLabel("Boot Loader:", BootBlock);
-    BootBlockB1 = PickList({"Mode 1 - No Restrictions", "Mode 2 - No App SPM writes to Boot Loader.",
-                            "Mode 3 - Mode 2 + Mode 4", "Mode 4 - No App LPM to Boot Loader."},
-                           BootBlock);
+    BootBlockB1 = NewPickList({"Mode 1 - No Restrictions", "Mode 2 - No App SPM writes to Boot Loader.",
+                               "Mode 3 - Mode 2 + Mode 4", "Mode 4 - No App LPM to Boot Loader."},
+                              BootBlock);
     auto* bootRows = new QFormLayout(BootBlock);
     bootRows->addRow(Label5, BootBlockB0);
     bootRows->addRow(Label6, BootBlockB1);
