@@ -1,8 +1,7 @@
 #include "fuses/atmega128.h"
 
-#include "dialogs/QtText.h"
 #include "fuses/CheckListBox.h"
-#include "fuses/ChoiceText.h"
+#include "fuses/ClockSelect.h"
 #include "fuses/GeneralOptions.h"
 #include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
@@ -41,20 +40,6 @@ constexpr TLockList LockLists[] = {
     {&Tatmega128f::LB, nullptr, 'T', 'U'},
     {&Tatmega128f::BootBlockB0, &Tatmega128f::Label6, 'V', 'W'},
     {&Tatmega128f::BootBlockB1, &Tatmega128f::Label10, 'X', 'Y'},
-};
-
-// The clock-select letters in the order the CKSEL list shows them, with their weight in the code.
-struct TClockSelectBit {
-    char Letter;
-    const char* Entry;
-    unsigned Weight;
-};
-
-constexpr TClockSelectBit ClockSelectBits[] = {
-    {'F', "CKSEL3", 8},
-    {'C', "CKSEL2", 4},
-    {'B', "CKSEL1", 2},
-    {'A', "CKSEL0", 1},
 };
 
 constexpr std::initializer_list<const char*> LockModes = {
@@ -156,8 +141,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     CKSEL->setWrapping(true);
     CKSEL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     CKSEL->setEnabled(false);
-    for (const TClockSelectBit& select : ClockSelectBits)
-        CKSEL->Add(select.Entry);
+    AddClockSelectEntries(*CKSEL, TClockSelectOrder::Cksel3First);
     auto* clockColumn = new QVBoxLayout(GroupBox1);
     for (QWidget* control : std::initializer_list<QWidget*>{Label13, ClockSource, Label3, CKSEL})
         clockColumn->addWidget(control);
@@ -198,21 +182,10 @@ void Tatmega128f::CheckFuseValue(std::string_view what, const std::string& layou
 void Tatmega128f::SetFuses(const std::string& layout, const std::string& bits) {
     CheckFuseValue("low fuse", layout, bits);
     FLowLayout = layout;
-    CKSEL->clear();
-    unsigned code = 0;
-    for (const TClockSelectBit& select : ClockSelectBits) {
-        if (LayoutPosition(layout, select.Letter) < 0) continue;
-        const bool programmed = LayoutBit(bits, layout, select.Letter) == '0';
-        CKSEL->SetChecked(CKSEL->Add(select.Entry), programmed);
-        if (!programmed) code += select.Weight;
-    }
+    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '0', TClockSelectOrder::Cksel3First);
     FuseBitsToControls(layout, bits);
-    // Entries are found by their pattern: some lists skip codes, and a code without an entry shows none.
     ClockSource->setPlaceholderText(QString());
-    int shown = -1;
-    for (int i = 0; i < ClockSource->count() && shown < 0; ++i)
-        if (ChoiceCode(FromQ(ClockSource->itemText(i))) == code) shown = i;
-    ClockSource->setCurrentIndex(shown);
+    SelectClockSource(*ClockSource, code);
 }
 
 void Tatmega128f::SetExtFuses(const std::string& layout, const std::string& bits) {
@@ -292,13 +265,9 @@ std::string Tatmega128f::ControlsToFuseBits(std::string bits, TFuseRead read) {
         case 'F':
         case 'C':
         case 'B':
-        case 'A': {
-            int entry = -1;
-            for (const TClockSelectBit& select : ClockSelectBits)
-                if (select.Letter == c) entry = CKSEL->IndexOf(select.Entry);
-            c = digit(entry >= 0 && CKSEL->Checked(entry));
+        case 'A':
+            c = ClockSelectDigit(*CKSEL, c, '0');
             break;
-        }
         case 'R':
             c = digit(SutList->Checked(0));
             break;
@@ -349,11 +318,9 @@ char Tatmega128f::OptionBit(char letter, TFuseRead read) {
 void Tatmega128f::ClockSourceChange() {
     // Nothing to change before a low fuse is shown.
     if (FLowLayout.size() != 8) return;
-    const std::optional<unsigned> code = ChoiceCode(FromQ(ClockSource->currentText()));
-    if (!code) return;
-    const unsigned mask = (0xFFu << CKSEL->Count()) & 0xFFu;
-    const unsigned low = BinStrToInt(GetFuses(ForSaving));
-    SetFuses(FLowLayout, ByteToBinStr(static_cast<std::uint8_t>((low & mask) | (*code & ~mask))));
+    const auto low = static_cast<std::uint8_t>(BinStrToInt(GetFuses(ForSaving)));
+    if (const std::optional<std::uint8_t> value = WithClockSource(*ClockSource, CKSEL->Count(), low))
+        SetFuses(FLowLayout, ByteToBinStr(*value));
 }
 
 void Tatmega128f::SetLockBits(const std::string& layout, const std::string& bits) {

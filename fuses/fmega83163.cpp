@@ -85,8 +85,7 @@ Tfmega83163::Tfmega83163(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     CKSEL->setFlow(QListView::LeftToRight);
     CKSEL->setMaximumHeight(CKSEL->fontMetrics().height() * 3);
     CKSEL->setEnabled(false);
-    for (const char* entry : {"CKSEL0", "CKSEL1", "CKSEL2", "CKSEL3"})
-        CKSEL->Add(entry);
+    AddClockSelectEntries(*CKSEL, TClockSelectOrder::Cksel0First);
     auto* clockColumn = new QVBoxLayout(GroupBox1);
     for (QWidget* control : std::initializer_list<QWidget*>{Label13, ClockSource, Label2, CKSEL})
         clockColumn->addWidget(control);
@@ -138,7 +137,7 @@ void Tfmega83163::SetFuses(const std::string& layout, const std::string& bits) {
 
     SPIEN->setEnabled(holds('K'));
     SPIEN->setVisible(holds('K'));
-    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '0');
+    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '0', TClockSelectOrder::Cksel0First);
     // Boot size and reset vector belong to the high fuse where the device has one: until that is
     // shown they are off, and later low values leave them alone.
     if (holds('O')) {

@@ -49,8 +49,7 @@ Tftiny1011::Tftiny1011(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     CKSEL->setFlow(QListView::LeftToRight);
     CKSEL->setMaximumHeight(CKSEL->fontMetrics().height() * 3);
     CKSEL->setEnabled(false);
-    for (const char* entry : {"CKSEL0", "CKSEL1", "CKSEL2", "CKSEL3"})
-        CKSEL->Add(entry);
+    AddClockSelectEntries(*CKSEL, TClockSelectOrder::Cksel0First);
     auto* clockColumn = new QVBoxLayout(GroupBox1);
     clockColumn->addWidget(ClockSource);
     clockColumn->addWidget(CKSEL);
@@ -87,7 +86,7 @@ void Tftiny1011::SetFuses(const std::string& layout, const std::string& bits) {
     SPIEN->setEnabled(holds('K'));
     SPIEN->setVisible(holds('K'));
     SPIEN->setChecked(bit('K') == '0');
-    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '1');
+    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '1', TClockSelectOrder::Cksel0First);
     if (!holds('E')) {
         StartUp->setEnabled(false);
         StartUp->hide();
