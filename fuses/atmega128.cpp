@@ -3,6 +3,7 @@
 #include "fuses/CheckListBox.h"
 #include "fuses/ClockSelect.h"
 #include "fuses/GeneralOptions.h"
+#include "fuses/LockList.h"
 #include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr const char* SpienNote =
     "The SPIEN fuse is not programmable in Serial ISP mode and so has been removed "
     "from the fuse options display";
-
-// Lock and boot-lock lists: entry i stands for this pair of bits (first letter, second letter);
-// LB has only the first three.
-constexpr char LockPairs[4][2] = {{'1', '1'}, {'0', '1'}, {'0', '0'}, {'1', '0'}};
 
 struct TLockList {
     QComboBox* Tatmega128f::*List;
@@ -328,29 +325,18 @@ void Tatmega128f::SetLockBits(const std::string& layout, const std::string& bits
     FLockLayout = layout;
     for (const TLockList& lock : LockLists) {
         QComboBox* list = this->*lock.List;
-        const char first = LayoutBit(bits, layout, lock.First);
-        const char second = LayoutBit(bits, layout, lock.Second);
-        if (lock.Label != nullptr && first == '1') {
+        if (lock.Label != nullptr && LayoutBit(bits, layout, lock.First) == '1') {
             list->show();
             (this->*lock.Label)->show();
         }
-        int entry = -1;
-        for (int i = 0; i < list->count() && entry < 0; ++i)
-            if (LockPairs[i][0] == first && LockPairs[i][1] == second) entry = i;
-        list->setCurrentIndex(entry);
+        list->setCurrentIndex(LockListEntry(*list, layout, bits, lock.First, lock.Second));
     }
 }
 
 std::uint8_t Tatmega128f::GetLockBits() {
     // Only the lock letters change; the layout's fixed bits stay as the layout has them.
     std::string bits = FLockLayout;
-    for (const TLockList& lock : LockLists) {
-        const int entry = (this->*lock.List)->currentIndex();
-        const bool chosen = entry >= 0 && entry < 4;
-        for (char& c : bits) {
-            if (c == lock.First) c = chosen ? LockPairs[entry][0] : '1';
-            if (c == lock.Second) c = chosen ? LockPairs[entry][1] : '1';
-        }
-    }
+    for (const TLockList& lock : LockLists)
+        PutLockListEntry(bits, *(this->*lock.List), lock.First, lock.Second);
     return static_cast<std::uint8_t>(BinStrToInt(bits));
 }

@@ -2,6 +2,7 @@
 
 #include "fuses/CheckListBox.h"
 #include "fuses/ClockSelect.h"
+#include "fuses/LockList.h"
 #include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-// Entry i of a lock list stands for this pair of bits (first letter, second letter); the base's
-// selector has only the first three.
-constexpr char LockPairs[4][2] = {{'1', '1'}, {'0', '1'}, {'0', '0'}, {'1', '0'}};
-
+// The base's selector serves as the list of LB1 and LB2.
 struct TLockList {
     QComboBox* Tfmega83163::*List;
     char First;
@@ -246,25 +244,17 @@ void Tfmega83163::SetLockBits(const std::string& layout, const std::string& bits
     FLockLayout = layout;
     for (const TLockList& lock : LockLists) {
         QComboBox* list = this->*lock.List;
-        const char first = LayoutBit(bits, layout, lock.First);
-        const char second = LayoutBit(bits, layout, lock.Second);
         // The selector has no entry for LB1 unprogrammed with LB2 programmed: it keeps its mode.
-        for (int i = 0; i < list->count(); ++i)
-            if (LockPairs[i][0] == first && LockPairs[i][1] == second) list->setCurrentIndex(i);
+        const int entry = LockListEntry(*list, layout, bits, lock.First, lock.Second);
+        if (entry >= 0) list->setCurrentIndex(entry);
     }
 }
 
 std::uint8_t Tfmega83163::GetLockBits() {
     // Only the lock letters change; the layout's fixed bits stay as the layout has them.
     std::string bits = FLockLayout;
-    for (const TLockList& lock : LockLists) {
-        const int entry = (this->*lock.List)->currentIndex();
-        const bool chosen = entry >= 0 && entry < 4;
-        for (char& c : bits) {
-            if (c == lock.First) c = chosen ? LockPairs[entry][0] : '1';
-            if (c == lock.Second) c = chosen ? LockPairs[entry][1] : '1';
-        }
-    }
+    for (const TLockList& lock : LockLists)
+        PutLockListEntry(bits, *(this->*lock.List), lock.First, lock.Second);
     return static_cast<std::uint8_t>(BinStrToInt(bits));
 }
 
