@@ -313,11 +313,7 @@ char Tatmega128f::OptionBit(char letter, TFuseRead read) {
 }
 
 void Tatmega128f::ClockSourceChange() {
-    // Nothing to change before a low fuse is shown.
-    if (FLowLayout.size() != 8) return;
-    const auto low = static_cast<std::uint8_t>(BinStrToInt(GetFuses(ForSaving)));
-    if (const std::optional<std::uint8_t> value = WithClockSource(*ClockSource, CKSEL->Count(), low))
-        SetFuses(FLowLayout, ByteToBinStr(*value));
+    TakeClockSource(*ClockSource, CKSEL->Count());
 }
 
 void Tatmega128f::SetLockBits(const std::string& layout, const std::string& bits) {

@@ -267,9 +267,5 @@ void Tfmega83163::SetClockSourceItems(const std::string& text) {
 }
 
 void Tfmega83163::ClockSourceChange() {
-    // Nothing to change before a low fuse is shown.
-    if (FLowLayout.size() != 8) return;
-    const auto low = static_cast<std::uint8_t>(BinStrToInt(GetFuses(ForSaving)));
-    if (const std::optional<std::uint8_t> value = WithClockSource(*ClockSource, CKSEL->Count(), low))
-        SetFuses(FLowLayout, ByteToBinStr(*value));
+    TakeClockSource(*ClockSource, CKSEL->Count());
 }

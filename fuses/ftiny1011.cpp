@@ -5,7 +5,6 @@
 #include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
-#include "model/hexfu.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -132,9 +131,5 @@ void Tftiny1011::SetClockSourceItems(const std::string& text) {
 }
 
 void Tftiny1011::ClockSourceChange() {
-    // Nothing to change before a low fuse is shown.
-    if (FLowLayout.size() != 8) return;
-    const auto low = static_cast<std::uint8_t>(BinStrToInt(GetFuses(ForSaving)));
-    if (const std::optional<std::uint8_t> value = WithClockSource(*ClockSource, CKSEL->Count(), low))
-        SetFuses(FLowLayout, ByteToBinStr(*value));
+    TakeClockSource(*ClockSource, CKSEL->Count());
 }
