@@ -2,6 +2,7 @@
 
 #include "fuses/CheckListBox.h"
 #include "fuses/ClockSelect.h"
+#include "fuses/FuseBit.h"
 #include "fuses/LockList.h"
 #include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
@@ -41,14 +42,6 @@ QLabel* Heading(const char* caption, QWidget* parent) {
     font.setPointSizeF(font.pointSizeF() * 1.4);
     label->setFont(font);
     return label;
-}
-
-// Entry 0 is the unprogrammed bit.
-void ShowBit(TRadioGroup& group, char bit) {
-    group.SetItemIndex(bit == '1' ? 0 : 1);
-}
-char BitOf(const TRadioGroup& group) {
-    return group.ItemIndex() == 0 ? '1' : '0';
 }
 
 } // namespace
@@ -149,12 +142,12 @@ void Tfmega83163::SetFuses(const std::string& layout, const std::string& bits) {
     BrownOut->setEnabled(holds('H'));
     BodLevel->setEnabled(holds('H'));
     if (holds('H')) {
-        ShowBit(*BrownOut, bit('H'));
-        ShowBit(*BodLevel, bit('I'));
+        ShowFuseBit(*BrownOut, bit('H'));
+        ShowFuseBit(*BodLevel, bit('I'));
     }
     if (holds('N')) {
         ResetVector->setEnabled(true);
-        ShowBit(*ResetVector, bit('N'));
+        ShowFuseBit(*ResetVector, bit('N'));
     } else if (!highHolds('N')) {
         ResetVector->setEnabled(false);
     }
@@ -171,7 +164,7 @@ void Tfmega83163::SetHighFuses(const std::string& layout, const std::string& bit
     for (auto [box, letter] : {std::pair{EESAVE, 'Q'}, std::pair{JTAGEN, 'Z'}, std::pair{OCDEN, 'G'}}) {
         box->setEnabled(holds(letter));
         box->setVisible(holds(letter));
-        if (holds(letter)) box->setChecked(bit(letter) == '0');
+        if (holds(letter)) ShowFuseBit(*box, bit(letter));
     }
     BootSize->setEnabled(holds('P'));
     BootSize->setVisible(holds('P'));
@@ -179,7 +172,7 @@ void Tfmega83163::SetHighFuses(const std::string& layout, const std::string& bit
     if (holds('P')) BootSize->setCurrentIndex(3 - ((bit('P') == '1' ? 2 : 0) + (bit('O') == '1' ? 1 : 0)));
     if (holds('N')) {
         ResetVector->setEnabled(true);
-        ShowBit(*ResetVector, bit('N'));
+        ShowFuseBit(*ResetVector, bit('N'));
     }
 }
 
@@ -194,13 +187,13 @@ std::string Tfmega83163::GetFuses(TFuseRead) {
             c = ClockSelectDigit(*CKSEL, c, '0');
             break;
         case 'H':
-            c = BitOf(*BrownOut);
+            c = FuseBitOf(*BrownOut);
             break;
         case 'I':
-            c = BitOf(*BodLevel);
+            c = FuseBitOf(*BodLevel);
             break;
         case 'N':
-            c = BitOf(*ResetVector);
+            c = FuseBitOf(*ResetVector);
             break;
         default:
             break;
@@ -215,16 +208,16 @@ std::string Tfmega83163::GetHighFuses(TFuseRead) {
     for (char& c : bits) {
         switch (c) {
         case 'G':
-            c = OCDEN->isChecked() ? '0' : '1';
+            c = FuseBitOf(*OCDEN);
             break;
         case 'Z':
-            c = JTAGEN->isChecked() ? '0' : '1';
+            c = FuseBitOf(*JTAGEN);
             break;
         case 'Q':
-            c = EESAVE->isChecked() ? '0' : '1';
+            c = FuseBitOf(*EESAVE);
             break;
         case 'N':
-            c = BitOf(*ResetVector);
+            c = FuseBitOf(*ResetVector);
             break;
         case 'P':
             c = bootSize == 0 || bootSize == 1 ? '1' : '0';
