@@ -7,6 +7,9 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 struct TClockSelectBit {
@@ -15,12 +18,18 @@ struct TClockSelectBit {
     unsigned Weight;
 };
 
-constexpr TClockSelectBit ClockSelectBits[] = {
+constexpr std::array<TClockSelectBit, 4> ClockSelectBits = {{
     {'A', "CKSEL0", 1},
     {'B', "CKSEL1", 2},
     {'C', "CKSEL2", 4},
     {'F', "CKSEL3", 8},
-};
+}};
+
+std::array<TClockSelectBit, 4> InOrder(TClockSelectOrder order) {
+    std::array<TClockSelectBit, 4> bits = ClockSelectBits;
+    if (order == TClockSelectOrder::Cksel3First) std::reverse(bits.begin(), bits.end());
+    return bits;
+}
 
 char Other(char digit) {
     return digit == '0' ? '1' : '0';
@@ -28,10 +37,16 @@ char Other(char digit) {
 
 } // namespace
 
-unsigned ShowClockSelect(TCheckListBox& list, std::string_view layout, std::string_view bits, char checked) {
+void AddClockSelectEntries(TCheckListBox& list, TClockSelectOrder order) {
+    for (const TClockSelectBit& select : InOrder(order))
+        list.Add(select.Entry);
+}
+
+unsigned ShowClockSelect(TCheckListBox& list, std::string_view layout, std::string_view bits, char checked,
+                         TClockSelectOrder order) {
     list.clear();
     unsigned code = 0;
-    for (const TClockSelectBit& select : ClockSelectBits) {
+    for (const TClockSelectBit& select : InOrder(order)) {
         if (LayoutPosition(layout, select.Letter) < 0) continue;
         const char bit = LayoutBit(bits, layout, select.Letter);
         list.SetChecked(list.Add(select.Entry), bit == checked);

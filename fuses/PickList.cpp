@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-void FillPickList(QComboBox& list, std::initializer_list<const char*> entries) {
+QComboBox* NewPickList(std::initializer_list<const char*> entries, QWidget* parent) {
+    auto* list = new QComboBox(parent);
     for (const char* entry : entries)
-        list.addItem(entry);
-    list.setCurrentIndex(-1);
+        list->addItem(entry);
+    list->setCurrentIndex(-1);
+    return list;
 }
 
 void ReplaceEntries(QComboBox& list, const std::string& text) {

@@ -5,8 +5,9 @@
 #include <string>
 
 class QComboBox;
+class QWidget;
 
-// The entries in order, none selected.
-void FillPickList(QComboBox& list, std::initializer_list<const char*> entries);
+// A new list of parent's with the entries in order, none selected.
+QComboBox* NewPickList(std::initializer_list<const char*> entries, QWidget* parent);
 // A non-empty text (entries joined by CR LF) replaces the entries, none selected; an empty one keeps them.
 void ReplaceEntries(QComboBox& list, const std::string& text);

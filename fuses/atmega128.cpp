@@ -1,9 +1,10 @@
 #include "fuses/atmega128.h"
 
-#include "dialogs/QtText.h"
 #include "fuses/CheckListBox.h"
-#include "fuses/ChoiceText.h"
+#include "fuses/ClockSelect.h"
 #include "fuses/GeneralOptions.h"
+#include "fuses/LockList.h"
+#include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
 #include "model/hexfu.h"
@@ -25,10 +26,6 @@ constexpr const char* SpienNote =
     "The SPIEN fuse is not programmable in Serial ISP mode and so has been removed "
     "from the fuse options display";
 
-// Lock and boot-lock lists: entry i stands for this pair of bits (first letter, second letter);
-// LB has only the first three.
-constexpr char LockPairs[4][2] = {{'1', '1'}, {'0', '1'}, {'0', '0'}, {'1', '0'}};
-
 struct TLockList {
     QComboBox* Tatmega128f::*List;
     QLabel* Tatmega128f::*Label; // null: always shown
@@ -40,20 +37,6 @@ constexpr TLockList LockLists[] = {
     {&Tatmega128f::LB, nullptr, 'T', 'U'},
     {&Tatmega128f::BootBlockB0, &Tatmega128f::Label6, 'V', 'W'},
     {&Tatmega128f::BootBlockB1, &Tatmega128f::Label10, 'X', 'Y'},
-};
-
-// The clock-select letters in the order the CKSEL list shows them, with their weight in the code.
-struct TClockSelectBit {
-    char Letter;
-    const char* Entry;
-    unsigned Weight;
-};
-
-constexpr TClockSelectBit ClockSelectBits[] = {
-    {'F', "CKSEL3", 8},
-    {'C', "CKSEL2", 4},
-    {'B', "CKSEL1", 2},
-    {'A', "CKSEL0", 1},
 };
 
 constexpr std::initializer_list<const char*> LockModes = {
@@ -83,26 +66,9 @@ constexpr std::initializer_list<const char*> BrownOutLevels = {
     "111 : BOD Disabled", "110 : 1.8", "101 : 2.7", "100 : 4.3", "011 : 2.3",
 };
 
-QComboBox* PickList(std::initializer_list<const char*> entries, QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    for (const char* entry : entries)
-        list->addItem(entry);
-    list->setCurrentIndex(-1);
-    return list;
-}
-
 // An entry past the end selects none.
 void Select(QComboBox* list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
-void ReplaceEntries(QComboBox* list, const std::string& text) {
-    if (text.empty()) return;
-    const QSignalBlocker quiet(list);
-    list->clear();
-    for (const std::string& entry : ChoiceEntries(text))
-        list->addItem(ToQ(entry));
-    list->setCurrentIndex(-1);
 }
 
 QLabel* Label(const char* caption, QWidget* parent) {
@@ -128,13 +94,13 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     page->setStretch(2, 0);
 
     Label5 = Label("Lock Bits:", LockBits);
-    LB = PickList(LockModes, LockBits);
+    LB = NewPickList(LockModes, LockBits);
     Label6 = Label("BLB0:", LockBits);
-    BootBlockB0 = PickList(ApplicationLockModes, LockBits);
+    BootBlockB0 = NewPickList(ApplicationLockModes, LockBits);
     Label10 = Label("BLB1:", LockBits);
-    BootBlockB1 = PickList(BootLoaderLockModes, LockBits);
+    BootBlockB1 = NewPickList(BootLoaderLockModes, LockBits);
     Label7 = Label("Boot Block Size:", LockBits);
-    BootSize = PickList(BootSizes, LockBits);
+    BootSize = NewPickList(BootSizes, LockBits);
     ResetVector = new TRadioGroup("Reset Vector", {"Application", "Boot Block"}, LockBits);
     ResetVector->SetItemIndex(0);
     for (QWidget* hidden : std::initializer_list<QWidget*>{Label6, BootBlockB0, Label10, BootBlockB1, Label7,
@@ -152,7 +118,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     BodLevel->SetItemIndex(0);
     BodLevel->hide();
     Label11 = Label("Brown-out Detector trigger level:", TabSheet1);
-    BODdetlevel = PickList(BrownOutLevels, TabSheet1);
+    BODdetlevel = NewPickList(BrownOutLevels, TabSheet1);
     Label11->hide();
     BODdetlevel->hide();
     Label8 = Label("SUT:", TabSheet1);
@@ -172,8 +138,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     CKSEL->setWrapping(true);
     CKSEL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     CKSEL->setEnabled(false);
-    for (const TClockSelectBit& select : ClockSelectBits)
-        CKSEL->Add(select.Entry);
+    AddClockSelectEntries(*CKSEL, TClockSelectOrder::Cksel3First);
     auto* clockColumn = new QVBoxLayout(GroupBox1);
     for (QWidget* control : std::initializer_list<QWidget*>{Label13, ClockSource, Label3, CKSEL})
         clockColumn->addWidget(control);
@@ -214,21 +179,10 @@ void Tatmega128f::CheckFuseValue(std::string_view what, const std::string& layou
 void Tatmega128f::SetFuses(const std::string& layout, const std::string& bits) {
     CheckFuseValue("low fuse", layout, bits);
     FLowLayout = layout;
-    CKSEL->clear();
-    unsigned code = 0;
-    for (const TClockSelectBit& select : ClockSelectBits) {
-        if (LayoutPosition(layout, select.Letter) < 0) continue;
-        const bool programmed = LayoutBit(bits, layout, select.Letter) == '0';
-        CKSEL->SetChecked(CKSEL->Add(select.Entry), programmed);
-        if (!programmed) code += select.Weight;
-    }
+    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '0', TClockSelectOrder::Cksel3First);
     FuseBitsToControls(layout, bits);
-    // Entries are found by their pattern: some lists skip codes, and a code without an entry shows none.
     ClockSource->setPlaceholderText(QString());
-    int shown = -1;
-    for (int i = 0; i < ClockSource->count() && shown < 0; ++i)
-        if (ChoiceCode(FromQ(ClockSource->itemText(i))) == code) shown = i;
-    ClockSource->setCurrentIndex(shown);
+    SelectClockSource(*ClockSource, code);
 }
 
 void Tatmega128f::SetExtFuses(const std::string& layout, const std::string& bits) {
@@ -254,13 +208,13 @@ std::string Tatmega128f::GetHighFuses(TFuseRead read) {
 }
 
 void Tatmega128f::SetBootSizeItems(const std::string& text) {
-    ReplaceEntries(BootSize, text);
+    ReplaceEntries(*BootSize, text);
 }
 void Tatmega128f::SetClockSourceItems(const std::string& text) {
-    ReplaceEntries(ClockSource, text);
+    ReplaceEntries(*ClockSource, text);
 }
 void Tatmega128f::SetBODLevelItems(const std::string& text) {
-    ReplaceEntries(BODdetlevel, text);
+    ReplaceEntries(*BODdetlevel, text);
 }
 
 void Tatmega128f::FuseBitsToControls(const std::string& layout, const std::string& bits) {
@@ -308,13 +262,9 @@ std::string Tatmega128f::ControlsToFuseBits(std::string bits, TFuseRead read) {
         case 'F':
         case 'C':
         case 'B':
-        case 'A': {
-            int entry = -1;
-            for (const TClockSelectBit& select : ClockSelectBits)
-                if (select.Letter == c) entry = CKSEL->IndexOf(select.Entry);
-            c = digit(entry >= 0 && CKSEL->Checked(entry));
+        case 'A':
+            c = ClockSelectDigit(*CKSEL, c, '0');
             break;
-        }
         case 'R':
             c = digit(SutList->Checked(0));
             break;
@@ -363,13 +313,7 @@ char Tatmega128f::OptionBit(char letter, TFuseRead read) {
 }
 
 void Tatmega128f::ClockSourceChange() {
-    // Nothing to change before a low fuse is shown.
-    if (FLowLayout.size() != 8) return;
-    const std::optional<unsigned> code = ChoiceCode(FromQ(ClockSource->currentText()));
-    if (!code) return;
-    const unsigned mask = (0xFFu << CKSEL->Count()) & 0xFFu;
-    const unsigned low = BinStrToInt(GetFuses(ForSaving));
-    SetFuses(FLowLayout, ByteToBinStr(static_cast<std::uint8_t>((low & mask) | (*code & ~mask))));
+    TakeClockSource(*ClockSource, CKSEL->Count());
 }
 
 void Tatmega128f::SetLockBits(const std::string& layout, const std::string& bits) {
@@ -377,29 +321,18 @@ void Tatmega128f::SetLockBits(const std::string& layout, const std::string& bits
     FLockLayout = layout;
     for (const TLockList& lock : LockLists) {
         QComboBox* list = this->*lock.List;
-        const char first = LayoutBit(bits, layout, lock.First);
-        const char second = LayoutBit(bits, layout, lock.Second);
-        if (lock.Label != nullptr && first == '1') {
+        if (lock.Label != nullptr && LayoutBit(bits, layout, lock.First) == '1') {
             list->show();
             (this->*lock.Label)->show();
         }
-        int entry = -1;
-        for (int i = 0; i < list->count() && entry < 0; ++i)
-            if (LockPairs[i][0] == first && LockPairs[i][1] == second) entry = i;
-        list->setCurrentIndex(entry);
+        list->setCurrentIndex(LockListEntry(*list, layout, bits, lock.First, lock.Second));
     }
 }
 
 std::uint8_t Tatmega128f::GetLockBits() {
     // Only the lock letters change; the layout's fixed bits stay as the layout has them.
     std::string bits = FLockLayout;
-    for (const TLockList& lock : LockLists) {
-        const int entry = (this->*lock.List)->currentIndex();
-        const bool chosen = entry >= 0 && entry < 4;
-        for (char& c : bits) {
-            if (c == lock.First) c = chosen ? LockPairs[entry][0] : '1';
-            if (c == lock.Second) c = chosen ? LockPairs[entry][1] : '1';
-        }
-    }
+    for (const TLockList& lock : LockLists)
+        PutLockListEntry(bits, *(this->*lock.List), lock.First, lock.Second);
     return static_cast<std::uint8_t>(BinStrToInt(bits));
 }

@@ -1,5 +1,6 @@
 #include "fuses/bfuseframe.h"
 
+#include "fuses/ClockSelect.h"
 #include "model/FuseInfo.h"
 #include "model/ISPDefs.h"
 #include "model/hexfu.h"
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -128,4 +130,11 @@ void TBaseFuseForm::CheckValue(std::string_view what, std::string_view layout, s
                             std::string(layout) + "\" has " + std::to_string(layout.size()) +
                             "; the values shown were kept",
                         "", "");
+}
+
+void TBaseFuseForm::TakeClockSource(const QComboBox& list, int selectBits) {
+    if (FLowLayout.size() != 8) return;
+    const auto low = static_cast<std::uint8_t>(BinStrToInt(GetFuses(ForSaving)));
+    if (const std::optional<std::uint8_t> value = WithClockSource(list, selectBits, low))
+        SetFuses(FLowLayout, ByteToBinStr(*value));
 }

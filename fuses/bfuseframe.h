@@ -80,6 +80,9 @@ public:
 protected:
     // Refuses a value that does not fit its layout; `what` names the byte in the message.
     static void CheckValue(std::string_view what, std::string_view layout, std::string_view bits);
+    // The user picked an entry of the clock-source list: the lowest selectBits bits of the low fuse
+    // take its code. Nothing changes before a low fuse is shown or when the entry names no code.
+    void TakeClockSource(const QComboBox& list, int selectBits);
 
     std::string FLowLayout;
     std::string FExtLayout;

@@ -1,5 +1,6 @@
 #include "fuses/f8535tiny22.h"
 
+#include "fuses/FuseBit.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
 
@@ -32,7 +33,7 @@ void Tf8535tiny22::SetFuses(const std::string& layout, const std::string& bits) 
     for (auto [group, letter] : {std::pair{RCEN, 'L'}, std::pair{FSTRT, 'M'}}) {
         const bool holds = LayoutPosition(layout, letter) >= 0;
         group->setEnabled(holds);
-        if (holds) group->SetItemIndex(LayoutBit(bits, layout, letter) == '1' ? 0 : 1);
+        if (holds) ShowFuseBit(*group, LayoutBit(bits, layout, letter));
     }
 }
 
@@ -40,9 +41,9 @@ std::string Tf8535tiny22::GetFuses(TFuseRead) {
     std::string bits = FLowLayout;
     for (char& c : bits) {
         if (c == 'L')
-            c = RCEN->ItemIndex() == 0 ? '1' : '0';
+            c = FuseBitOf(*RCEN);
         else if (c == 'M')
-            c = FSTRT->ItemIndex() == 0 ? '1' : '0';
+            c = FuseBitOf(*FSTRT);
     }
     return bits;
 }

@@ -1,5 +1,6 @@
 #include "fuses/fmega103.h"
 
+#include "fuses/FuseBit.h"
 #include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
@@ -10,9 +11,9 @@
 
 Tfmega103::Tfmega103(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     Label2 = new QLabel("Startup Time:", this);
-    Startup = new QComboBox(this);
-    FillPickList(*Startup, {"5 CK (SUT 00)", "512 WDT CYCLES (SUT 01)", "4K WDT CYCLES (SUT 10)",
-                            "16K WDT CYCLES (SUT 11)"});
+    Startup = NewPickList(
+        {"5 CK (SUT 00)", "512 WDT CYCLES (SUT 01)", "4K WDT CYCLES (SUT 10)", "16K WDT CYCLES (SUT 11)"},
+        this);
     EESAVE = new TRadioGroup("EESAVE", {"Unprogrammed", "Programmed"}, this);
 
     auto* page = static_cast<QBoxLayout*>(layout());
@@ -33,7 +34,7 @@ void Tfmega103::SetFuses(const std::string& layout, const std::string& bits) {
     const auto bit = [&](char letter) { return LayoutBit(bits, layout, letter); };
 
     EESAVE->setEnabled(holds('Q'));
-    if (holds('Q')) EESAVE->SetItemIndex(bit('Q') == '1' ? 0 : 1);
+    if (holds('Q')) ShowFuseBit(*EESAVE, bit('Q'));
     Startup->setEnabled(holds('R'));
     if (holds('R')) Startup->setCurrentIndex((bit('S') == '1' ? 2 : 0) + (bit('R') == '1' ? 1 : 0));
 }
@@ -44,7 +45,7 @@ std::string Tfmega103::GetFuses(TFuseRead) {
     for (char& c : bits) {
         switch (c) {
         case 'Q':
-            c = EESAVE->ItemIndex() == 0 ? '1' : '0';
+            c = FuseBitOf(*EESAVE);
             break;
         case 'R':
             c = startup == 1 || startup == 3 ? '1' : '0';

@@ -2,6 +2,8 @@
 
 #include "fuses/CheckListBox.h"
 #include "fuses/ClockSelect.h"
+#include "fuses/FuseBit.h"
+#include "fuses/LockList.h"
 #include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
@@ -20,10 +22,7 @@
 
 namespace {
 
-// Entry i of a lock list stands for this pair of bits (first letter, second letter); the base's
-// selector has only the first three.
-constexpr char LockPairs[4][2] = {{'1', '1'}, {'0', '1'}, {'0', '0'}, {'1', '0'}};
-
+// The base's selector serves as the list of LB1 and LB2.
 struct TLockList {
     QComboBox* Tfmega83163::*List;
     char First;
@@ -45,20 +44,6 @@ QLabel* Heading(const char* caption, QWidget* parent) {
     return label;
 }
 
-QComboBox* PickList(std::initializer_list<const char*> entries, QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    FillPickList(*list, entries);
-    return list;
-}
-
-// Entry 0 is the unprogrammed bit.
-void ShowBit(TRadioGroup& group, char bit) {
-    group.SetItemIndex(bit == '1' ? 0 : 1);
-}
-char BitOf(const TRadioGroup& group) {
-    return group.ItemIndex() == 0 ? '1' : '0';
-}
-
 } // namespace
 
 Tfmega83163::Tfmega83163(const TFuseFormArgs& args) : TBaseFuseForm(args) {
@@ -71,7 +56,7 @@ Tfmega83163::Tfmega83163(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     ResetVector = new TRadioGroup("Reset Vector", {"Application ($0000)   ", "Boot Block"}, this);
     ResetVector->SetItemIndex(0);
     Label7 = new QLabel("Boot Block Size:", this);
-    BootSize = PickList(
+    BootSize = NewPickList(
         {"128 Words - 2 Pages", "256 Words - 4 Pages", "512 Words - 8 Pages", "1024 Words - 16 Pages"}, this);
     JTAGEN = new QCheckBox("JTAG Enable", this);
     EESAVE = new QCheckBox("EEPROM Save", this);
@@ -91,8 +76,7 @@ Tfmega83163::Tfmega83163(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     CKSEL->setFlow(QListView::LeftToRight);
     CKSEL->setMaximumHeight(CKSEL->fontMetrics().height() * 3);
     CKSEL->setEnabled(false);
-    for (const char* entry : {"CKSEL0", "CKSEL1", "CKSEL2", "CKSEL3"})
-        CKSEL->Add(entry);
+    AddClockSelectEntries(*CKSEL, TClockSelectOrder::Cksel0First);
     auto* clockColumn = new QVBoxLayout(GroupBox1);
     for (QWidget* control : std::initializer_list<QWidget*>{Label13, ClockSource, Label2, CKSEL})
         clockColumn->addWidget(control);
@@ -105,13 +89,13 @@ Tfmega83163::Tfmega83163(const TFuseFormArgs& args) : TBaseFuseForm(args) {
 
     BootBlock = new QGroupBox("Boot Block Lock Bits:", this);
     Label5 = new QLabel("Application:", BootBlock);
-    BootBlockB0 = PickList({"Mode 1 - No Restrictions", "Mode 2 - No Boot Section SPM writes to App",
-                            "Mode 3 - Mode 2 + Mode 4", "Mode 4 - No Boot Section LPM to App"},
-                           BootBlock);
+    BootBlockB0 = NewPickList({"Mode 1 - No Restrictions", "Mode 2 - No Boot Section SPM writes to App",
+                               "Mode 3 - Mode 2 + Mode 4", "Mode 4 - No Boot Section LPM to App"},
+                              BootBlock);
     Label6 = new QLabel("Boot Loader:", BootBlock);
-    BootBlockB1 = PickList({"Mode 1 - No Restrictions", "Mode 2 - No App SPM writes to Boot Loader.",
-                            "Mode 3 - Mode 2 + Mode 4", "Mode 4 - No App LPM to Boot Loader."},
-                           BootBlock);
+    BootBlockB1 = NewPickList({"Mode 1 - No Restrictions", "Mode 2 - No App SPM writes to Boot Loader.",
+                               "Mode 3 - Mode 2 + Mode 4", "Mode 4 - No App LPM to Boot Loader."},
+                              BootBlock);
     auto* bootRows = new QFormLayout(BootBlock);
     bootRows->addRow(Label5, BootBlockB0);
     bootRows->addRow(Label6, BootBlockB1);
@@ -144,7 +128,7 @@ void Tfmega83163::SetFuses(const std::string& layout, const std::string& bits) {
 
     SPIEN->setEnabled(holds('K'));
     SPIEN->setVisible(holds('K'));
-    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '0');
+    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '0', TClockSelectOrder::Cksel0First);
     // Boot size and reset vector belong to the high fuse where the device has one: until that is
     // shown they are off, and later low values leave them alone.
     if (holds('O')) {
@@ -158,12 +142,12 @@ void Tfmega83163::SetFuses(const std::string& layout, const std::string& bits) {
     BrownOut->setEnabled(holds('H'));
     BodLevel->setEnabled(holds('H'));
     if (holds('H')) {
-        ShowBit(*BrownOut, bit('H'));
-        ShowBit(*BodLevel, bit('I'));
+        ShowFuseBit(*BrownOut, bit('H'));
+        ShowFuseBit(*BodLevel, bit('I'));
     }
     if (holds('N')) {
         ResetVector->setEnabled(true);
-        ShowBit(*ResetVector, bit('N'));
+        ShowFuseBit(*ResetVector, bit('N'));
     } else if (!highHolds('N')) {
         ResetVector->setEnabled(false);
     }
@@ -180,7 +164,7 @@ void Tfmega83163::SetHighFuses(const std::string& layout, const std::string& bit
     for (auto [box, letter] : {std::pair{EESAVE, 'Q'}, std::pair{JTAGEN, 'Z'}, std::pair{OCDEN, 'G'}}) {
         box->setEnabled(holds(letter));
         box->setVisible(holds(letter));
-        if (holds(letter)) box->setChecked(bit(letter) == '0');
+        if (holds(letter)) ShowFuseBit(*box, bit(letter));
     }
     BootSize->setEnabled(holds('P'));
     BootSize->setVisible(holds('P'));
@@ -188,7 +172,7 @@ void Tfmega83163::SetHighFuses(const std::string& layout, const std::string& bit
     if (holds('P')) BootSize->setCurrentIndex(3 - ((bit('P') == '1' ? 2 : 0) + (bit('O') == '1' ? 1 : 0)));
     if (holds('N')) {
         ResetVector->setEnabled(true);
-        ShowBit(*ResetVector, bit('N'));
+        ShowFuseBit(*ResetVector, bit('N'));
     }
 }
 
@@ -203,13 +187,13 @@ std::string Tfmega83163::GetFuses(TFuseRead) {
             c = ClockSelectDigit(*CKSEL, c, '0');
             break;
         case 'H':
-            c = BitOf(*BrownOut);
+            c = FuseBitOf(*BrownOut);
             break;
         case 'I':
-            c = BitOf(*BodLevel);
+            c = FuseBitOf(*BodLevel);
             break;
         case 'N':
-            c = BitOf(*ResetVector);
+            c = FuseBitOf(*ResetVector);
             break;
         default:
             break;
@@ -224,16 +208,16 @@ std::string Tfmega83163::GetHighFuses(TFuseRead) {
     for (char& c : bits) {
         switch (c) {
         case 'G':
-            c = OCDEN->isChecked() ? '0' : '1';
+            c = FuseBitOf(*OCDEN);
             break;
         case 'Z':
-            c = JTAGEN->isChecked() ? '0' : '1';
+            c = FuseBitOf(*JTAGEN);
             break;
         case 'Q':
-            c = EESAVE->isChecked() ? '0' : '1';
+            c = FuseBitOf(*EESAVE);
             break;
         case 'N':
-            c = BitOf(*ResetVector);
+            c = FuseBitOf(*ResetVector);
             break;
         case 'P':
             c = bootSize == 0 || bootSize == 1 ? '1' : '0';
@@ -253,25 +237,17 @@ void Tfmega83163::SetLockBits(const std::string& layout, const std::string& bits
     FLockLayout = layout;
     for (const TLockList& lock : LockLists) {
         QComboBox* list = this->*lock.List;
-        const char first = LayoutBit(bits, layout, lock.First);
-        const char second = LayoutBit(bits, layout, lock.Second);
         // The selector has no entry for LB1 unprogrammed with LB2 programmed: it keeps its mode.
-        for (int i = 0; i < list->count(); ++i)
-            if (LockPairs[i][0] == first && LockPairs[i][1] == second) list->setCurrentIndex(i);
+        const int entry = LockListEntry(*list, layout, bits, lock.First, lock.Second);
+        if (entry >= 0) list->setCurrentIndex(entry);
     }
 }
 
 std::uint8_t Tfmega83163::GetLockBits() {
     // Only the lock letters change; the layout's fixed bits stay as the layout has them.
     std::string bits = FLockLayout;
-    for (const TLockList& lock : LockLists) {
-        const int entry = (this->*lock.List)->currentIndex();
-        const bool chosen = entry >= 0 && entry < 4;
-        for (char& c : bits) {
-            if (c == lock.First) c = chosen ? LockPairs[entry][0] : '1';
-            if (c == lock.Second) c = chosen ? LockPairs[entry][1] : '1';
-        }
-    }
+    for (const TLockList& lock : LockLists)
+        PutLockListEntry(bits, *(this->*lock.List), lock.First, lock.Second);
     return static_cast<std::uint8_t>(BinStrToInt(bits));
 }
 
@@ -284,9 +260,5 @@ void Tfmega83163::SetClockSourceItems(const std::string& text) {
 }
 
 void Tfmega83163::ClockSourceChange() {
-    // Nothing to change before a low fuse is shown.
-    if (FLowLayout.size() != 8) return;
-    const auto low = static_cast<std::uint8_t>(BinStrToInt(GetFuses(ForSaving)));
-    if (const std::optional<std::uint8_t> value = WithClockSource(*ClockSource, CKSEL->Count(), low))
-        SetFuses(FLowLayout, ByteToBinStr(*value));
+    TakeClockSource(*ClockSource, CKSEL->Count());
 }

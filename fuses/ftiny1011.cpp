@@ -2,10 +2,10 @@
 
 #include "fuses/CheckListBox.h"
 #include "fuses/ClockSelect.h"
+#include "fuses/FuseBit.h"
 #include "fuses/PickList.h"
 #include "fuses/RadioGroup.h"
 #include "model/FuseInfo.h"
-#include "model/hexfu.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -18,14 +18,6 @@ TRadioGroup* BrownOutLevels(const std::string& deviceName, QWidget* parent) {
     if (deviceName == "ATtiny12")
         return new TRadioGroup("Brown Out Level:", {"1.8v (Fuse Clear)", "2.7v (Fuse Set)"}, parent);
     return new TRadioGroup("Brown Out Level:", {"2.7v (Fuse Clear)", "5.0v (Fuse Set)"}, parent);
-}
-
-// Entry 0 is the unprogrammed bit.
-void ShowBit(TRadioGroup& group, char bit) {
-    group.SetItemIndex(bit == '1' ? 0 : 1);
-}
-char BitOf(const TRadioGroup& group) {
-    return group.ItemIndex() == 0 ? '1' : '0';
 }
 
 } // namespace
@@ -49,8 +41,7 @@ Tftiny1011::Tftiny1011(const TFuseFormArgs& args) : TBaseFuseForm(args) {
     CKSEL->setFlow(QListView::LeftToRight);
     CKSEL->setMaximumHeight(CKSEL->fontMetrics().height() * 3);
     CKSEL->setEnabled(false);
-    for (const char* entry : {"CKSEL0", "CKSEL1", "CKSEL2", "CKSEL3"})
-        CKSEL->Add(entry);
+    AddClockSelectEntries(*CKSEL, TClockSelectOrder::Cksel0First);
     auto* clockColumn = new QVBoxLayout(GroupBox1);
     clockColumn->addWidget(ClockSource);
     clockColumn->addWidget(CKSEL);
@@ -77,17 +68,17 @@ void Tftiny1011::SetFuses(const std::string& layout, const std::string& bits) {
     const auto bit = [&](char letter) { return LayoutBit(bits, layout, letter); };
 
     ResetDisable->setEnabled(holds('D'));
-    if (holds('D')) ShowBit(*ResetDisable, bit('D'));
+    if (holds('D')) ShowFuseBit(*ResetDisable, bit('D'));
     BrownOut->setEnabled(holds('H'));
     BodLevel->setEnabled(holds('H'));
     if (holds('H')) {
-        ShowBit(*BrownOut, bit('H'));
-        ShowBit(*BodLevel, bit('I'));
+        ShowFuseBit(*BrownOut, bit('H'));
+        ShowFuseBit(*BodLevel, bit('I'));
     }
     SPIEN->setEnabled(holds('K'));
     SPIEN->setVisible(holds('K'));
-    SPIEN->setChecked(bit('K') == '0');
-    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '1');
+    ShowFuseBit(*SPIEN, bit('K'));
+    const unsigned code = ShowClockSelect(*CKSEL, layout, bits, '1', TClockSelectOrder::Cksel0First);
     if (!holds('E')) {
         StartUp->setEnabled(false);
         StartUp->hide();
@@ -110,16 +101,16 @@ std::string Tftiny1011::GetFuses(TFuseRead) {
             c = ClockSelectDigit(*CKSEL, c, '1');
             break;
         case 'D':
-            c = BitOf(*ResetDisable);
+            c = FuseBitOf(*ResetDisable);
             break;
         case 'H':
-            c = BitOf(*BrownOut);
+            c = FuseBitOf(*BrownOut);
             break;
         case 'I':
-            c = BitOf(*BodLevel);
+            c = FuseBitOf(*BodLevel);
             break;
         case 'K':
-            c = SPIEN->isChecked() ? '0' : '1';
+            c = FuseBitOf(*SPIEN);
             break;
         default:
             break;
@@ -133,9 +124,5 @@ void Tftiny1011::SetClockSourceItems(const std::string& text) {
 }
 
 void Tftiny1011::ClockSourceChange() {
-    // Nothing to change before a low fuse is shown.
-    if (FLowLayout.size() != 8) return;
-    const auto low = static_cast<std::uint8_t>(BinStrToInt(GetFuses(ForSaving)));
-    if (const std::optional<std::uint8_t> value = WithClockSource(*ClockSource, CKSEL->Count(), low))
-        SetFuses(FLowLayout, ByteToBinStr(*value));
+    TakeClockSource(*ClockSource, CKSEL->Count());
 }
