@@ -28,9 +28,10 @@ const char* const PlainLockLayout = "11111UT1";
 const char* const PlainLockValue = "11111111";
 
 // Devices that need their own speed or reset delay, by exact name; -1 leaves the value alone.
+// MinSpeedIndex is the fastest speed the device takes: a slower setting stays.
 struct TDeviceTiming {
     const char* Name;
-    int SpeedIndex;
+    int MinSpeedIndex;
     int ResetDelay;
 };
 
@@ -185,7 +186,8 @@ void TMain::ApplySpeedRules(const TDevice& device, ProgrammerKind kind) {
     }
     for (const TDeviceTiming& timing : DeviceTimings) {
         if (device.Name != timing.Name) continue;
-        if (timing.SpeedIndex >= 0) SpeedIndex = static_cast<std::uint8_t>(timing.SpeedIndex);
+        if (timing.MinSpeedIndex >= 0)
+            SpeedIndex = std::max(SpeedIndex, static_cast<std::uint8_t>(timing.MinSpeedIndex));
         if (timing.ResetDelay >= 0) ResetDelay = static_cast<std::uint16_t>(timing.ResetDelay);
     }
 }

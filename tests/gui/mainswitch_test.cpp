@@ -111,7 +111,7 @@ TEST_F(MainSwitch, SpeedAndResetDelayRules) {
     };
     const TCase cases[] = {
         {"ATtiny12", 0, 1, 50, true},     {"ATtiny12", 3, 3, 50, true},     {"ATtiny12", 7, 7, 50, true},
-        {"AT90S8515", 0, 1, 50, true},    {"ATtiny2313", 0, 5, 50, false},  {"ATtiny2313", 7, 5, 50, false},
+        {"AT90S8515", 0, 1, 50, true},    {"ATtiny2313", 0, 5, 50, false},  {"ATtiny2313", 7, 7, 50, false},
         {"MIRVELM162", 2, 2, 250, false}, {"MIRVEL8515", 2, 2, 250, false}, {"ATmega16", 2, 2, 50, false},
     };
     for (const TCase& c : cases) {
