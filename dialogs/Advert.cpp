@@ -51,8 +51,11 @@ QPixmap PixmapFromJpeg(const QByteArray& data) {
     return QPixmap::fromImage(image);
 }
 
+// The sizes assume Tahoma's narrow letters; without it, a sans face of similar width.
 QFont Tahoma(int pixels, bool bold) {
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial")});
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;

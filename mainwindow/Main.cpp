@@ -35,6 +35,7 @@ void FillPage(QWidget* page, QWidget* content) {
 TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     setWindowTitle(ProductName);
+    resize(800, 600);
     CreatePages();
     CreateToolBar();
     CreateStatusBar();
