@@ -3,7 +3,8 @@
 // runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
 // MainHost.cpp (the drivers' host), MainStartup.cpp (start-up, environment and close), MainSwitch.cpp
-// (hardware and device switching), MainFiles.cpp (buffer files, pages and caption).
+// (hardware and device switching), MainFiles.cpp (buffer files, pages and caption), MainChecksums.cpp
+// (the checksum dialog).
 
 #include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/Prompts.h"
@@ -37,6 +38,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TBaseFuseForm;
+class TCheckSumBox;
 class TDevice;
 class TForm2;
 class THexWindow;
@@ -235,6 +237,12 @@ public:
     QAction* PopUpWarnings1 = nullptr;
     QAction* FuseWarnings1 = nullptr;
     TFileDialog StatusSave;
+
+    // Checksums (MainChecksums.cpp): the dialog lives with the window; the command shows it for the
+    // buffers of the two views and needs a flash buffer.
+    TCheckSumBox* CheckSumBox = nullptr;
+    void ViewCheckSumExecute();
+    bool ViewCheckSumUpdate();
 
 protected:
     void showEvent(QShowEvent* event) override;
