@@ -2,6 +2,7 @@
 // What the device-command suites share: prompts that record every box, a window on the virtual
 // clock with its registry in a temporary folder, and readers for the status log and the actions.
 
+#include "ScriptedPrompts.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/Main.h"
 #include "model/DeviceObj.h"
@@ -17,31 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Records every box; every question is answered No.
-class TRecordedPrompts : public TPrompts {
-public:
-    struct TBox {
-        std::string Caption;
-        std::string Text;
-        TBoxIcon Icon;
-    };
-
-    void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override {
-        Boxes.push_back({caption, text, icon});
-    }
-    bool Confirm(const std::string&, const std::string& text, TBoxButtons, TBoxIcon) override {
-        Questions.push_back(text);
-        return false;
-    }
-    bool InputText(const std::string&, const std::string&, std::string&) override { return false; }
-    bool OpenFileName(TFileDialog&) override { return false; }
-    bool SaveFileName(TFileDialog&) override { return false; }
-    void Beep() override {}
-
-    std::vector<TBox> Boxes;
-    std::vector<std::string> Questions;
-};
 
 // The device commands in the order of the Device and View menus.
 inline const std::vector<std::string> CommandNames = {
@@ -96,6 +72,6 @@ protected:
     std::string Hint() const { return FromQ(Window->HintLabel->text()); }
 
     TVirtualClock VirtualClock;
-    TRecordedPrompts Script;
+    TScriptedPrompts Script; // no answers scripted: every question is answered No
     std::unique_ptr<TMain> Window;
 };
