@@ -1,21 +1,13 @@
 #pragma once
-// What the device-command suites share: prompts that record every box, a window on the virtual
-// clock with its registry in a temporary folder, and readers for the status log and the actions.
+// What the device-command suites share: the window rig with the cable hardware registered and the
+// window created at once (no question answered: every one is No), and readers for the actions.
 
-#include "ScriptedPrompts.h"
-#include "dialogs/QtText.h"
-#include "mainwindow/Main.h"
-#include "model/DeviceObj.h"
-#include "platform/Clock.h"
+#include "WindowRig.h"
 #include "programmer/Hardware.h"
 #include "programmer/ispupdate.h"
-#include "tests/TempFolder.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QListWidget>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,22 +17,17 @@ inline const std::vector<std::string> CommandNames = {
     "ReadFlash",   "ReadEEPROM",   "ReadLockBits",  "ReadFuses",         "ReadCal",
     "VerifyFlash", "Verifyeeprom", "DeviceRun",     "ProgrammerOptions", "ProgrammerStatus"};
 
-class CommandsTest : public TempFolderTest {
+class CommandsTest : public WindowRig {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        CreateDeviceList();
+        WindowRig::SetUp();
         RegisterHalvexHardware();
-        SetClock(&VirtualClock);
-        SetPrompts(&Script);
         Window = std::make_unique<TMain>();
     }
     void TearDown() override {
         Window.reset();
-        SetPrompts(nullptr);
-        SetClock(nullptr);
         FreeHardwareList();
-        TempFolderTest::TearDown();
+        WindowRig::TearDown();
     }
 
     QAction* Action(const std::string& name) const {
@@ -58,20 +45,4 @@ protected:
             if (Action(name)->isEnabled()) enabled.push_back(name);
         return enabled;
     }
-
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        for (int i = 0; i < Window->ListBox1->count(); ++i)
-            lines.push_back(FromQ(Window->ListBox1->item(i)->text()));
-        return lines;
-    }
-    std::string LastLog() const {
-        const std::vector<std::string> lines = Log();
-        return lines.empty() ? std::string() : lines.back();
-    }
-    std::string Hint() const { return FromQ(Window->HintLabel->text()); }
-
-    TVirtualClock VirtualClock;
-    TScriptedPrompts Script; // no answers scripted: every question is answered No
-    std::unique_ptr<TMain> Window;
 };

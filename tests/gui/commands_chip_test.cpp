@@ -32,7 +32,7 @@ protected:
 
     // Starts the window as the program does, then picks `device`, the chip on the cable.
     void Start(const std::string& device) {
-        Chip.emplace(*FindChipDescription(device), VirtualClock);
+        Chip.emplace(*FindChipDescription(device), Time.Virtual);
         Cable.emplace(&*Chip);
         Port.Attach(&*Cable);
         LptDriver = &Port;
