@@ -3,7 +3,6 @@
 // registered and the simulated port with its cable and chip (WENDRIX_LPT).
 
 #include "WindowRig.h"
-#include "dialogs/Advert.h"
 #include "model/ISPDefs.h"
 #include "platform/RegIniFile.h"
 #include "programmer/Hardware.h"

@@ -6,10 +6,12 @@
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 #include "VirtualClockScope.h"
+#include "dialogs/Advert.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/Main.h"
 #include "model/DeviceObj.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 
@@ -28,6 +30,14 @@ protected:
         Window.reset();
         SetPrompts(nullptr);
         TempFolderTest::TearDown();
+    }
+
+    // The start-up advert steps aside; shown again, the window takes the activation back from it.
+    void PutAdvertAside() {
+        Window->Form2->hide();
+        Window->hide();
+        Window->show();
+        QCoreApplication::processEvents();
     }
 
     std::vector<std::string> Log() const {

@@ -3,7 +3,6 @@
 
 #include "CommandsFixture.h"
 
-#include "dialogs/Advert.h"
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
 #include "platform/SimPort.h"
@@ -41,10 +40,7 @@ protected:
         ASSERT_NE(Window->Programmer, nullptr);
         // The start-up advert steps aside, so the keys reach the window.
         ASSERT_NE(Window->Form2, nullptr);
-        Window->Form2->hide();
-        Window->hide();
-        Window->show();
-        QCoreApplication::processEvents();
+        PutAdvertAside();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         Window->Dispatch([&] {

@@ -1,5 +1,4 @@
 #include "WindowRig.h"
-#include "dialogs/Advert.h"
 #include "mainwindow/StatusPanel.h"
 
 #include <QAction>
@@ -74,11 +73,7 @@ protected:
         Window->show();
         QCoreApplication::processEvents();
         ASSERT_NE(Window->Form2, nullptr);
-        Window->Form2->hide();
-        // Shown again, the window takes the activation back from the advert.
-        Window->hide();
-        Window->show();
-        QCoreApplication::processEvents();
+        PutAdvertAside();
         Window->ClearStatus1Click();
         Script.Boxes.clear();
         Script.Beeps = 0;
