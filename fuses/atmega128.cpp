@@ -87,7 +87,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     TabSheet1 = new QWidget(PageControl);
     LockBits = new QWidget(PageControl);
     PageControl->addTab(TabSheet1, "Fuses");
-    PageControl->addTab(LockBits, "Lockbits && Boot Options");
+    PageControl->addTab(LockBits, "Lockbits & Boot Options");
     PageControl->setCurrentWidget(TabSheet1);
     auto* page = static_cast<QBoxLayout*>(layout());
     page->insertWidget(1, PageControl, 1);

@@ -82,6 +82,11 @@ void TMain::CreatePages() {
     EEPROMViewer = new THexWindow(EEPROMTab);
     EEPROMViewer->setObjectName("EEPROMViewer");
     FillPage(EEPROMTab, EEPROMViewer);
+    // Each view has its own address colour; both sit on the button face.
+    for (THexWindow* viewer : {FlashViewer, EEPROMViewer})
+        viewer->SetBackColor(viewer->palette().color(QPalette::Button));
+    FlashViewer->SetLabelColor(QColor(0, 0, 128));
+    EEPROMViewer->SetLabelColor(QColor(0, 128, 0));
     FuseSheet = new QWidget(PageControl1);
     FuseSheet->setObjectName("FuseSheet");
     // The device's fuse page goes into the holder at every switch.

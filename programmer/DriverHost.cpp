@@ -24,8 +24,12 @@ private:
 TSilentHost SilentHost;
 TDriverHost* CurrentHost = nullptr;
 
-}  // namespace
+} // namespace
 
-TDriverHost& DriverHost() { return CurrentHost ? *CurrentHost : SilentHost; }
+TDriverHost& DriverHost() {
+    return CurrentHost ? *CurrentHost : SilentHost;
+}
 
-void SetDriverHost(TDriverHost* host) { CurrentHost = host; }
+void SetDriverHost(TDriverHost* host) {
+    CurrentHost = host;
+}

@@ -9,12 +9,12 @@
 
 // What the programmer setup dialog shows and returns.
 struct TSetupValues {
-    std::vector<std::string> Ports;  // "LPT1" .. "LPTn"
-    int PortIndex = 0;               // selected entry, -1 for none
-    int SpeedIndex = 0;              // 0 fastest .. 7 slowest
-    std::uint32_t ResetDelay = 0;    // milliseconds
+    std::vector<std::string> Ports; // "LPT1" .. "LPTn"
+    int PortIndex = 0;              // selected entry, -1 for none
+    int SpeedIndex = 0;             // 0 fastest .. 7 slowest
+    std::uint32_t ResetDelay = 0;   // milliseconds
     bool SkipBlankEEPROM = false;
-    std::uint32_t FlashTime = 0;     // delay overrides; 0 = the device's default
+    std::uint32_t FlashTime = 0; // delay overrides; 0 = the device's default
     std::uint32_t EEPROMTime = 0;
 };
 

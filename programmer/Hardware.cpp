@@ -9,13 +9,15 @@ std::vector<THardware>& HardwareList() {
     return list;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterHardware(const std::string& name, std::uint8_t kind, THardwareFactory factory, bool visible) {
     HardwareList().push_back(THardware{visible, AsciiUpper(name), kind, factory});
 }
 
-int HardwareHighIndex() { return static_cast<int>(HardwareList().size()) - 1; }
+int HardwareHighIndex() {
+    return static_cast<int>(HardwareList().size()) - 1;
+}
 
 void GetHardware(int index, THardware& entry) {
     entry = THardware{};
@@ -31,7 +33,9 @@ int IndexOfHardware(const std::string& name) {
     return -1;
 }
 
-void GetHardwareByName(const std::string& name, THardware& entry) { GetHardware(IndexOfHardware(name), entry); }
+void GetHardwareByName(const std::string& name, THardware& entry) {
+    GetHardware(IndexOfHardware(name), entry);
+}
 
 std::string ValidHardwareName(const std::string& name) {
     if (IndexOfHardware(name) >= 0) return name;
@@ -61,4 +65,6 @@ std::unique_ptr<TISPProgrammer> CreateHardware(int index) {
     return programmer;
 }
 
-void FreeHardwareList() { HardwareList().clear(); }
+void FreeHardwareList() {
+    HardwareList().clear();
+}

@@ -12,7 +12,7 @@ using THardwareFactory = std::unique_ptr<TISPProgrammer> (*)();
 
 struct THardware {
     bool Visible = false;
-    std::string Name;  // upper case
+    std::string Name; // upper case
     std::uint8_t Kind = 0;
     THardwareFactory Factory = nullptr;
 };

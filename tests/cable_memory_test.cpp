@@ -314,6 +314,44 @@ TEST(CableMemory, NoPollValuesWaitTheFullFlashDelay) {
     EXPECT_EQ(Violations(rig.Chip), "");
 }
 
+// A byte write left out for FFh leaves the write marked as under way, so every later flash read of a
+// byte-wise part waits 10 us first, until a write completes; paged parts never wait before a read.
+TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
+    constexpr std::uint64_t Us = 1000;
+    const auto readGap = [](TOpenCableRig& rig) {
+        THexList back = rig.FlashBuffer();
+        const std::size_t from = rig.Chip.Log().size();
+        rig.Driver->ReadFlash(back);
+        const auto log = rig.LogFrom(from);
+        return log[3].TimeNs - log[2].TimeNs;
+    };
+    const struct {
+        const char* Device;
+        bool Eeprom;             // the left-out write is an EEPROM byte
+        std::uint64_t ExtraWait; // before each flash read afterwards
+    } cases[] = {{"AT90S2313", false, 10 * Us}, {"AT90S2313", true, 10 * Us}, {"ATtiny13", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Device << (c.Eeprom ? " EEPROM" : " flash"));
+        TOpenCableRig rig(c.Device);
+        const std::uint64_t idle = readGap(rig);
+        THexList blank = c.Eeprom ? rig.EEPROMBuffer() : rig.FlashBuffer();
+        if (c.Eeprom)
+            rig.Driver->ProgramEEPROM(blank);
+        else
+            rig.Driver->ProgramFlash(blank);
+        EXPECT_TRUE(rig.Driver->WriteInProgress);
+        EXPECT_EQ(readGap(rig), idle + c.ExtraWait);
+
+        // A completed write clears the mark.
+        THexList last = rig.EEPROMBuffer();
+        last.SetValue(last.Size() - 1, 0x12);
+        rig.Driver->ProgramEEPROM(last);
+        EXPECT_FALSE(rig.Driver->WriteInProgress);
+        EXPECT_EQ(readGap(rig), idle);
+        EXPECT_EQ(Violations(rig.Chip), "");
+    }
+}
+
 // The device's default applies only while the override is 0 and is never stored in it, so a
 // device chosen later gets its own default.
 TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {

@@ -327,6 +327,31 @@ TEST(CableOpen, ResetStepsUseThePinsAssignedWhenTheyRun) {
     EXPECT_FALSE(rig.Chip.ProgrammingMode());
 }
 
+TEST(CableOpen, StandardPortModeThenDetectionThenEveryOutputLowAndOneClockPulse) {
+    TCableRig rig("ATmega128");
+    rig.Sim.SetEcrPort(0x35);
+    rig.Driver->Open();
+    EXPECT_EQ(rig.Sim.EcrPort(), 0);
+    const std::vector<TPinWrite>& w = rig.Trace.Writes;
+    ASSERT_GE(w.size(), 12u);
+    std::vector<std::pair<int, bool>> tail;
+    for (std::size_t i = w.size() - 12; i < w.size(); ++i)
+        tail.emplace_back(w[i].Pin, w[i].Level);
+    EXPECT_EQ(tail, (std::vector<std::pair<int, bool>>{{3, true},
+                                                       {3, false},
+                                                       {2, true},
+                                                       {2, false},
+                                                       {4, false},
+                                                       {5, false},
+                                                       {8, false},
+                                                       {9, false},
+                                                       {6, false},
+                                                       {7, false},
+                                                       {6, true},
+                                                       {6, false}}));
+    EXPECT_EQ(w.back().TimeNs - w[w.size() - 2].TimeNs, 1 * Ms + Access);
+}
+
 TEST(CableOpen, CloseReleasesThePortAndSavesTheSettings) {
     TCableRig rig("ATmega128");
     rig.Driver->Open();

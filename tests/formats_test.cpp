@@ -95,6 +95,9 @@ TEST(Formats, Detection) {
         {{"S2080100000102030400", "S9030000FC"}, 5},
         {{"S30900010000AABBCCDDE7", "S9030000FC"}, 6},
         {{"S30900010000AABBCCDDE8", "S9030000FC"}, 6},
+        // A later record of a narrower kind does not lower the type.
+        {{"S2080100000102030400", "S107000001020304EE", "S9030000FC"}, 5},
+        {{"S30900010000AABBCCDDE7", "S2080100000102030400", "S9030000FC"}, 6},
         {{"S107000001020304EE", "S9030000FC", "junk"}, 4},
         {{"s1070000010203040AEE"}, ft_unknown},
         {{"S1070000aabbccdd0A", "S9030000FC"}, 4},
@@ -122,6 +125,9 @@ TEST(Formats, Detection) {
         {{"/00100204010203", "/00000000"}, ft_unknown},
         {{"/0010020301"}, ft_unknown},
         {{"/00000000", "junk"}, 8},
+        // A count of 00 with a data checksum is no termination record: the scan goes on.
+        {{"/0000000000", "/00100203010203"}, 8},
+        {{"/0000000000", "junk"}, ft_unknown},
         // Atmel Generic.
         {{"000010:1234", "000011:5678"}, 9},
         {{"0010:12", "", "0011:ab"}, 10},
@@ -160,6 +166,8 @@ TEST(Formats, Loading) {
         {{":02003E00AABB00", ":02003F00CCDD00"}, 64, lr_out_of_range, {{0x3E, 0xAA}, {0x3F, 0xCC}}},
         {{":02000000aabb00", "", ":00000001FF", ":01000400CC00"}, 64, lr_loaded, {{0, 0xAA}, {1, 0xBB}}},
         {{":020000040001F9", ":01000000AA00"}, 0x10000, lr_out_of_range, {}},
+        // Start addresses move nothing.
+        {{":0400000300010000F8", ":0400000500010000F6", ":01000000AA00"}, 0x20000, lr_loaded, {{0, 0xAA}}},
         // S-records.
         {{"S30900010000AABBCCDDE7", "S9030000FC"},
          0x20000,
@@ -185,6 +193,8 @@ TEST(Formats, Loading) {
         // Tektronix.
         {{"/00100203010203", "/00000000", "/0000010101FF"}, 64, lr_loaded, {{0x10, 0x01}, {0x11, 0x02}}},
         {{"/003F0214AABB00"}, 64, lr_out_of_range, {{0x3F, 0xAA}}},
+        // Any count of 0 ends the load, with or without a data checksum.
+        {{"/0000000000", "/00100203010203"}, 64, lr_loaded, {}},
         // Atmel Generic.
         {{"000010:1234"}, 64, lr_loaded, {{0x21, 0x12}, {0x20, 0x34}}},
         {{"00001f:ab12"}, 64, lr_loaded, {{0x3F, 0xAB}, {0x3E, 0x12}}},
