@@ -219,6 +219,8 @@ void THexWindow::keyPressEvent(QKeyEvent* event) {
         }
         return;
     }
+    // With Alt held a letter or digit is a menu key, not typing; Ctrl+Alt is AltGr on some systems.
+    if ((event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier) return;
     bool changed = false;
     for (const QChar c : event->text())
         if (c.unicode() <= 0xFF) changed |= State.Char(static_cast<std::uint8_t>(c.unicode()));

@@ -33,7 +33,6 @@ TFISPStat::TFISPStat(QWidget* parent) : QDialog(parent) {
     AddInfo->setObjectName("AddInfo");
     Button2 = new QPushButton(ToQ("Copy to Clipboard"), this);
     Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
     Button1 = new QPushButton(ToQ("Close"), this);
     Button1->setObjectName("Button1");
     Button1->setDefault(true);

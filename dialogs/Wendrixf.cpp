@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -222,6 +223,16 @@ int TfWendrix::GetResetDelay() const {
 
 bool TfWendrix::GetPartialWrite() const {
     return PartialWriteBox->isChecked();
+}
+
+// The form has no default button: Enter clicks a focused button (the button does that itself) and
+// does nothing in the fields, so a typed value is not taken as "Ok".
+void TfWendrix::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // Back to the fastest speed and the device's own delays; port, reset delay and skip option stay.

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QPushButton;
 class THexEdit;
 struct TSetupValues;
@@ -36,6 +37,9 @@ public:
     int GetEEPROMTime() const;
     int GetResetDelay() const;
     bool GetPartialWrite() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Button3Click();

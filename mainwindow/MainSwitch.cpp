@@ -111,7 +111,7 @@ void TMain::SwitchDevice(const std::string& deviceName, const std::string& hardw
 }
 
 std::unique_ptr<TBaseFuseForm> TMain::BuildFusePage(const TDevice& device, ProgrammerKind kind) {
-    std::unique_ptr<TBaseFuseForm> page(CreateFuseForm(device.FuseFormCreator, {this, FFuseQuestions}));
+    std::unique_ptr<TBaseFuseForm> page(CreateFuseForm(device.FuseFormCreator, {this, FFuseQuestions, device.Name}));
     page->hide();
     page->SetBootSizeItems(device.BootSizeText);
     page->SetClockSourceItems(device.ClockText);

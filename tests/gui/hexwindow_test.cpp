@@ -47,6 +47,9 @@ TStep Ctrl(Qt::Key key) {
 TStep Type(const char* text) {
     return {TStep::Type, Qt::Key_unknown, Qt::NoModifier, text};
 }
+TStep AltType(const char* text) {
+    return {TStep::Type, Qt::Key_unknown, Qt::AltModifier, text};
+}
 TStep ClickHex(int line, int cell) {
     return {TStep::ClickHex, Qt::Key_unknown, Qt::NoModifier, "", line, cell};
 }
@@ -61,7 +64,7 @@ void Apply(THexWindow& window, const TStep& step) {
         QTest::keyClick(&window, step.key, step.mods);
         break;
     case TStep::Type:
-        QTest::keyClicks(&window, step.text);
+        QTest::keyClicks(&window, step.text, step.mods);
         break;
     case TStep::ClickHex:
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
@@ -211,6 +214,17 @@ TEST(HexWindow, KeySequencesMoveTheCursorAndLandEditsWhereTyped) {
          0x21,
          ps_verified},
         {"character side typing", 256, {Key(Qt::Key_Tab), Type("A")}, 0x01, 0, 0x00, 0x41, ps_normal},
+        // Alt with a letter or digit is a menu key, not typing; the cursor keys still act.
+        {"alt+digits type nothing", 256, {AltType("12")}, 0x00, 0, 0x00, 0x00, ps_verified},
+        {"alt+letter on the character side",
+         256,
+         {Key(Qt::Key_Tab), AltType("A")},
+         0x00,
+         0,
+         0x00,
+         0x00,
+         ps_verified},
+        {"alt+end", 64, {TStep{TStep::Key, Qt::Key_End, Qt::AltModifier}}, 0x0F, 0, 0, 0x00, ps_verified},
         {"tab back to the hex side",
          256,
          {Key(Qt::Key_Tab), Key(Qt::Key_Backtab), Type("12")},

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,24 @@ TEST(ISPInformation, FormShowsTheValuesGiven) {
         ButtonOf(&form, "Button1")->click();
     });
     form.Execute("<b>1</b>", "2", {"one"});
+}
+
+TEST(ISPInformation, EnterClicksTheFocusedButtonElseClose) {
+    QGuiApplication::clipboard()->clear();
+    TFISPStat form;
+    QTimer::singleShot(0, &form, [&form] {
+        QPushButton* copy = ButtonOf(&form, "Button2");
+        copy->setFocus();
+        QTest::keyClick(copy, Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(FromQ(QGuiApplication::clipboard()->text()).substr(0, 15), "ISP Information");
+        auto* lines = form.findChild<QListWidget*>("AddInfo");
+        lines->setFocus();
+        QTest::keyClick(lines, Qt::Key_Return);
+        EXPECT_FALSE(form.isVisible());
+        if (form.isVisible()) ButtonOf(&form, "Button1")->click();
+    });
+    form.Execute("1", "2", {"one"});
 }
 
 TEST(PrintStatusD, InformationFormCopiesItsText) {

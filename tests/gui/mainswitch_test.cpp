@@ -3,9 +3,12 @@
 #include "dialogs/HexWindow.h"
 #include "fuses/atmega128.h"
 #include "fuses/bfuseframe.h"
+#include "fuses/RadioGroup.h"
+#include "fuses/ftiny1011.h"
 #include "model/hexfu.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 
 namespace {
@@ -179,6 +182,15 @@ TEST_F(MainSwitch, TheFusePageShowsTheDevicesLayoutsAndDefaults) {
         EXPECT_EQ(page.LockLayout(), options.LockBits->WriteLayout);
         EXPECT_EQ(page.GetLockBits(), BinStrToInt(options.LockBits->Default));
     }
+}
+
+TEST_F(MainSwitch, TheTinyPageIsWordedForTheDeviceSwitchedTo) {
+    Switch("ATtiny12", "");
+    auto* page = dynamic_cast<Tftiny1011*>(Window->FusePage());
+    ASSERT_NE(page, nullptr);
+    const auto levels = page->BodLevel->findChildren<QRadioButton*>();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front()->text(), "1.8v (Fuse Clear)");
 }
 
 TEST_F(MainSwitch, ALowerCaseNameWithoutHardwareKeepsTheProgrammer) {

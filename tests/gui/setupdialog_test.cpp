@@ -277,3 +277,25 @@ TEST(SetupDialog, CaptionsTextsAndTabOrder) {
     } while (chain.size() < order.size() && widget != &form);
     EXPECT_EQ(chain, order);
 }
+
+TEST(SetupDialog, EnterInAFieldDoesNotCloseTheForm) {
+    TfWendrix form;
+    form.AddPort("LPT1");
+    WhenShown([](const TFormView& view) {
+        for (const char* field : {"FlashTime", "BODResetDelay"}) {
+            THexEdit* edit = view.edit(field);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+            EXPECT_TRUE(view.form->isVisible()) << field;
+        }
+        QTest::keyClick(view.ports(), Qt::Key_Return);
+        EXPECT_TRUE(view.form->isVisible());
+        // A focused button still takes Enter.
+        auto* cancel = view.form->findChild<QPushButton*>("Button2");
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        if (view.form->isVisible()) view.click("Button1");
+    });
+    EXPECT_FALSE(form.Execute(0, 0, 20, false, 0, 0));
+}
