@@ -3,8 +3,7 @@
 // runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
 // MainHost.cpp (the drivers' host), MainStartup.cpp (start-up, environment and close), MainSwitch.cpp
-// (hardware and device switching), MainFiles.cpp (buffer files, pages and caption), MainChecksums.cpp
-// (the checksum dialog).
+// (hardware and device switching), MainFiles.cpp (buffer files, pages and caption).
 
 #include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/Prompts.h"
