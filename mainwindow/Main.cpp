@@ -42,6 +42,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateActions();
     CreateFileDialogs();
     FormCreate();
+    CreateSerialNum();
 }
 
 TMain::~TMain() {

@@ -39,6 +39,7 @@ class QToolButton;
 class TBaseFuseForm;
 class TDevice;
 class TForm2;
+class TSerialNum;
 class THexWindow;
 class TStatusPanel;
 struct TActionRow;
@@ -169,6 +170,11 @@ public:
                          const std::vector<std::string>& lines) override;
     void ShowMessage(const std::string& text) override;
 
+    // Serial numbering (MainSerial.cpp): the one form, made with the window and kept for the whole
+    // run; the auto-program run and the project file reach its settings through it.
+    TSerialNum* SerialNum = nullptr;
+    void SeialNumbers1Click();
+
     TISPSettings Settings;
     // The start-up advert, made by the deferred start-up; owned by the window.
     TForm2* Form2 = nullptr;
@@ -251,6 +257,7 @@ private:
     void CreateStatusBar();
     void CreateActions();
     void CreateFileDialogs();
+    void CreateSerialNum();
     void LoadBuffer(const TBufferSide& side);
     void ReloadBuffer(const TBufferSide& side);
     void SaveBuffer(const TBufferSide& side);
