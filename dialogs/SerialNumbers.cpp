@@ -34,7 +34,8 @@ struct TBaseItem {
     const char* Caption;
     TEditBase Base;
 };
-constexpr TBaseItem BaseItems[] = {{"Binary", ebBin}, {"Decimal", ebDec}, {"Hexadecimal", ebHex}, {"Octal", ebOct}};
+constexpr TBaseItem BaseItems[] = {
+    {"Binary", ebBin}, {"Decimal", ebDec}, {"Hexadecimal", ebHex}, {"Octal", ebOct}};
 constexpr int HexadecimalItem = 2;
 
 // A radio group: a titled box of buttons whose ids are their item numbers, laid out in `columns`.
@@ -80,7 +81,8 @@ TSerialNum::TSerialNum(THexWindow* flashViewer, THexWindow* eepromViewer,
     setObjectName("SerialNum");
     setWindowTitle(ToQ("Serial Number Generation"));
 
-    QGroupBox* modeBox = RadioGroup("rgSerialNumMode", "Serial Numbering", ModeItems, 3, 1, rgSerialNumMode, this);
+    QGroupBox* modeBox =
+        RadioGroup("rgSerialNumMode", "Serial Numbering", ModeItems, 3, 1, rgSerialNumMode, this);
     SizeBox = RadioGroup("rgSerialNumSize", "Serial Number Size", SizeItems, 3, 1, rgSerialNumSize, this);
     std::vector<const char*> bases;
     for (const TBaseItem& item : BaseItems)
@@ -242,9 +244,9 @@ void TSerialNum::keyPressEvent(QKeyEvent* event) {
 
 void TSerialNum::rgSerialNumModeClick() {
     const bool on = Mode() != sm_Disabled;
-    for (QWidget* control : {static_cast<QWidget*>(SizeBox), static_cast<QWidget*>(Label1),
-                             static_cast<QWidget*>(Label2), static_cast<QWidget*>(heCurrentSerial),
-                             static_cast<QWidget*>(heSerialLocation)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(SizeBox), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+          static_cast<QWidget*>(heCurrentSerial), static_cast<QWidget*>(heSerialLocation)})
         control->setEnabled(on);
 }
 
