@@ -44,6 +44,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateFileDialogs();
     FormCreate();
     CheckSumBox = new TCheckSumBox(this);
+    CreateSerialNum();
 }
 
 TMain::~TMain() {

@@ -40,6 +40,7 @@ class TBaseFuseForm;
 class TCheckSumBox;
 class TDevice;
 class TForm2;
+class TSerialNum;
 class THexWindow;
 class TStatusPanel;
 struct TActionRow;
@@ -170,6 +171,11 @@ public:
                          const std::vector<std::string>& lines) override;
     void ShowMessage(const std::string& text) override;
 
+    // Serial numbering (MainSerial.cpp): the one form, made with the window and kept for the whole
+    // run; the auto-program run and the project file reach its settings through it.
+    TSerialNum* SerialNum = nullptr;
+    void SeialNumbers1Click();
+
     TISPSettings Settings;
     // The start-up advert, made by the deferred start-up; owned by the window.
     TForm2* Form2 = nullptr;
@@ -258,6 +264,7 @@ private:
     void CreateStatusBar();
     void CreateActions();
     void CreateFileDialogs();
+    void CreateSerialNum();
     void LoadBuffer(const TBufferSide& side);
     void ReloadBuffer(const TBufferSide& side);
     void SaveBuffer(const TBufferSide& side);
