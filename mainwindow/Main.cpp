@@ -41,6 +41,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateStatusBar();
     CreateActions();
     CreateFileDialogs();
+    CreateProjectForms();
     FormCreate();
 }
 
