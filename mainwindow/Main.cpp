@@ -43,6 +43,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateFileDialogs();
     CreateProjectForms();
     FormCreate();
+    CreateSerialNum();
 }
 
 TMain::~TMain() {

@@ -41,6 +41,7 @@ class TBaseFuseForm;
 class TDevice;
 class TForm2;
 class TLoadConfigForm;
+class TSerialNum;
 class THexWindow;
 class TStatusPanel;
 struct TActionRow;
@@ -171,6 +172,11 @@ public:
                          const std::vector<std::string>& lines) override;
     void ShowMessage(const std::string& text) override;
 
+    // Serial numbering (MainSerial.cpp): the one form, made with the window and kept for the whole
+    // run; the auto-program run and the project file reach its settings through it.
+    TSerialNum* SerialNum = nullptr;
+    void SeialNumbers1Click();
+
     TISPSettings Settings;
     // The start-up advert, made by the deferred start-up; owned by the window.
     TForm2* Form2 = nullptr;
@@ -289,6 +295,7 @@ private:
     void CreateStatusBar();
     void CreateActions();
     void CreateFileDialogs();
+    void CreateSerialNum();
     void LoadBuffer(const TBufferSide& side);
     void ReloadBuffer(const TBufferSide& side);
     void SaveBuffer(const TBufferSide& side);

@@ -21,6 +21,7 @@ namespace {
 constexpr TActionRow ActionTable[] = {
     {.Name = "ResetIt", .Caption = "Reset", .Shortcut = "Ctrl+A", .Execute = &TMain::ResetButtonClick},
     {.Name = "FileExit", .Caption = "E&xit", .Execute = &TMain::FileExitExecute},
+    {.Name = "SeialNumbers1", .Caption = "Serial Numbers", .Execute = &TMain::SeialNumbers1Click},
     {.Name = "PopUpWarnings1", .Caption = "Pop up Warnings", .Check = TCheckMark::Off},
     {.Name = "FuseWarnings1", .Caption = "Fuse Warnings", .Check = TCheckMark::On},
     {.Name = "ClearStatus1", .Caption = "&Clear Status", .Execute = &TMain::ClearStatus1Click},
@@ -212,6 +213,7 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&Device/&Verify", "VerifyFlash"},
     {"&Device/&Verify", "Verifyeeprom"},
     {"&Device", "DeviceRun"},
+    {"", "SeialNumbers1"},
 };
 
 // The views' pop-up menus.

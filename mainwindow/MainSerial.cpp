@@ -1,0 +1,17 @@
+// Serial numbering: the form lives beside the window and is shown without blocking it.
+
+#include "mainwindow/Main.h"
+
+#include "dialogs/SerialNumbers.h"
+
+void TMain::CreateSerialNum() {
+    SerialNum = new TSerialNum(
+        FlashViewer, EEPROMViewer,
+        [](const std::string& text) { Prompts().Message("Information", text, TBoxIcon::Information); }, this);
+}
+
+void TMain::SeialNumbers1Click() {
+    SerialNum->show();
+    SerialNum->raise();
+    SerialNum->activateWindow();
+}
