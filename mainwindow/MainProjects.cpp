@@ -50,9 +50,8 @@ const std::vector<std::string> OldProjectKeys = {
 
 // The "CONFIG" keys a save writes itself; every other key of a loaded project is kept as it was.
 const char* const OwnConfigKeys[] = {
-    "HARDWARE",  "DEVICE",       "EEPROMFILE", "FLASHFILE",  "FUSES",      "EXTFUSES",
-    "HIGHFUSES", "LOCKBITS",     "SERIALNUMBER", "SERIALLOC", "SERIALMODE", "SERIALSIZE",
-    "PROGSPEED", "HARDWAREDIAG",
+    "HARDWARE", "DEVICE",       "EEPROMFILE", "FLASHFILE",  "FUSES",      "EXTFUSES",  "HIGHFUSES",
+    "LOCKBITS", "SERIALNUMBER", "SERIALLOC",  "SERIALMODE", "SERIALSIZE", "PROGSPEED", "HARDWAREDIAG",
 };
 
 struct TNumberKey {
@@ -64,11 +63,13 @@ struct TNumberKey {
 
 constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
+// The serial form keeps its numbers as 32-bit patterns: either reading of one is a number it takes.
+constexpr std::int64_t Uint32Max = std::numeric_limits<std::uint32_t>::max();
 
 // Whole numbers a project holds, with the values their users take.
 constexpr TNumberKey NumberKeys[] = {
-    {"CONFIG", "SERIALNUMBER", Int32Min, Int32Max},
-    {"CONFIG", "SERIALLOC", Int32Min, Int32Max},
+    {"CONFIG", "SERIALNUMBER", Int32Min, Uint32Max},
+    {"CONFIG", "SERIALLOC", Int32Min, Uint32Max},
     {"CONFIG", "SERIALMODE", 0, 2},
     {"CONFIG", "SERIALSIZE", 0, 2},
     {"CONFIG", "PROGSPEED", 0, 7},
@@ -173,8 +174,8 @@ struct TMain::TProjectValues {
 };
 
 void TMain::CreateProjectForms() {
-    LoadConfigForm = new TLoadConfigForm([this](const std::function<void()>& handler) { Dispatch(handler); },
-                                         this);
+    LoadConfigForm =
+        new TLoadConfigForm([this](const std::function<void()>& handler) { Dispatch(handler); }, this);
     for (TFileDialog* dialog : {&OpenDialog1, &SaveDialog1}) {
         dialog->Filter = ProjectFilter;
         dialog->DefaultExt = ProjectExt;
@@ -209,8 +210,8 @@ TMain::TProjectValues TMain::CheckedProjectValues(const TISPSettings& store, con
     const TDevice* device = values.Device.empty() ? DeviceList->FindFirstForKind(kind)
                                                   : DeviceList->FindByName(values.Device, kind);
     if (!device) {
-        problems.push_back(Named(ConfigSection, "DEVICE", values.Device) + " names no device of the hardware " +
-                           ValidHardwareName(values.Hardware));
+        problems.push_back(Named(ConfigSection, "DEVICE", values.Device) +
+                           " names no device of the hardware " + ValidHardwareName(values.Hardware));
     } else {
         const auto checkImage = [&](const char* key, std::int32_t size, std::string& name) {
             name = store.ReadString(ConfigSection, key, "");
@@ -220,14 +221,16 @@ TMain::TProjectValues TMain::CheckedProjectValues(const TISPSettings& store, con
         checkImage("EEPROMFILE", device->EEPROMSize, values.EEPROMFile);
         checkImage("FLASHFILE", device->FlashSize, values.FlashFile);
         if (device->HasFeature(kind, dfWriteLowFuse)) values.Fuses = BitString(store, "FUSES", problems);
-        if (device->HasFeature(kind, dfExtendedFuse)) values.ExtFuses = BitString(store, "EXTFUSES", problems);
+        if (device->HasFeature(kind, dfExtendedFuse))
+            values.ExtFuses = BitString(store, "EXTFUSES", problems);
         if (device->HasFeature(kind, dfHighFuse)) values.HighFuses = BitString(store, "HIGHFUSES", problems);
         values.LockBits = BitString(store, "LOCKBITS", problems);
     }
     if (whole) {
         for (const TNumberKey& rule : NumberKeys)
             CheckNumber(store, rule, problems);
-        if (const TSetting* entry = FindEntry(store, ConfigSection, "HARDWAREDIAG")) CheckBoolean(*entry, problems);
+        if (const TSetting* entry = FindEntry(store, ConfigSection, "HARDWAREDIAG"))
+            CheckBoolean(*entry, problems);
         for (const TSetting& entry : store.Entries())
             if (SameTextAscii(entry.Section, AutoProgramSection)) CheckBoolean(entry, problems);
         values.ProgSpeed = static_cast<std::uint8_t>(store.ReadInteger(ConfigSection, "PROGSPEED", 0));
@@ -279,7 +282,8 @@ bool TMain::LoadProjectFile(const std::string& fileName) {
     staged.LoadGroup(file, ProjectGroup);
     staged.SetSectionGroup(AutoProgramSection, EnvironmentGroup);
     staged.SetSectionGroup(ProjectSection, EnvironmentGroup);
-    if (FileVersion(file) == 0) staged.WriteValue(ProjectSection, "Version", OldProjectVersion, EnvironmentGroup);
+    if (FileVersion(file) == 0)
+        staged.WriteValue(ProjectSection, "Version", OldProjectVersion, EnvironmentGroup);
     const TProjectValues values = CheckedProjectValues(staged, fileName, true);
     Settings = std::move(staged);
 
@@ -323,7 +327,8 @@ void TMain::SaveProjectFile(const std::string& fileName) {
         Settings.WriteValue(ConfigSection, "EEPROMFILE", Project->EEPROMFileName(), ProjectGroup);
     if (!Project->FlashFileName().empty())
         Settings.WriteValue(ConfigSection, "FLASHFILE", Project->FlashFileName(), ProjectGroup);
-    if (DeviceHas(dfWriteLowFuse)) Settings.WriteValue(ConfigSection, "FUSES", FFusePage->GetFuses(ForSaving), ProjectGroup);
+    if (DeviceHas(dfWriteLowFuse))
+        Settings.WriteValue(ConfigSection, "FUSES", FFusePage->GetFuses(ForSaving), ProjectGroup);
     if (DeviceHas(dfExtendedFuse))
         Settings.WriteValue(ConfigSection, "EXTFUSES", FFusePage->GetExtFuses(ForSaving), ProjectGroup);
     if (DeviceHas(dfHighFuse))
