@@ -269,7 +269,8 @@ private:
     struct TProjectValues; // a project's values, checked
     void CreateProjectForms();
     // `whole`: also the values only a project file applies (serial numbering, speed, diagnostics).
-    TProjectValues CheckedProjectValues(const TISPSettings& store, const std::string& origin, bool whole) const;
+    TProjectValues CheckedProjectValues(const TISPSettings& store, const std::string& origin,
+                                        bool whole) const;
     void ApplyFuseValues(const TProjectValues& values);
     void ConnectProject(bool saveSettings);
     bool EndProjectLoad(const std::vector<std::string>& notLoaded);
