@@ -2,6 +2,7 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/CheckSumBox.h"
 #include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/StatusPanel.h"
@@ -44,6 +45,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateProjectForms();
     FormCreate();
     CreateSerialNum();
+    CheckSumBox = new TCheckSumBox(this);
 }
 
 TMain::~TMain() {

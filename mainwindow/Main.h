@@ -38,6 +38,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TBaseFuseForm;
+class TCheckSumBox;
 class TDevice;
 class TForm2;
 class TLoadConfigForm;
@@ -243,6 +244,12 @@ public:
     QAction* PopUpWarnings1 = nullptr;
     QAction* FuseWarnings1 = nullptr;
     TFileDialog StatusSave;
+
+    // Checksums (MainChecksums.cpp): the dialog lives with the window; the command shows it for the
+    // buffers of the two views and needs a flash buffer.
+    TCheckSumBox* CheckSumBox = nullptr;
+    void ViewCheckSumExecute();
+    bool ViewCheckSumUpdate();
 
     // Project files (MainProjects.cpp). A project is checked whole before anything is applied: a
     // malformed one is refused with what is wrong and changes nothing. The load is true when every
