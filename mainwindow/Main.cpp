@@ -42,6 +42,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateStatusBar();
     CreateActions();
     CreateFileDialogs();
+    CreateProjectForms();
     FormCreate();
     CheckSumBox = new TCheckSumBox(this);
     CreateSerialNum();
