@@ -120,7 +120,11 @@ void TMain::HalvexUSB1Click() {
 bool TMain::FirmwareUpdateUpdate() {
     if (!Programmer || !CanOperate()) return false;
     std::string name;
-    Programmer->GetFirmwareName(name);
+    try {
+        Programmer->GetFirmwareName(name);
+    } catch (const EAbstractError&) {
+        return false; // a programmer that cannot name a firmware has none to update
+    }
     return !name.empty() && RegularFileExists(ProgramDir() + name + ".upd");
 }
 
