@@ -172,4 +172,133 @@ TEST_F(SupportMenu, NewZCommandEndsInTheAbstractError) {
     EXPECT_FALSE(Window->Busy());
 }
 
+// The self-test against a small simulated part that takes every write.
+class SelfTest : public SupportMenu {
+protected:
+    void SetUp() override {
+        SupportMenu::SetUp();
+        FreeLptDriver();
+        ASSERT_EQ(::setenv("WENDRIX_LPT", "sim:ATtiny13", 1), 0);
+        CreateLptDriver();
+    }
+};
+
+TEST_F(SelfTest, RunsEveryStageInOrderAndCountsNoFailuresOnASoundPart) {
+    StartIn("ATtiny13");
+    Window->SetFuseWarnings(false);
+    Window->ListBox1->clear();
+    Action("Programming1")->trigger();
+    std::vector<std::string> lines;
+    int fuseWrites = 0;
+    for (const std::string& line : Log()) {
+        if (line.starts_with("Prep") || line.starts_with("Test")) lines.push_back(line.substr(0, line.rfind(" - ")));
+        if (line.starts_with("Fuses: Programmed")) ++fuseWrites;
+    }
+    EXPECT_EQ(fuseWrites, 500);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Prep1: Clearing Flash & Erasing Device",
+                         "Prep1: Complete",
+                         "Test1: Verifying Flash is empty",
+                         "Prep2: Paged Test File",
+                         "Prep2: Complete",
+                         "Test2: Programming Paged Test File",
+                         "Prep3: Testing flash with 10 different random files",
+                         "Prep3: Complete - 0 patterns failed, total of 0 bytes of invalid data",
+                         "Prep4: Testing flash with data at start and end of flash",
+                         "Prep4: Complete - total of 0 bytes of invalid data",
+                         "Prep5: Testing EEPROM with 10 different random files",
+                         "Prep5: Complete - 0 patterns failed, total of 0 bytes of invalid data",
+                         "Prep6: Testing EEPROM with data at start and end of flash",
+                         "Prep6: Complete - total of 0 bytes of invalid data",
+                         "Prep7: Testing fuse writes with 500 tries",
+                         "Prep7: Complete - 0 tries failed",
+                     }));
+    EXPECT_TRUE(Script.Boxes.empty());
+    EXPECT_FALSE(Window->Busy());
+}
+
+// Erases and writes nothing; its verifies fail as told, marking a few addresses failed.
+class TFailingProgrammer : public TISPProgrammer {
+public:
+    void ChipErase() override {}
+    void ProgramFlash(THexList&) override {}
+    void ProgramEEPROM(THexList&) override {}
+    void VerifyFlash(THexList& buffer, bool flag) override {
+        if (flag ? FailErasedVerify : ++FlashVerifies > PassingFlashVerifies) Fail(buffer, 3);
+    }
+    void VerifyEEPROM(THexList& buffer, bool) override { Fail(buffer, 2); }
+    void ProgramFuses(std::uint8_t, bool) override { throw EVerifyError("Fuse verify failed"); }
+
+    bool FailErasedVerify = false;
+    int PassingFlashVerifies = 1; // the paged test image passes
+    int FlashVerifies = 0;
+
+private:
+    // `count` addresses exactly failed, one more failed and read, which is not counted.
+    static void Fail(THexList& buffer, std::uint32_t count) {
+        for (std::uint32_t a = 0; a < count; ++a)
+            buffer.SetStatus(a, ps_failed);
+        buffer.SetStatus(count, ps_failed | ps_read);
+        throw EVerifyError("Verify failed");
+    }
+};
+
+class SelfTestFailures : public SupportMenu {
+protected:
+    TFailingProgrammer& Fake() {
+        StartIn("ATmega128");
+        Window->SetFuseWarnings(false);
+        Window->SetPopUpWarnings(false);
+        Window->Programmer = std::make_unique<TFailingProgrammer>();
+        Window->Programmer->SetHardwareName("HALVEX");
+        Window->ListBox1->clear();
+        return static_cast<TFailingProgrammer&>(*Window->Programmer);
+    }
+    // The stages' counts, without their times.
+    std::vector<std::string> Reports() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : Log())
+            if (line.starts_with("Prep") &&
+                (line.find(" failed") != std::string::npos || line.find(" invalid data") != std::string::npos))
+                lines.push_back(line.substr(0, line.rfind(" - ")));
+        return lines;
+    }
+};
+
+TEST_F(SelfTestFailures, CountsFailedPatternsBytesAndTries) {
+    Fake();
+    Action("Programming1")->trigger();
+    EXPECT_EQ(Reports(), (std::vector<std::string>{
+                             "Prep3: Complete - 10 patterns failed, total of 30 bytes of invalid data",
+                             "Prep4: Complete - total of 3 bytes of invalid data",
+                             "Prep5: Complete - 10 patterns failed, total of 20 bytes of invalid data",
+                             "Prep6: Complete - total of 2 bytes of invalid data",
+                             "Prep7: Complete - 500 tries failed",
+                         }));
+    EXPECT_TRUE(Script.Boxes.empty());
+    EXPECT_FALSE(Window->Busy());
+}
+
+TEST_F(SelfTestFailures, AFailedEraseOrPagedImageEndsTheTestWithABox) {
+    struct TCase {
+        bool FailErase;
+        std::string Message;
+    };
+    for (const TCase& c : {TCase{true, "Test1: Failed - Device would not erase, cannot continue"},
+                           TCase{false, "Test2: Failed - Verification of Page File failed"}}) {
+        Script.Boxes.clear();
+        TFailingProgrammer& fake = Fake();
+        fake.FailErasedVerify = c.FailErase;
+        fake.PassingFlashVerifies = 0;
+        Action("Programming1")->trigger();
+        ASSERT_EQ(Script.Boxes.size(), 1u) << c.Message;
+        EXPECT_EQ(Script.Boxes[0].Text, c.Message);
+        EXPECT_EQ(Script.Boxes[0].Icon, TBoxIcon::None);
+        EXPECT_EQ(LastLog(), c.Message);
+        EXPECT_TRUE(Reports().empty()) << c.Message;
+        EXPECT_FALSE(Window->Busy());
+        Window.reset();
+    }
+}
+
 } // namespace
