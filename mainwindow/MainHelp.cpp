@@ -59,7 +59,8 @@ void TMain::FindHelpItems() {
     for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
         if (menu->title() == "Support") Test1 = menu;
         const QList<QAction*> items = menu->actions();
-        if (const qsizetype at = items.indexOf(FirmwareUpdate1); at > 0) FirmwareUpdateSeparator = items[at - 1];
+        if (const qsizetype at = items.indexOf(FirmwareUpdate1); at > 0)
+            FirmwareUpdateSeparator = items[at - 1];
     }
     Test1->setObjectName("Test1");
 }
@@ -134,8 +135,8 @@ void TMain::FirmwareUpdate1Click() {
         StartOp("Firmware Update: Running Wizard", "");
         if (Programmer) Programmer->Close();
         // The updater's result is not looked at: the programmer is rebound either way.
-        const TRunResult run = Desktop().RunAndWait(
-            {ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware, 4)});
+        const TRunResult run =
+            Desktop().RunAndWait({ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware, 4)});
         if (!run.Started) SetStatusMessage(run.Error, ss_error, "");
     } catch (...) {
         failure = std::current_exception();

@@ -89,10 +89,11 @@ void TMain::PagedTestFile1Click() {
 // The number counts pages on paged devices and bytes otherwise; the EEPROM is always filled whole.
 void TMain::FillWithXPagesofData1Click() {
     std::string answer;
-    if (!Prompts().InputText("Please enter number of bytes/pages to fill",
-                             "Please enter a decimal number of bytes/pages to fill.  For mega devices it will "
-                             "expect pages",
-                             answer))
+    if (!Prompts().InputText(
+            "Please enter number of bytes/pages to fill",
+            "Please enter a decimal number of bytes/pages to fill.  For mega devices it will "
+            "expect pages",
+            answer))
         return;
     std::int32_t number = 0;
     if (!ParseDecimal(answer, number)) {

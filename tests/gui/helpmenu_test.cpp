@@ -73,7 +73,8 @@ TEST_F(HelpMenu, AboutShowsTheVersionAndWithShiftRevealsTheSupportMenuForGood) {
     Action("About1")->trigger();
     ASSERT_EQ(Script.Boxes.size(), 1u);
     EXPECT_EQ(Script.Boxes[0].Caption, "Halvex");
-    EXPECT_TRUE(Script.Boxes[0].Text.starts_with("Halvex\nVersion: " + Window->FI.FileVersion + "\n\n"
+    EXPECT_TRUE(Script.Boxes[0].Text.starts_with("Halvex\nVersion: " + Window->FI.FileVersion +
+                                                 "\n\n"
                                                  "Hardware Support:"))
         << Script.Boxes[0].Text;
     EXPECT_NE(Script.Boxes[0].Text.find("https://www.example.com/"), std::string::npos);
@@ -144,8 +145,9 @@ TEST_F(HelpMenu, WebItemsOpenTheirPagesInTheBrowser) {
     StartIn("ATmega128");
     for (const char* item : {"Webhome1", "Checkforupdate1", "HalvexUSB1"})
         Action(item)->trigger();
-    EXPECT_EQ(Desk.Urls, (std::vector<std::string>{"https://www.example.com/", "https://www.example.com/support",
-                                                   "https://www.example.com/go/Halvex-U"}));
+    EXPECT_EQ(Desk.Urls,
+              (std::vector<std::string>{"https://www.example.com/", "https://www.example.com/support",
+                                        "https://www.example.com/go/Halvex-U"}));
     EXPECT_TRUE(Script.Boxes.empty());
 
     Desk.BrowserAnswers = false;

@@ -89,8 +89,8 @@ TEST_F(SupportMenu, RandomDataFollowsTheProgramsGeneratorAndNeverWritesZeroOrFF)
 }
 
 TEST_F(SupportMenu, PageMarkersInvertThePageNumberPlusOne) {
-    const std::vector<std::pair<std::uint32_t, std::uint8_t>> cases = {
-        {0, 0xDE}, {1, 0xDD}, {2, 0xDC}, {127, 0xDF}, {128, 0x5E}, {255, 0xDF}};
+    const std::vector<std::pair<std::uint32_t, std::uint8_t>> cases = {{0, 0xDE},   {1, 0xDD},   {2, 0xDC},
+                                                                       {127, 0xDF}, {128, 0x5E}, {255, 0xDF}};
     for (const auto& [index, marker] : cases)
         EXPECT_EQ(PageMarker(index), marker) << index;
 }
@@ -117,8 +117,9 @@ TEST_F(SupportMenu, FillWithXPagesCountsPagesOnPagedDevicesAndBytesOtherwise) {
     Action("FillWithXPagesofData1")->trigger();
     ASSERT_EQ(Script.Inputs.size(), 1u);
     EXPECT_EQ(Script.Inputs[0].Caption, "Please enter number of bytes/pages to fill");
-    EXPECT_EQ(Script.Inputs[0].Text, "Please enter a decimal number of bytes/pages to fill.  For mega devices it "
-                                     "will expect pages|");
+    EXPECT_EQ(Script.Inputs[0].Text,
+              "Please enter a decimal number of bytes/pages to fill.  For mega devices it "
+              "will expect pages|");
     EXPECT_EQ(Written(Flash(), 256), 256u);
     EXPECT_EQ(Written(Flash(), Flash().Size()), 256u);
     EXPECT_TRUE(AllTestBytes(EEPROM()));
@@ -191,7 +192,8 @@ TEST_F(SelfTest, RunsEveryStageInOrderAndCountsNoFailuresOnASoundPart) {
     std::vector<std::string> lines;
     int fuseWrites = 0;
     for (const std::string& line : Log()) {
-        if (line.starts_with("Prep") || line.starts_with("Test")) lines.push_back(line.substr(0, line.rfind(" - ")));
+        if (line.starts_with("Prep") || line.starts_with("Test"))
+            lines.push_back(line.substr(0, line.rfind(" - ")));
         if (line.starts_with("Fuses: Programmed")) ++fuseWrites;
     }
     EXPECT_EQ(fuseWrites, 500);
@@ -258,8 +260,8 @@ protected:
     std::vector<std::string> Reports() const {
         std::vector<std::string> lines;
         for (const std::string& line : Log())
-            if (line.starts_with("Prep") &&
-                (line.find(" failed") != std::string::npos || line.find(" invalid data") != std::string::npos))
+            if (line.starts_with("Prep") && (line.find(" failed") != std::string::npos ||
+                                             line.find(" invalid data") != std::string::npos))
                 lines.push_back(line.substr(0, line.rfind(" - ")));
         return lines;
     }
