@@ -2,6 +2,7 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/CheckSumBox.h"
 #include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/StatusPanel.h"
@@ -43,6 +44,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateActions();
     CreateFileDialogs();
     FormCreate();
+    CheckSumBox = new TCheckSumBox(this);
 }
 
 TMain::~TMain() {

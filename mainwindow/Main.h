@@ -39,6 +39,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TBaseFuseForm;
+class TCheckSumBox;
 class TDevice;
 class TForm2;
 class THexWindow;
@@ -237,6 +238,12 @@ public:
     QAction* PopUpWarnings1 = nullptr;
     QAction* FuseWarnings1 = nullptr;
     TFileDialog StatusSave;
+
+    // Checksums (MainChecksums.cpp): the dialog lives with the window; the command shows it for the
+    // buffers of the two views and needs a flash buffer.
+    TCheckSumBox* CheckSumBox = nullptr;
+    void ViewCheckSumExecute();
+    bool ViewCheckSumUpdate();
 
     // Help menu, About box, web pages and firmware update (MainHelp.cpp).
     struct TAboutBox {
