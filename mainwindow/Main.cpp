@@ -7,6 +7,7 @@
 #include "dialogs/QtText.h"
 #include "mainwindow/StatusPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -62,6 +63,12 @@ void TMain::FormCreate() {
     StatusSave.FileName = "status.log";
     SetBusy(false);
     FHandleExceptions = true;
+    CreateAboutBox();
+    // Revealed only by the About box with Shift held.
+    Test1->menuAction()->setVisible(false);
+    // No programmer of this program has firmware of its own to update.
+    FirmwareUpdate1->setVisible(false);
+    FirmwareUpdateSeparator->setVisible(false);
     PageControl1->setCurrentWidget(FlashTab);
     SetDriverHost(this);
     qApp->installEventFilter(this);

@@ -4,7 +4,8 @@
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
 // MainHost.cpp (the drivers' host), MainStartup.cpp (start-up, environment and close), MainSwitch.cpp
 // (hardware and device switching), MainFiles.cpp (buffer files, pages and caption), MainProjects.cpp
-// (project files and the import of old projects).
+// (project files and the import of old projects), MainHelp.cpp (Help menu, About box, web pages,
+// firmware update), MainSupport.cpp (the hidden Support menu).
 
 #include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/Prompts.h"
@@ -12,6 +13,7 @@
 #include "model/FileVersionInfo.h"
 #include "model/ISPSettings.h"
 #include "model/PiroxProject.h"
+#include "model/ProgramPath.h"
 #include "programmer/DriverHost.h"
 #include "programmer/IspTypes.h"
 
@@ -287,6 +289,57 @@ private:
     bool LoadBufferFile(const TBufferSide& side, const std::string& fileName);
     bool ImportBufferFile(const TBufferSide& side, const std::string& fileName);
     std::string FProjectPath;
+
+public:
+    // Help menu, About box, web pages and firmware update (MainHelp.cpp).
+    struct TAboutBox {
+        std::string AppName;
+        std::string Caption;
+        std::string Version; // filled at every opening
+        std::string Description;
+        std::string Credits;
+        std::string Link;
+    };
+    void HelpTopics1Click();
+    void ViewReadMeExecute();
+    bool ViewReadMeUpdate();
+    // With Shift held it reveals the Support menu instead of showing the box.
+    void About1Click();
+    void Webhome1Click();
+    void Checkforupdate1Click();
+    void HalvexUSB1Click();
+    // Runs the external updater, then rebinds the programmer whatever became of the updater.
+    void FirmwareUpdate1Click();
+    bool FirmwareUpdateUpdate();
+    // Where the program's own files are found (help, read-me, updater): the running program's folder
+    // unless set otherwise. Ends with "/".
+    const std::string& ProgramDir() const { return FProgramDir; }
+    void SetProgramDir(std::string folder) { FProgramDir = std::move(folder); }
+
+    // The hidden Support menu (MainSupport.cpp). The self-test calls RandomData1Click and
+    // PagedTestFile1Click itself, so neither tests anything the update handlers decide.
+    void RandomData1Click();
+    void PagedTestFile1Click();
+    bool PageFileUpdate();
+    void FillWithXPagesofData1Click();
+    void Copydevicelisttoclipboard1Click();
+    void Programming1Click();
+    void NewZcommand1Click();
+    // The buffer commands: a device to size them, and no operation running.
+    bool SupportBufferUpdate();
+    bool ProgrammerExists();
+
+    TAboutBox AboutDLG;
+    QMenu* Test1 = nullptr;
+    QAction* FirmwareUpdate1 = nullptr;
+    QAction* FirmwareUpdateSeparator = nullptr;
+
+private:
+    void CreateAboutBox();
+    // Looks up the Help and Support items that the form hides or reveals.
+    void FindHelpItems();
+    void OpenWebPage(const char* url);
+    std::string FProgramDir = ProgramFolder();
 
 protected:
     void showEvent(QShowEvent* event) override;

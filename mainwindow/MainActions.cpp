@@ -182,6 +182,47 @@ constexpr TActionRow ActionTable[] = {
      .Caption = "&Information",
      .Execute = &TMain::ProgrammerStatusExecute,
      .Update = &TMain::ProgrammerStatusUpdate},
+    {.Name = "HelpTopics1", .Caption = "Help Topics", .Shortcut = "F1", .Execute = &TMain::HelpTopics1Click},
+    {.Name = "ViewReadMe",
+     .Caption = "View &Readme",
+     .Execute = &TMain::ViewReadMeExecute,
+     .Update = &TMain::ViewReadMeUpdate},
+    {.Name = "FirmwareUpdate",
+     .Caption = "Firmware Update",
+     .Execute = &TMain::FirmwareUpdate1Click,
+     .Update = &TMain::FirmwareUpdateUpdate},
+    {.Name = "Webhome1", .Caption = "www.example.com Home Page", .Execute = &TMain::Webhome1Click},
+    {.Name = "Checkforupdate1", .Caption = "Check for update", .Execute = &TMain::Checkforupdate1Click},
+    {.Name = "HalvexUSB1", .Caption = "Halvex USB Version", .Execute = &TMain::HalvexUSB1Click},
+    {.Name = "About1", .Caption = "&About", .Execute = &TMain::About1Click},
+    {.Name = "RandomData1",
+     .Caption = "Random Data",
+     .Execute = &TMain::RandomData1Click,
+     .Update = &TMain::SupportBufferUpdate},
+    {.Name = "PageFile",
+     .Caption = "Generate Paged Test File",
+     .Execute = &TMain::PagedTestFile1Click,
+     .Update = &TMain::PageFileUpdate},
+    {.Name = "FillWithXPagesofData1",
+     .Caption = "Fill With X Pages of Data",
+     .Execute = &TMain::FillWithXPagesofData1Click,
+     .Update = &TMain::SupportBufferUpdate},
+    // Kept for the menu's layout; it has nothing to do.
+    {.Name = "EncodeFile1", .Caption = "Encode File"},
+    {.Name = "Copydevicelisttoclipboard1",
+     .Caption = "Copy device list to clipboard.",
+     .Execute = &TMain::Copydevicelisttoclipboard1Click,
+     .Update = &TMain::ProgrammerExists},
+    {.Name = "Programming1",
+     .Caption = "Programming",
+     .Execute = &TMain::Programming1Click,
+     .Update = &TMain::CanOperate},
+    {.Name = "NewZcommand1",
+     .Caption = "New 'Z' command",
+     .Execute = &TMain::NewZcommand1Click,
+     .Update = &TMain::ProgrammerExists},
+    // The USB configuration form it stands for belongs to no hardware this program drives.
+    {.Name = "USBconfig1", .Caption = "USBconfig"},
 };
 
 constexpr TMenuEntry MainMenuLayout[] = {
@@ -219,6 +260,23 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&Device/&Verify", "Verifyeeprom"},
     {"&Device", "DeviceRun"},
     {"", "SeialNumbers1"},
+    {"Support/Generate Test Files", "RandomData1"},
+    {"Support/Generate Test Files", "PageFile"},
+    {"Support/Generate Test Files", "FillWithXPagesofData1"},
+    {"Support/Build Tools", "EncodeFile1"},
+    {"Support/Build Tools", "Copydevicelisttoclipboard1"},
+    {"Support/Test Routines", "Programming1"},
+    {"Support/Test Routines", "NewZcommand1"},
+    {"Support", "USBconfig1"},
+    {"&Help", "HelpTopics1"},
+    {"&Help", "ViewReadMe", "&Readme"},
+    {"&Help", nullptr},
+    {"&Help", "FirmwareUpdate"},
+    {"&Help/www.example.com &Online", "Webhome1"},
+    {"&Help/www.example.com &Online", "Checkforupdate1"},
+    {"&Help/www.example.com &Online", "HalvexUSB1"},
+    {"&Help", nullptr},
+    {"&Help", "About1"},
 };
 
 // The views' pop-up menus.
@@ -273,6 +331,7 @@ void TMain::CreateActions() {
     FuseWarnings1 = FindAction("FuseWarnings1");
 
     BuildMenu(menuBar(), MainMenuLayout, std::size(MainMenuLayout));
+    FindHelpItems();
     PopupMenu2 = PopupMenu("PopupMenu2", StatusMenuLayout, std::size(StatusMenuLayout));
     FLASHPOPUP = PopupMenu("FLASHPOPUP", FlashPopupLayout, std::size(FlashPopupLayout));
     FlashViewer->SetPopUpMenu(FLASHPOPUP);

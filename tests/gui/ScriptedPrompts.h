@@ -26,7 +26,14 @@ public:
         Answers.pop_front();
         return answer;
     }
-    bool InputText(const std::string&, const std::string&, std::string&) override { return false; }
+    // Cancel once the typed answers run out.
+    bool InputText(const std::string& caption, const std::string& prompt, std::string& value) override {
+        Inputs.push_back({caption, prompt + "|" + value, TBoxIcon::None});
+        if (Typed.empty()) return false;
+        value = Typed.front();
+        Typed.pop_front();
+        return true;
+    }
     bool OpenFileName(TFileDialog&) override { return false; }
     bool SaveFileName(TFileDialog& dialog) override {
         SaveAsked = dialog;
@@ -39,6 +46,8 @@ public:
     std::vector<TBox> Boxes;
     std::vector<std::string> Questions;
     std::deque<bool> Answers; // No once they run out
+    std::deque<std::string> Typed;
+    std::vector<TBox> Inputs; // caption, and the prompt and initial text joined by "|"
     std::optional<std::string> SaveAnswer;
     std::optional<TFileDialog> SaveAsked;
     int Beeps = 0;
