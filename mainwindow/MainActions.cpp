@@ -165,6 +165,19 @@ constexpr TActionRow ActionTable[] = {
      .Caption = "&Information",
      .Execute = &TMain::ProgrammerStatusExecute,
      .Update = &TMain::ProgrammerStatusUpdate},
+    {.Name = "calibrc",
+     .Caption = "Copy RC &Calibration Byte",
+     .Execute = &TMain::AutoProgram3Click,
+     .Update = &TMain::ReadCalUpdate},
+    {.Name = "AutoProgram",
+     .Caption = "&Auto Program",
+     .Shortcut = "F5",
+     .Execute = &TMain::AutoProgramExecute,
+     .Update = &TMain::CanOperate},
+    {.Name = "AutoProgramoptions",
+     .Caption = "Auto Program &Options...",
+     .Hint = "Auto Program Options",
+     .Execute = &TMain::AutoProgramoptionsExecute},
 };
 
 constexpr TMenuEntry MainMenuLayout[] = {
@@ -184,6 +197,7 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&View", "ProgrammerOptions", "&Setup"},
     {"&View", "ProgrammerStatus"},
     {"&Device", "DeviceErase"},
+    {"&Device", "calibrc"},
     {"&Device/&Program", "ProgramFlash"},
     {"&Device/&Program", "ProgramEEPROM"},
     {"&Device/&Program", "ProgramLockbits"},
@@ -196,6 +210,9 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&Device/&Verify", "VerifyFlash"},
     {"&Device/&Verify", "Verifyeeprom"},
     {"&Device", "DeviceRun"},
+    {"&Device", nullptr},
+    {"&Device", "AutoProgram"},
+    {"&Device", "AutoProgramoptions"},
     {"", "SeialNumbers1"},
 };
 

@@ -157,14 +157,17 @@ TEST_F(DeviceCommands, MenusPopUpsShortcutsAndHints) {
             list << item->text();
         return list;
     };
-    EXPECT_EQ(texts(device), (QStringList{"&Erase", "&Program", "&Read", "&Verify", "R&un"}));
+    EXPECT_EQ(texts(device),
+              (QStringList{"&Erase", "Copy RC &Calibration Byte", "&Program", "&Read", "&Verify", "R&un", "",
+                           "&Auto Program", "Auto Program &Options..."}));
     const auto sub = [&](int index) { return device->actions()[index]->menu(); };
-    EXPECT_EQ(texts(sub(1)), (QStringList{"&Flash", "&EEPROM", "Security &Lockbits", "&Fuses"}));
-    EXPECT_EQ(texts(sub(2)),
+    EXPECT_EQ(texts(sub(2)), (QStringList{"&Flash", "&EEPROM", "Security &Lockbits", "&Fuses"}));
+    EXPECT_EQ(texts(sub(3)),
               (QStringList{"&Flash", "&EEPROM", "Security &Lockbits", "&Fuses", "RC &Calibration Byte"}));
-    EXPECT_EQ(texts(sub(3)), (QStringList{"&Flash", "&EEPROM"}));
-    EXPECT_EQ(sub(1)->actions()[0], Action("ProgramFlash"));
-    EXPECT_EQ(sub(3)->actions()[1], Action("Verifyeeprom"));
+    EXPECT_EQ(texts(sub(4)), (QStringList{"&Flash", "&EEPROM"}));
+    EXPECT_EQ(sub(2)->actions()[0], Action("ProgramFlash"));
+    EXPECT_EQ(sub(4)->actions()[1], Action("Verifyeeprom"));
+    EXPECT_EQ(device->actions()[7], Action("AutoProgram"));
 
     QMenu* view = nullptr;
     for (QAction* item : Window->menuBar()->actions())
