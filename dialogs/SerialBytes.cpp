@@ -1,7 +1,15 @@
 #include "dialogs/SerialBytes.h"
 
-std::vector<std::uint8_t> SerialBytes(std::uint32_t, int width) {
-    return std::vector<std::uint8_t>(static_cast<std::size_t>(width), 0);
+#include "model/hexfu.h"
+
+#include <string>
+
+std::vector<std::uint8_t> SerialBytes(std::uint32_t serial, int width) {
+    const std::string text = IntToHex(serial, 2 * width);
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < width; ++i)
+        bytes.push_back(HexStrToByte(std::string_view(text).substr(static_cast<std::size_t>(2 * i), 2)));
+    return bytes;
 }
 
 bool SerialFits(std::uint32_t size, std::uint32_t location, int width) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 // Width of a serial: 2, 3 or 4 bytes for the size items 0, 1 and 2.
-constexpr int SerialWidth(int sizeItem) { return sizeItem + 2; }
+constexpr int SerialWidth(int sizeItem) {
+    return sizeItem + 2;
+}
 
 // Most significant byte first. A number that needs more than `width` bytes loses its trailing digits
 // (12345h in two bytes gives 12h, 34h).

@@ -588,7 +588,7 @@ TEST_F(MainFrame, MenusComeFromTheCommandTable) {
     QStringList bar;
     for (QAction* item : Window->menuBar()->actions())
         bar << item->text();
-    EXPECT_EQ(bar, (QStringList{"&File", "&View", "&Device"}));
+    EXPECT_EQ(bar, (QStringList{"&File", "&View", "&Device", "Serial Numbers"}));
     QStringList popup;
     for (QAction* item : Window->PopupMenu2->actions())
         popup << item->text();
