@@ -3,39 +3,19 @@
 // one save, and how many times faster than srec_cat that is.
 
 #include "formats/FileLoader.h"
+#include "tests/RunTool.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using TClockType = std::chrono::steady_clock;
-
-bool RunTool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 template <typename F> double SecondsPerRun(int runs, F f) {
     const auto start = TClockType::now();
@@ -70,7 +50,7 @@ int main() {
         {"Atmel Generic 8-bit (64 KB)", ft_atmel_generic8, 0x10000, ""},
         {"Binary", ft_binary, 0x40000, "-Binary"},
     };
-    const bool haveSrecCat = RunTool({"srec_cat", "-version"});
+    const bool haveSrecCat = RunTool({"srec_cat", "-version"}, "/dev/null");
     std::printf("%-32s %12s %12s %10s\n", "format", "ours ms", "srec_cat ms", "ratio");
     int result = 0;
     for (const TBenchCase& c : cases) {
@@ -91,7 +71,7 @@ int main() {
         double theirsSeconds = -1;
         if (haveSrecCat && *c.srecFormat)
             theirsSeconds = SecondsPerRun(5, [&] {
-                return RunTool({"srec_cat", ours, c.srecFormat, "-o", theirs, c.srecFormat});
+                return RunTool({"srec_cat", ours, c.srecFormat, "-o", theirs, c.srecFormat}, "/dev/null");
             });
 
         if (mine < 0) {

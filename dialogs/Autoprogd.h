@@ -5,8 +5,6 @@
 
 #include <QDialog>
 
-#include <cstdint>
-
 class QComboBox;
 class QListWidget;
 class QPushButton;

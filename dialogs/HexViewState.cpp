@@ -13,6 +13,7 @@ void THexViewState::SetGeometry(const THexGeometry& geometry, int clientHeight) 
     Geo = geometry;
     VL = Geo.VisibleLast(clientHeight);
     Scroll = std::clamp<std::int64_t>(Scroll, 0, ScrollMax());
+    Top = std::clamp<std::int64_t>(Top, 0, ScrollMax());
 }
 
 std::int64_t THexViewState::ScrollMax() const {
@@ -101,9 +102,10 @@ bool THexViewState::ScrollTo(TScrollCode code, std::int64_t position, bool keep)
     if (!keep) {
         Top = Scroll;
         const std::int64_t line = Cursor / 16;
+        // A cursor still in view stays where it is, also on the last line shown.
         if (line < Top)
             MoveTo(Top * 16);
-        else if (line >= Top + VL)
+        else if (line > Top + VL)
             MoveTo((Top + VL) * 16);
     }
     ShowPendingValue();
@@ -165,8 +167,9 @@ void THexViewState::EditKey(THexKey key) {
 }
 
 // After every handled key: keep the cursor's line in view, resolve what is pending, follow with the thumb.
+// The top line keeps the scroll bar's limit, so near the end the cursor's line shows further down.
 void THexViewState::KeyTail() {
-    if (Top * 16 > Cursor || Cursor > (VL + Top) * 16) Top = Cursor / 16;
+    if (Top * 16 > Cursor || Cursor > (VL + Top) * 16) Top = std::min(Cursor / 16, ScrollMax());
     MoveTo(Cursor);
     Scroll = std::min(Cursor / 16, ScrollMax());
     ShowPendingValue();

@@ -2,6 +2,7 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/CheckSumBox.h"
 #include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/StatusPanel.h"
@@ -41,7 +42,9 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateStatusBar();
     CreateActions();
     CreateFileDialogs();
+    CreateProjectForms();
     FormCreate();
+    CheckSumBox = new TCheckSumBox(this);
     CreateSerialNum();
 }
 

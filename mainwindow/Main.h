@@ -3,7 +3,8 @@
 // runs in. Its definitions are split by area: Main.cpp (the form), MainFrame.cpp (frame and failure
 // reporting), MainStatus.cpp (status line, blink and log), MainActions.cpp (command table and menus),
 // MainHost.cpp (the drivers' host), MainStartup.cpp (start-up, environment and close), MainSwitch.cpp
-// (hardware and device switching), MainFiles.cpp (buffer files, pages and caption).
+// (hardware and device switching), MainFiles.cpp (buffer files, pages and caption), MainProjects.cpp
+// (project files and the import of old projects).
 
 #include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/Prompts.h"
@@ -38,8 +39,10 @@ class QTimer;
 class QToolButton;
 class TAutoProgramDialog;
 class TBaseFuseForm;
+class TCheckSumBox;
 class TDevice;
 class TForm2;
+class TLoadConfigForm;
 class TSerialNum;
 class THexWindow;
 class TStatusPanel;
@@ -268,6 +271,49 @@ public:
     QAction* PopUpWarnings1 = nullptr;
     QAction* FuseWarnings1 = nullptr;
     TFileDialog StatusSave;
+
+    // Checksums (MainChecksums.cpp): the dialog lives with the window; the command shows it for the
+    // buffers of the two views and needs a flash buffer.
+    TCheckSumBox* CheckSumBox = nullptr;
+    void ViewCheckSumExecute();
+    bool ViewCheckSumUpdate();
+
+    // Project files (MainProjects.cpp). A project is checked whole before anything is applied: a
+    // malformed one is refused with what is wrong and changes nothing. The load is true when every
+    // image file it names loaded; otherwise it ends by naming the files that did not.
+    bool LoadProjectFile(const std::string& fileName);
+    void SaveProjectFile(const std::string& fileName);
+    void LoadWorkSpaceExecute();
+    void SaveWorkspaceExecute();
+    void ImportoldHalvexprojects1Click();
+    bool ProjectLoadUpdate();
+    bool SaveWorkspaceUpdate();
+    // The project file last loaded or saved, or the registry path of the last import.
+    const std::string& ProjectPath() const { return FProjectPath; }
+    // The image loads of Load Flash and Load EEPROM after their dialog; false when the file did not load.
+    bool LoadFlashFile(const std::string& fileName);
+    bool LoadEEPROMFile(const std::string& fileName);
+
+    TLoadConfigForm* LoadConfigForm = nullptr;
+    TFileDialog OpenDialog1;
+    TFileDialog SaveDialog1;
+    QAction* HardwareDiagnostics1 = nullptr; // hidden; only project files set and keep its check
+
+private:
+    struct TProjectValues; // a project's values, checked
+    void CreateProjectForms();
+    // `whole`: also the values only a project file applies (serial numbering, speed, diagnostics).
+    TProjectValues CheckedProjectValues(const TISPSettings& store, const std::string& origin,
+                                        bool whole) const;
+    void ApplyFuseValues(const TProjectValues& values);
+    void ConnectProject(bool saveSettings);
+    bool EndProjectLoad(const std::vector<std::string>& notLoaded);
+    // The import loads text formats only, silently; false when the file did not load.
+    bool ImportFlashFile(const std::string& fileName);
+    bool ImportEEPROMFile(const std::string& fileName);
+    bool LoadBufferFile(const TBufferSide& side, const std::string& fileName);
+    bool ImportBufferFile(const TBufferSide& side, const std::string& fileName);
+    std::string FProjectPath;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -205,32 +205,70 @@ void TMain::LoadBuffer(const TBufferSide& side) {
     SetWaitCursor(true);
     TFileDialog& dialog = this->*side.Dialog;
     if (Prompts().OpenFileName(dialog)) {
-        const std::string fileName = dialog.FileName;
-        THexList& buffer = (*Project).*side.Buffer;
         std::error_code error;
-        if (!std::filesystem::exists(fileName, error)) {
+        if (!std::filesystem::exists(dialog.FileName, error))
             FailOp(side.LoadMissing, "");
-        } else if (TFileLoader::DetectFileType(fileName) > 0) {
-            if (TFileLoader::LoadFromFile(fileName, buffer, 0) != lr_loaded) {
-                FailOp(side.LoadBadText, "");
-                buffer.MarkAllFailed();
-            } else {
-                EndOp(side.LoadedText + TFileLoader::FileTypeName(TFileLoader::DetectFileType(fileName)) +
-                          ")",
-                      "");
-            }
-            ShowLoaded(side, fileName);
-        } else if (TFileLoader::LoadBinaryFile(fileName, buffer) != lr_loaded) {
-            // The old image stays, shown as failed; caption and view position are kept.
-            FailOp(BinaryTooLarge, "");
-            buffer.MarkAllFailed();
-            (this->*side.Viewer)->update();
-        } else {
-            EndOp(BinaryLoaded, "");
-            ShowLoaded(side, fileName);
-        }
+        else
+            LoadBufferFile(side, dialog.FileName);
     }
     SetWaitCursor(false);
+}
+
+bool TMain::LoadBufferFile(const TBufferSide& side, const std::string& fileName) {
+    if (side.PageFirst) ShowView(side);
+    THexList& buffer = (*Project).*side.Buffer;
+    if (TFileLoader::DetectFileType(fileName) > 0) {
+        const bool loaded = TFileLoader::LoadFromFile(fileName, buffer, 0) == lr_loaded;
+        if (!loaded) {
+            FailOp(side.LoadBadText, "");
+            buffer.MarkAllFailed();
+        } else {
+            EndOp(side.LoadedText + TFileLoader::FileTypeName(TFileLoader::DetectFileType(fileName)) + ")",
+                  "");
+        }
+        ShowLoaded(side, fileName);
+        return loaded;
+    }
+    if (TFileLoader::LoadBinaryFile(fileName, buffer) != lr_loaded) {
+        // The old image stays, shown as failed; caption and view position are kept.
+        FailOp(BinaryTooLarge, "");
+        buffer.MarkAllFailed();
+        (this->*side.Viewer)->update();
+        return false;
+    }
+    EndOp(BinaryLoaded, "");
+    ShowLoaded(side, fileName);
+    return true;
+}
+
+bool TMain::LoadFlashFile(const std::string& fileName) {
+    return LoadBufferFile(FlashSide, fileName);
+}
+
+bool TMain::LoadEEPROMFile(const std::string& fileName) {
+    return LoadBufferFile(EEPROMSide, fileName);
+}
+
+// Old projects name text files only: a binary one is refused in a box. A text that does not load
+// whole is shown as failed rather than passed off as loaded.
+bool TMain::ImportBufferFile(const TBufferSide& side, const std::string& fileName) {
+    THexList& buffer = (*Project).*side.Buffer;
+    if (TFileLoader::DetectFileType(fileName) <= 0) {
+        Prompts().Message(ProductName, side.CaptionPrefix + std::string("Could not open ") + fileName,
+                          TBoxIcon::Error);
+        return false;
+    }
+    const bool loaded = TFileLoader::LoadFromFile(fileName, buffer, 0) == lr_loaded;
+    if (!loaded) buffer.MarkAllFailed();
+    return loaded;
+}
+
+bool TMain::ImportFlashFile(const std::string& fileName) {
+    return ImportBufferFile(FlashSide, fileName);
+}
+
+bool TMain::ImportEEPROMFile(const std::string& fileName) {
+    return ImportBufferFile(EEPROMSide, fileName);
 }
 
 // Detects and loads the file the buffer was loaded from. A text reload that fails keeps the old

@@ -111,7 +111,10 @@ void TMain::LoadCommandLineProject() {
         return;
     }
     StartOp("Loading Workspace", "");
-    FailOp("Project files are not supported yet: " + *name + " was not loaded", "");
+    const bool complete = LoadProjectFile(*name);
+    FProjectPath = *name;
+    Programmer->SaveSettings();
+    if (complete) EndOp("Workspace loaded successfully", "");
 }
 
 void TMain::SaveEnvironment() {

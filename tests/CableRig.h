@@ -1,13 +1,15 @@
 #pragma once
 // The cable driver against the simulated cable and chip on a virtual clock, with a fake window
-// host and a port that records every pin write.
+// host and a port that records every pin write; and the same driver opened for memory operations.
 
+#include "FakeHost.h"
+#include "TracePort.h"
 #include "VirtualClockScope.h"
 
 #include "model/DeviceObj.h"
+#include "model/HexList.h"
 #include "model/ISPSettings.h"
 #include "platform/SimPort.h"
-#include "programmer/DriverHost.h"
 #include "programmer/Hardware.h"
 #include "programmer/ispupdate.h"
 #include "sim/SimCable.h"
@@ -15,88 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
-
-// The window as the drivers see it: the status log, event passes and a scripted setup dialog.
-class TFakeHost : public TDriverHost {
-public:
-    void AddLogLine(const std::string& line) override { Log.push_back(line); }
-    void ClearLog() override { Log.clear(); }
-    void ProcessMessages() override { ++MessagePasses; }
-    bool FuseWarnings() const override { return Fuse; }
-    void SetFuseWarnings(bool on) override { Fuse = on; }
-    bool PopUpWarnings() const override { return PopUp; }
-    void SetPopUpWarnings(bool on) override { PopUp = on; }
-    bool RunSetupDialog(TSetupValues& values) override {
-        Shown = values;
-        if (Entries) values = *Entries;
-        return Ok;
-    }
-    void ShowInformation(const std::string&, const std::string&, const std::vector<std::string>&) override {}
-    void ShowMessage(const std::string&) override {}
-
-    std::vector<std::string> Log;
-    long MessagePasses = 0;
-    bool Fuse = false;
-    bool PopUp = false;
-    std::optional<TSetupValues> Shown;   // what the dialog was opened with
-    bool Ok = false;                     // the button that closes it
-    std::optional<TSetupValues> Entries; // what the user leaves in it; nothing: as shown
-};
-
-struct TPinWrite {
-    std::uint64_t TimeNs;
-    int Pin;
-    bool Level;
-};
-
-// A simulated port seen through a recorder: every pin write with its time. It can also stand for
-// a port without the mode register, or for one where the target answers in one port mode only.
-class TTracePort : public TLptPort {
-public:
-    explicit TTracePort(TSimPort& port) : Port(port) {}
-
-    void SetActive(int instance) override { Port.SetActive(instance); }
-    int Active() const override { return Port.Active(); }
-    int NumLPTs() const override { return Port.NumLPTs(); }
-    void SetCurrentLPT(int n) override { Port.SetCurrentLPT(n); }
-    int CurrentLPT() const override { return Port.CurrentLPT(); }
-    std::uint32_t BasePortAddress() const override { return Port.BasePortAddress(); }
-    void SetPin(int n, bool level) override {
-        Port.SetPin(n, level);
-        Writes.push_back({Clock().NowNs(), n, level});
-    }
-    bool Pin(int n) override {
-        const bool level = Port.Pin(n);
-        if (n == TSimCable::kMiso && WorkingEcr && Port.EcrPort() != *WorkingEcr) return false;
-        return level;
-    }
-    void SetDataPort(std::uint8_t value) override { Port.SetDataPort(value); }
-    std::uint8_t EcrPort() override { return NoEcr ? 0 : Port.EcrPort(); }
-    void SetEcrPort(std::uint8_t value) override {
-        if (!NoEcr) Port.SetEcrPort(value);
-    }
-    void SetAcquired(bool acquired) override { Port.SetAcquired(acquired); }
-    bool Acquired() const override { return Port.Acquired(); }
-
-    // Writes of one pin, in order.
-    std::vector<TPinWrite> WritesOf(int pin) const {
-        std::vector<TPinWrite> result;
-        for (const TPinWrite& w : Writes)
-            if (w.Pin == pin) result.push_back(w);
-        return result;
-    }
-
-    TSimPort& Port;
-    std::vector<TPinWrite> Writes;
-    bool NoEcr = false;
-    std::optional<std::uint8_t> WorkingEcr; // MISO reads low in every other mode
-};
 
 class TCableRig {
 public:
+    static constexpr ProgrammerKind CableKind = 0x02;
+
     explicit TCableRig(const char* deviceName, std::uint32_t cpuMHz = 1000)
         : TCableRig(*FindChipDescription(deviceName), cpuMHz) {}
     // The device of the description's name on a chip made from it.
@@ -108,7 +37,7 @@ public:
         ResetDelay = 0;
         PartialWrite = false;
         CreateDeviceList();
-        Device = DeviceList->FindByName(description.Name, 0x02);
+        Device = DeviceList->FindByName(description.Name, CableKind);
         Sim.Attach(&Cable);
         LptDriver = &Trace;
         SetDriverHost(&Host);
@@ -134,12 +63,35 @@ public:
         return driver;
     }
 
+    static const TDevice* FindDevice(std::string_view name) {
+        CreateDeviceList();
+        const TDevice* device = DeviceList->FindByName(name, CableKind);
+        EXPECT_NE(device, nullptr) << name;
+        return device;
+    }
+    // The device the driver is bound to now.
+    const TDevice& Dev() const { return *Driver->Device; }
+
+    // A buffer of the device's flash or EEPROM size, erased.
+    THexList FlashBuffer() const { return Sized(static_cast<std::uint32_t>(Dev().FlashSize)); }
+    THexList EEPROMBuffer() const { return Sized(static_cast<std::uint32_t>(Dev().EEPROMSize)); }
+    static THexList Sized(std::uint32_t size) {
+        THexList b;
+        b.SetSize(size);
+        return b;
+    }
+
     std::uint64_t Now() { return ClockScope.Virtual.NowNs(); }
+    // The instructions received from `from` on (an index into the chip's log).
+    std::vector<TSimInstruction> LogFrom(std::size_t from) const {
+        return {Chip.Log().begin() + static_cast<std::ptrdiff_t>(from), Chip.Log().end()};
+    }
+    static bool IsEnable(const TInstructionBytes& b) { return b[0] == 0xAC && b[1] == 0x53; }
     // Programming-enable instructions the chip has received.
     int EnablesReceived() const {
         int n = 0;
         for (const TSimInstruction& i : Chip.Log())
-            if (i.Bytes[0] == 0xAC && i.Bytes[1] == 0x53) ++n;
+            if (IsEnable(i.Bytes)) ++n;
         return n;
     }
 
@@ -152,4 +104,20 @@ public:
     TISPSettings Settings;
     const TDevice* Device = nullptr;
     std::unique_ptr<THalvex> Driver;
+};
+
+// The driver opened straight on the simulated port, without the recorder (whole memories pass
+// through it), and in programming mode once, so that each operation's log starts with one enable.
+class TOpenCableRig : public TCableRig {
+public:
+    explicit TOpenCableRig(const char* deviceName) : TCableRig(deviceName) {
+        LptDriver = &Sim;
+        Driver->LoadSettings();
+        SpeedIndex = 0;
+        Driver->Open();
+        Driver->BeginOperation();
+    }
+    ~TOpenCableRig() { Driver->Close(); }
+    TOpenCableRig(const TOpenCableRig&) = delete;
+    TOpenCableRig& operator=(const TOpenCableRig&) = delete;
 };

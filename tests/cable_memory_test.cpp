@@ -1,4 +1,4 @@
-#include "SimCableRig.h"
+#include "CableRig.h"
 #include "model/hexfu.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ using TReports = std::vector<std::pair<std::int32_t, std::int32_t>>;
 constexpr std::uint64_t Ms = 1000000;
 
 bool IsEnable(const TInstructionBytes& b) {
-    return TSimCableRig::IsEnable(b);
+    return TCableRig::IsEnable(b);
 }
 bool IsFlashLoadOrWrite(const TInstructionBytes& b) {
     return b[0] == 0x40 || b[0] == 0x48 || b[0] == 0x4C;
@@ -32,7 +32,7 @@ void Fill(THexList& b, std::uint32_t from, std::uint32_t count) {
 
 // Data at the start, around the middle (the upper half on an extended part) and at the very end,
 // erased pages between.
-THexList FlashImage(TSimCableRig& rig) {
+THexList FlashImage(TOpenCableRig& rig) {
     THexList b = rig.FlashBuffer();
     const std::uint32_t size = b.Size();
     Fill(b, 0, 300);
@@ -41,7 +41,7 @@ THexList FlashImage(TSimCableRig& rig) {
     return b;
 }
 
-THexList EEPROMImage(TSimCableRig& rig) {
+THexList EEPROMImage(TOpenCableRig& rig) {
     THexList b = rig.EEPROMBuffer();
     Fill(b, 0, 40);
     Fill(b, b.Size() - 8, 8);
@@ -113,7 +113,7 @@ TInstructionBytes Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::
 class CableMemoryRoundTrip : public testing::TestWithParam<const char*> {};
 
 TEST_P(CableMemoryRoundTrip, EraseProgramVerifyAndReadBack) {
-    TSimCableRig rig(GetParam());
+    TOpenCableRig rig(GetParam());
     // The table gives ATtiny12 5 ms for an EEPROM byte, below its data sheet's 9 to 20 ms: writes
     // that outrun the polling are lost on the part. Use the data sheet's worst case.
     if (rig.Dev().Name == "ATtiny12") rig.Driver->EEPROMTimeOverride = 20;
@@ -128,7 +128,7 @@ TEST_P(CableMemoryRoundTrip, EraseProgramVerifyAndReadBack) {
     const std::size_t readFrom = rig.Chip.Log().size();
     rig.Driver->ReadFlash(flashBack);
     ExpectEqualImages(flashBack, flash, ps_read);
-    if (rig.Dev().HasFeature(TSimCableRig::CableKind, dfExtendedAddress))
+    if (rig.Dev().HasFeature(TCableRig::CableKind, dfExtendedAddress))
         ExpectExtendedAddressReads(rig.LogFrom(readFrom), flash.Size());
     EXPECT_TRUE(std::equal(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), flash.DataPtr(0, flash.Size())));
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, CableMemoryRoundTrip,
                                          "ATmega103", "ATmega128", "ATmega2560"));
 
 TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
-    TSimCableRig rig("ATmega8");
+    TOpenCableRig rig("ATmega8");
     rig.Chip.Flash()[5] = 0x00;
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ChipErase();
@@ -166,7 +166,7 @@ TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
 }
 
 TEST(CableMemory, ProgressReports) {
-    TSimCableRig rig("ATmega8");
+    TOpenCableRig rig("ATmega8");
     TReports reports;
     rig.Driver->SetOnProgress([&](std::int32_t p, std::int32_t m) { reports.emplace_back(p, m); });
 
@@ -205,7 +205,7 @@ TEST(CableMemory, ProgressReports) {
 
 TEST(CableMemory, ErasedFlashImageWritesNothing) {
     {
-        TSimCableRig rig("ATmega8");
+        TOpenCableRig rig("ATmega8");
         TReports reports;
         rig.Driver->SetOnProgress([&](std::int32_t p, std::int32_t m) { reports.emplace_back(p, m); });
         const std::size_t from = rig.Chip.Log().size();
@@ -216,7 +216,7 @@ TEST(CableMemory, ErasedFlashImageWritesNothing) {
             EXPECT_FALSE(IsFlashLoadOrWrite(i.Bytes));
     }
     {
-        TSimCableRig rig("AT90S1200");
+        TOpenCableRig rig("AT90S1200");
         TReports reports;
         rig.Driver->SetOnProgress([&](std::int32_t p, std::int32_t m) { reports.emplace_back(p, m); });
         const std::size_t from = rig.Chip.Log().size();
@@ -231,7 +231,7 @@ TEST(CableMemory, ErasedFlashImageWritesNothing) {
 }
 
 TEST(CableMemory, ExtendedAddressPrecedesEveryPageAbove128K) {
-    TSimCableRig rig("ATmega2560");
+    TOpenCableRig rig("ATmega2560");
     THexList image = rig.FlashBuffer();
     Fill(image, 0x00000, 256);
     Fill(image, 0x20000, 256);
@@ -258,7 +258,7 @@ TEST(CableMemory, ExtendedAddressPrecedesEveryPageAbove128K) {
 TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
     for (const char* name : {"ATmega8", "ATtiny13"}) {
         SCOPED_TRACE(name);
-        TSimCableRig rig(name);
+        TOpenCableRig rig(name);
         const std::uint32_t pageSize = static_cast<std::uint32_t>(rig.Dev().FlashPageSize);
         THexList image = rig.FlashBuffer();
         const std::uint32_t page = 3 * pageSize;
@@ -276,7 +276,7 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
         EXPECT_EQ(log[1 + pageSize].Bytes,
                   Bytes(0x4C, static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0xFF));
         // No polling after a page write: the page delay in full, DefaultFlashDelay x 5 ms.
-        const std::uint64_t wait = rig.Time.Virtual.NowNs() - log.back().TimeNs;
+        const std::uint64_t wait = rig.Now() - log.back().TimeNs;
         EXPECT_GE(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms);
         EXPECT_LT(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms + Ms / 10);
         EXPECT_EQ(rig.Driver->FlashTimeOverride, 0);
@@ -285,7 +285,7 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
 }
 
 TEST(CableMemory, NoPollValuesWaitTheFullFlashDelay) {
-    TSimCableRig rig("AT90S2313");
+    TOpenCableRig rig("AT90S2313");
     THexList image = rig.FlashBuffer();
     image.SetValue(0, 0x7F);
     image.SetValue(1, 0x12);
@@ -309,7 +309,7 @@ TEST(CableMemory, NoPollValuesWaitTheFullFlashDelay) {
     EXPECT_GT(i, 4u);
     ASSERT_EQ(log.size(), i + 1);
     EXPECT_EQ(log[i].Bytes, Bytes(0x40, 0x00, 0x01, 0x80));
-    EXPECT_GE(rig.Time.Virtual.NowNs() - log[i].TimeNs, 45 * Ms);
+    EXPECT_GE(rig.Now() - log[i].TimeNs, 45 * Ms);
     EXPECT_EQ(rig.Chip.Flash()[1], 0x12);
     EXPECT_EQ(Violations(rig.Chip), "");
 }
@@ -318,7 +318,7 @@ TEST(CableMemory, NoPollValuesWaitTheFullFlashDelay) {
 // byte-wise part waits 10 us first, until a write completes; paged parts never wait before a read.
 TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
     constexpr std::uint64_t Us = 1000;
-    const auto readGap = [](TSimCableRig& rig) {
+    const auto readGap = [](TOpenCableRig& rig) {
         THexList back = rig.FlashBuffer();
         const std::size_t from = rig.Chip.Log().size();
         rig.Driver->ReadFlash(back);
@@ -332,7 +332,7 @@ TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
     } cases[] = {{"AT90S2313", false, 10 * Us}, {"AT90S2313", true, 10 * Us}, {"ATtiny13", true, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Device << (c.Eeprom ? " EEPROM" : " flash"));
-        TSimCableRig rig(c.Device);
+        TOpenCableRig rig(c.Device);
         const std::uint64_t idle = readGap(rig);
         THexList blank = c.Eeprom ? rig.EEPROMBuffer() : rig.FlashBuffer();
         if (c.Eeprom)
@@ -355,12 +355,12 @@ TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
 // The device's default applies only while the override is 0 and is never stored in it, so a
 // device chosen later gets its own default.
 TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
-    TSimCableRig rig("AT90S2313");
+    TOpenCableRig rig("AT90S2313");
     THexList image = rig.FlashBuffer();
     image.SetValue(0, 0x7F);
     auto waitAfterWrite = [&] {
         rig.Driver->ProgramFlash(image);
-        return rig.Time.Virtual.NowNs() - rig.Chip.Log().back().TimeNs;
+        return rig.Now() - rig.Chip.Log().back().TimeNs;
     };
     struct TCase {
         const char* Device;
@@ -371,7 +371,7 @@ TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
     for (const TCase& c : {TCase{"AT90S2313", 0, 45}, TCase{"ATtiny12", 0, 25}, TCase{"ATtiny12", 2, 10},
                            TCase{"AT90S2313", 0, 45}}) {
         SCOPED_TRACE(c.Device);
-        rig.Driver->SetDevice(TSimCableRig::Device(c.Device));
+        rig.Driver->SetDevice(TCableRig::FindDevice(c.Device));
         rig.Driver->FlashTimeOverride = c.Override;
         const std::uint64_t wait = waitAfterWrite();
         EXPECT_GE(wait, c.WaitMs * Ms);
@@ -382,7 +382,7 @@ TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
 }
 
 TEST(CableMemory, EEPROMBlankBytes) {
-    TSimCableRig rig("ATmega8");
+    TOpenCableRig rig("ATmega8");
     rig.Chip.Eeprom()[0] = 0x00;
     rig.Chip.Eeprom()[2] = 0x5A;
     THexList image = rig.EEPROMBuffer();
@@ -421,7 +421,7 @@ TEST(CableMemory, EEPROMBlankBytes) {
 }
 
 TEST(CableMemory, FlashVerifyFailures) {
-    TSimCableRig rig("ATmega8");
+    TOpenCableRig rig("ATmega8");
     THexList image = FlashImage(rig);
     rig.Driver->ProgramFlash(image);
     const std::uint32_t flipped[] = {0x0010, 0x0FFB, 0x1FFF};
@@ -445,7 +445,7 @@ TEST(CableMemory, FlashVerifyFailures) {
 TEST(CableMemory, EEPROMVerifyFailures) {
     for (bool logFails : {false, true}) {
         SCOPED_TRACE(logFails);
-        TSimCableRig rig("ATmega8");
+        TOpenCableRig rig("ATmega8");
         THexList image = EEPROMImage(rig);
         rig.Driver->ProgramEEPROM(image);
         const std::uint32_t flipped[] = {0x000, 0x0AB, 0x1FF};
@@ -474,7 +474,7 @@ TEST(CableMemory, EEPROMVerifyFailures) {
 
 TEST(CableMemory, AbortFromTheProgressCallbackStopsTheWrite) {
     {
-        TSimCableRig rig("ATmega128");
+        TOpenCableRig rig("ATmega128");
         THexList image = rig.FlashBuffer();
         Fill(image, 0, 10 * 256);
         rig.Driver->SetOnProgress([](std::int32_t p, std::int32_t m) {
@@ -488,7 +488,7 @@ TEST(CableMemory, AbortFromTheProgressCallbackStopsTheWrite) {
         ExpectStatuses(image, ps_normal);
     }
     {
-        TSimCableRig rig("ATmega8");
+        TOpenCableRig rig("ATmega8");
         THexList image = EEPROMImage(rig);
         rig.Driver->SetOnProgress([](std::int32_t p, std::int32_t) {
             if (p == 20) throw EAbortOp("Operation Aborted");

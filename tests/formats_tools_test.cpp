@@ -2,17 +2,14 @@
 // bytes they were made from, and the files we write read back through srec_cat, which verifies
 // every checksum. Contents are compared, never texts.
 
+#include "RunTool.h"
 #include "formats/FileLoader.h"
 #include "formats_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <unistd.h>
 
 using namespace formats_test;
 
@@ -39,25 +36,6 @@ std::string MissingTool(const std::string& tool) {
     const char* ci = std::getenv("CI");
     if (ci && std::string(ci) == "true") ADD_FAILURE() << tool << " is missing under CI";
     return "SKIPPED: " + tool + " is not installed (scripts/deps installs it)";
-}
-
-// Runs the tool with an argument vector (no shell), its output going to `log`; true on exit code 0.
-bool RunTool(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string RawImage(const THexList& b) {

@@ -1,47 +1,15 @@
 #pragma once
-// What the device-command suites share: prompts that record every box, a window on the virtual
-// clock with its registry in a temporary folder, and readers for the status log and the actions.
+// What the device-command suites share: the window rig with the cable hardware registered and the
+// window created at once (no question answered: every one is No), and readers for the actions.
 
-#include "dialogs/QtText.h"
-#include "mainwindow/Main.h"
-#include "model/DeviceObj.h"
-#include "platform/Clock.h"
+#include "WindowRig.h"
 #include "programmer/Hardware.h"
 #include "programmer/ispupdate.h"
-#include "tests/TempFolder.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QListWidget>
 
-#include <memory>
 #include <string>
 #include <vector>
-
-// Records every box; every question is answered No.
-class TRecordedPrompts : public TPrompts {
-public:
-    struct TBox {
-        std::string Caption;
-        std::string Text;
-        TBoxIcon Icon;
-    };
-
-    void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override {
-        Boxes.push_back({caption, text, icon});
-    }
-    bool Confirm(const std::string&, const std::string& text, TBoxButtons, TBoxIcon) override {
-        Questions.push_back(text);
-        return false;
-    }
-    bool InputText(const std::string&, const std::string&, std::string&) override { return false; }
-    bool OpenFileName(TFileDialog&) override { return false; }
-    bool SaveFileName(TFileDialog&) override { return false; }
-    void Beep() override {}
-
-    std::vector<TBox> Boxes;
-    std::vector<std::string> Questions;
-};
 
 // The device commands in the order of the Device and View menus.
 inline const std::vector<std::string> CommandNames = {
@@ -49,22 +17,17 @@ inline const std::vector<std::string> CommandNames = {
     "ReadFlash",   "ReadEEPROM",   "ReadLockBits",  "ReadFuses",         "ReadCal",
     "VerifyFlash", "Verifyeeprom", "DeviceRun",     "ProgrammerOptions", "ProgrammerStatus"};
 
-class CommandsTest : public TempFolderTest {
+class CommandsTest : public WindowRig {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        CreateDeviceList();
+        WindowRig::SetUp();
         RegisterHalvexHardware();
-        SetClock(&VirtualClock);
-        SetPrompts(&Script);
         Window = std::make_unique<TMain>();
     }
     void TearDown() override {
         Window.reset();
-        SetPrompts(nullptr);
-        SetClock(nullptr);
         FreeHardwareList();
-        TempFolderTest::TearDown();
+        WindowRig::TearDown();
     }
 
     QAction* Action(const std::string& name) const {
@@ -82,20 +45,4 @@ protected:
             if (Action(name)->isEnabled()) enabled.push_back(name);
         return enabled;
     }
-
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        for (int i = 0; i < Window->ListBox1->count(); ++i)
-            lines.push_back(FromQ(Window->ListBox1->item(i)->text()));
-        return lines;
-    }
-    std::string LastLog() const {
-        const std::vector<std::string> lines = Log();
-        return lines.empty() ? std::string() : lines.back();
-    }
-    std::string Hint() const { return FromQ(Window->HintLabel->text()); }
-
-    TVirtualClock VirtualClock;
-    TRecordedPrompts Script;
-    std::unique_ptr<TMain> Window;
 };

@@ -1,15 +1,8 @@
 #pragma once
-// The main window started as the program starts it: the cable hardware registered, the simulated
-// port with its cable and chip (WENDRIX_LPT), the virtual clock, a registry in a fresh folder and
-// scripted prompts.
+// The main window started as the program starts it: the window rig with the cable hardware
+// registered and the simulated port with its cable and chip (WENDRIX_LPT).
 
-#include "ScriptedPrompts.h"
-#include "TempFolder.h"
-#include "VirtualClockScope.h"
-#include "dialogs/Advert.h"
-#include "dialogs/QtText.h"
-#include "mainwindow/Main.h"
-#include "model/DeviceObj.h"
+#include "WindowRig.h"
 #include "model/ISPDefs.h"
 #include "platform/RegIniFile.h"
 #include "programmer/Hardware.h"
@@ -18,7 +11,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -27,23 +19,20 @@
 #include <string>
 #include <vector>
 
-class MainWindowRig : public TempFolderTest {
+class MainWindowRig : public WindowRig {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        CreateDeviceList();
+        WindowRig::SetUp();
         ASSERT_EQ(::setenv("WENDRIX_LPT", "sim", 1), 0);
         CreateLptDriver();
         RegisterHalvexHardware();
-        SetPrompts(&Script);
     }
     void TearDown() override {
         Window.reset();
-        SetPrompts(nullptr);
         FreeHardwareList();
         FreeLptDriver();
         ::unsetenv("WENDRIX_LPT");
-        TempFolderTest::TearDown();
+        WindowRig::TearDown();
     }
 
     static std::string EnvironmentKey() { return RegistryRoot + "\\GLOBAL"; }
@@ -88,21 +77,7 @@ protected:
         emit selector->activated(index);
     }
 
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        for (int i = 0; i < Window->ListBox1->count(); ++i)
-            lines.push_back(FromQ(Window->ListBox1->item(i)->text()));
-        return lines;
-    }
-    std::string LastLog() const {
-        const std::vector<std::string> lines = Log();
-        return lines.empty() ? std::string() : lines.back();
-    }
     std::string Selected(const QComboBox* selector) const { return FromQ(selector->currentText()); }
-
-    TVirtualClockScope Time;
-    TScriptedPrompts Script;
-    std::unique_ptr<TMain> Window;
 };
 
 // The report a start-up or a selector change ends with, up to the elapsed time.

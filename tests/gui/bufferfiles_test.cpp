@@ -1,6 +1,5 @@
 #include "MainWindowRig.h"
 
-#include "dialogs/Advert.h"
 
 #include "dialogs/HexWindow.h"
 #include "formats/FileLoader.h"
@@ -115,10 +114,7 @@ protected:
     }
     void ShowActive() {
         // The start-up advert steps aside, so the keys reach the window.
-        Window->Form2->hide();
-        Window->hide();
-        Window->show();
-        QCoreApplication::processEvents();
+        PutAdvertAside();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }

@@ -3,7 +3,6 @@
 
 #include "CommandsFixture.h"
 
-#include "dialogs/Advert.h"
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
 #include "platform/SimPort.h"
@@ -32,7 +31,7 @@ protected:
 
     // Starts the window as the program does, then picks `device`, the chip on the cable.
     void Start(const std::string& device) {
-        Chip.emplace(*FindChipDescription(device), VirtualClock);
+        Chip.emplace(*FindChipDescription(device), Time.Virtual);
         Cable.emplace(&*Chip);
         Port.Attach(&*Cable);
         LptDriver = &Port;
@@ -41,10 +40,7 @@ protected:
         ASSERT_NE(Window->Programmer, nullptr);
         // The start-up advert steps aside, so the keys reach the window.
         ASSERT_NE(Window->Form2, nullptr);
-        Window->Form2->hide();
-        Window->hide();
-        Window->show();
-        QCoreApplication::processEvents();
+        PutAdvertAside();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         Window->Dispatch([&] {

@@ -32,11 +32,12 @@ void ShowWithLines(THexWindow& window, int lines) {
 }
 
 struct TStep {
-    enum { Key, Type, ClickHex, ClickAscii } kind;
+    enum { Key, Type, ClickHex, ClickAscii, ScrollBar } kind;
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     const char* text = "";
     int line = 0, column = 0;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
 };
 TStep Key(Qt::Key key) {
     return {TStep::Key, key};
@@ -56,6 +57,9 @@ TStep ClickHex(int line, int cell) {
 TStep ClickAscii(int line, int column) {
     return {TStep::ClickAscii, Qt::Key_unknown, Qt::NoModifier, "", line, column};
 }
+TStep ScrollBar(QAbstractSlider::SliderAction action) {
+    return {TStep::ScrollBar, Qt::Key_unknown, Qt::NoModifier, "", 0, 0, action};
+}
 
 void Apply(THexWindow& window, const TStep& step) {
     const THexGeometry& g = window.View().Geometry();
@@ -74,6 +78,9 @@ void Apply(THexWindow& window, const TStep& step) {
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
                           QPoint(g.AsciiX(step.column) + 1, g.LineY(step.line) + 1));
         break;
+    case TStep::ScrollBar:
+        window.findChild<QScrollBar*>()->triggerAction(step.action);
+        break;
     }
 }
 
@@ -90,7 +97,41 @@ TEST(HexWindow, KeySequencesMoveTheCursorAndLandEditsWhereTyped) {
         TProgStatus status;
     };
     const Case cases[] = {
-        {"ctrl+end", 64, {Ctrl(Qt::Key_End)}, 0x3F, 3, 0, 0x00, ps_verified},
+        // The top line stops where the last line shows at the bottom, as for the scroll bar.
+        {"ctrl+end", 64, {Ctrl(Qt::Key_End)}, 0x3F, 0, 0, 0x00, ps_verified},
+        {"ctrl+end, more lines than shown", 256, {Ctrl(Qt::Key_End)}, 0xFF, 12, 0, 0x00, ps_verified},
+        {"ctrl+down at the end",
+         256,
+         {Ctrl(Qt::Key_End), Ctrl(Qt::Key_Down)},
+         0xFF,
+         12,
+         0,
+         0x00,
+         ps_verified},
+        {"scroll bar down at the end",
+         256,
+         {Ctrl(Qt::Key_End), ScrollBar(QAbstractSlider::SliderSingleStepAdd)},
+         0xFF,
+         12,
+         0,
+         0x00,
+         ps_verified},
+        {"ctrl+up from the end moves one line",
+         256,
+         {Ctrl(Qt::Key_End), Ctrl(Qt::Key_Up)},
+         0xE0,
+         11,
+         0,
+         0x00,
+         ps_verified},
+        {"scroll bar up from the end moves one line",
+         256,
+         {Ctrl(Qt::Key_End), ScrollBar(QAbstractSlider::SliderSingleStepSub)},
+         0xE0,
+         11,
+         0,
+         0x00,
+         ps_verified},
         {"end of line", 64, {Key(Qt::Key_Right), Key(Qt::Key_End)}, 0x0F, 0, 0, 0x00, ps_verified},
         {"ctrl+home",
          64,
@@ -113,7 +154,7 @@ TEST(HexWindow, KeySequencesMoveTheCursorAndLandEditsWhereTyped) {
          256,
          {Ctrl(Qt::Key_End), Key(Qt::Key_Up), Key(Qt::Key_PageDown)},
          0xFF,
-         0x0E,
+         12,
          0,
          0x00,
          ps_verified},
@@ -305,6 +346,13 @@ TEST(HexWindow, TheScrollBarDrivesTheView) {
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(window.View().TopLine(), 11);
     EXPECT_EQ(bar->value(), 11);
+
+    // A taller view lowers the limit, and the top line follows it.
+    Apply(window, Ctrl(Qt::Key_End));
+    ShowWithLines(window, 2 * ShownLines);
+    EXPECT_EQ(bar->maximum(), 8);
+    EXPECT_EQ(window.View().TopLine(), 8);
+    EXPECT_EQ(window.View().CursorAddress(), 0xFF);
 
     THexList small;
     FillVerified(small, 64);

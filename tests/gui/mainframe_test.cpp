@@ -1,11 +1,5 @@
-#include "ScriptedPrompts.h"
-#include "TempFolder.h"
-#include "dialogs/Advert.h"
-#include "dialogs/QtText.h"
-#include "mainwindow/Main.h"
+#include "WindowRig.h"
 #include "mainwindow/StatusPanel.h"
-#include "model/DeviceObj.h"
-#include "platform/Clock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,20 +59,11 @@ public:
     std::vector<std::string> Calls;
 };
 
-class MainFrame : public TempFolderTest {
+class MainFrame : public WindowRig {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        CreateDeviceList();
-        SetClock(&VirtualClock);
-        SetPrompts(&Script);
+        WindowRig::SetUp();
         Window = std::make_unique<TMain>();
-    }
-    void TearDown() override {
-        Window.reset();
-        SetPrompts(nullptr);
-        SetClock(nullptr);
-        TempFolderTest::TearDown();
     }
 
     // Shows the window and lets its deferred start-up run, which stops after the advert here (no
@@ -88,11 +73,7 @@ protected:
         Window->show();
         QCoreApplication::processEvents();
         ASSERT_NE(Window->Form2, nullptr);
-        Window->Form2->hide();
-        // Shown again, the window takes the activation back from the advert.
-        Window->hide();
-        Window->show();
-        QCoreApplication::processEvents();
+        PutAdvertAside();
         Window->ClearStatus1Click();
         Script.Boxes.clear();
         Script.Beeps = 0;
@@ -109,14 +90,7 @@ protected:
         return fake;
     }
 
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        for (int i = 0; i < Window->ListBox1->count(); ++i)
-            lines.push_back(FromQ(Window->ListBox1->item(i)->text()));
-        return lines;
-    }
-    std::string Hint() const { return FromQ(Window->HintLabel->text()); }
-    void AdvanceMs(std::uint64_t ms) { VirtualClock.Advance(ms * 1000000); }
+    void AdvanceMs(std::uint64_t ms) { Time.Virtual.Advance(ms * 1000000); }
 
     void ExpectIdle() const {
         EXPECT_FALSE(Window->Busy());
@@ -128,10 +102,6 @@ protected:
         EXPECT_EQ(FromQ(Window->LMDProgress1->format()), "Ready...");
         EXPECT_EQ(Window->LMDProgress1->value(), 0);
     }
-
-    TVirtualClock VirtualClock;
-    TScriptedPrompts Script;
-    std::unique_ptr<TMain> Window;
 };
 
 } // namespace

@@ -99,16 +99,17 @@ TEST_F(MainStartup, ACommandLineArgumentNamesAProjectOnlyWhenItBeginsWithProject
     WriteText(existing, "[PROJECT]\r\n");
     std::filesystem::create_directory(PathOf("jobs"));
     const std::string notFound = "Project file specified in commandline not found!";
-    const std::string unsupported = "Project files are not supported yet: " + existing + " was not loaded";
+    const std::string loaded = "Workspace loaded successfully - ";
     struct TCase {
         std::string Argument;
         std::string Error; // empty: no error
+        bool Loads = false;
     };
     const TCase cases[] = {
         {"PROJECT=" + PathOf("missing.prj"), notFound},
         {"project=" + PathOf("missing.prj"), notFound},
         // The name keeps its letter case: upper-cased it would name no file.
-        {"Project=" + existing, unsupported},
+        {"Project=" + existing, "", true},
         {"PROJECT=" + PathOf("jobs"), notFound},
         {"PROJECT=", notFound},
         {"/x", ""},
@@ -122,12 +123,19 @@ TEST_F(MainStartup, ACommandLineArgumentNamesAProjectOnlyWhenItBeginsWithProject
         ASSERT_GE(log.size(), 2u);
         // The project load reads the signature itself, so the start-up does not.
         EXPECT_TRUE(log[1].starts_with("ISP Initialized - ")) << log[1];
-        for (const std::string& line : log)
-            EXPECT_FALSE(line.starts_with("ISP Initialized; Detected Device")) << line;
-        if (c.Error.empty()) {
+        if (c.Loads) {
+            EXPECT_TRUE(LastLog().starts_with(loaded)) << LastLog();
+            EXPECT_EQ(Window->ProjectPath(), existing);
+            EXPECT_TRUE(Script.Boxes.empty());
+        } else {
+            for (const std::string& line : log)
+                EXPECT_FALSE(line.starts_with("ISP Initialized; Detected Device")) << line;
+            EXPECT_EQ(Window->ProjectPath(), "");
+        }
+        if (c.Error.empty() && !c.Loads) {
             EXPECT_EQ(log.size(), 2u);
             EXPECT_EQ(Window->StatusText().substr(0, 2), "0|");
-        } else {
+        } else if (!c.Error.empty()) {
             // Text after a "!" goes to the log only; here there is none.
             const std::string shown = c.Error.substr(0, c.Error.find('!'));
             EXPECT_EQ(LastLog(), shown);

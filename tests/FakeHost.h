@@ -1,0 +1,44 @@
+#pragma once
+// The window as the drivers see it: the status log (which can be made to refuse lines), event
+// passes, the two warning switches and a scripted setup dialog.
+
+#include "model/ISPDefs.h"
+#include "programmer/DriverHost.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TFakeHost : public TDriverHost {
+public:
+    void AddLogLine(const std::string& line) override {
+        if (LogFails) throw Exception("Out of system resources");
+        Log.push_back(line);
+    }
+    void ClearLog() override {
+        Log.clear();
+        ++Clears;
+    }
+    void ProcessMessages() override { ++MessagePasses; }
+    bool FuseWarnings() const override { return Fuse; }
+    void SetFuseWarnings(bool on) override { Fuse = on; }
+    bool PopUpWarnings() const override { return PopUp; }
+    void SetPopUpWarnings(bool on) override { PopUp = on; }
+    bool RunSetupDialog(TSetupValues& values) override {
+        Shown = values;
+        if (Entries) values = *Entries;
+        return Ok;
+    }
+    void ShowInformation(const std::string&, const std::string&, const std::vector<std::string>&) override {}
+    void ShowMessage(const std::string&) override {}
+
+    std::vector<std::string> Log;
+    int Clears = 0;
+    bool LogFails = false; // the log refuses every line, as a full list does
+    long MessagePasses = 0;
+    bool Fuse = false;
+    bool PopUp = false;
+    std::optional<TSetupValues> Shown;   // what the dialog was opened with
+    bool Ok = false;                     // the button that closes it
+    std::optional<TSetupValues> Entries; // what the user leaves in it; nothing: as shown
+};
