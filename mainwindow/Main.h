@@ -201,7 +201,7 @@ private:
     void WriteCalibrationBytes(std::uint8_t mode, std::int32_t location);
     void WriteCalibrationInstruction(std::int32_t location);
     std::int32_t FRunCount = 0;
-    bool FRunAborted = false; // Abort confirmed while the run went on
+    bool FRunAborted = false;  // Abort confirmed while the run went on
     bool FStepRefused = false; // a step of the run ended with FailOp
 
 public:

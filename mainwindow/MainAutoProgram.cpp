@@ -121,10 +121,9 @@ void TMain::CopyCalibrationStep() {
 void TMain::IncrementSerialStep() {
     SerialNum->SetCurrentSerial(SerialNum->CurrentSerial() + 1);
     const TSerialMode mode = SerialNum->Mode();
-    const bool refused =
-        mode != sm_Disabled && Project &&
-        !SerialFits((mode == sm_Flash ? Project->FlashBuffer : Project->EEPROMBuffer).Size(),
-                    SerialNum->SerialLocation(), SerialWidth(SerialNum->SizeItem()));
+    const bool refused = mode != sm_Disabled && Project &&
+                         !SerialFits((mode == sm_Flash ? Project->FlashBuffer : Project->EEPROMBuffer).Size(),
+                                     SerialNum->SerialLocation(), SerialWidth(SerialNum->SizeItem()));
     // The form shows why it writes nothing; the run must not go on to program an unnumbered chip.
     SerialNum->Button2Click();
     FlashViewer->repaint();

@@ -68,7 +68,9 @@ protected:
     }
 
     // F5, through the action as the key runs it.
-    void Run() { Window->Dispatch([this] { Trigger("AutoProgram"); }); }
+    void Run() {
+        Window->Dispatch([this] { Trigger("AutoProgram"); });
+    }
 
     // Runs after every programmer call: the time the call takes, then the test's own action.
     void Hook() {
@@ -94,8 +96,7 @@ protected:
 
     // The next modal dialog of class T is handed to `answer` once it is up. The frame processes
     // events before a dialog opens, so the test keeps looking until it finds one.
-    template <class T>
-    void WhenShown(std::function<void(T&)> answer) {
+    template <class T> void WhenShown(std::function<void(T&)> answer) {
         Waiting = std::make_unique<QTimer>();
         QObject::connect(Waiting.get(), &QTimer::timeout, [this, answer] {
             auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
@@ -135,8 +136,8 @@ TEST_F(AutoProgram, StepsRunInTheirFixedOrderWhateverWasChosen) {
          {as_ReloadFiles, as_ProgramFusesFirst, as_ReadEEPROM, as_EraseDevice, as_CopyCalibration,
           as_IncrementSerial, as_ProgramFlash, as_VerifyFlash, as_ProgramEEPROM, as_VerifyEEPROM,
           as_ProgramFuses, as_ProgramLockbits, as_Run},
-         {"ProgramFuses", "ProgramHighFuses", "ReadEEPROM", "ChipErase", "ReadCalibrationBytes", "ProgramFlash",
-          "VerifyFlash", "ProgramEEPROM", "VerifyEEPROM", "ProgramFuses", "ProgramHighFuses",
+         {"ProgramFuses", "ProgramHighFuses", "ReadEEPROM", "ChipErase", "ReadCalibrationBytes",
+          "ProgramFlash", "VerifyFlash", "ProgramEEPROM", "VerifyEEPROM", "ProgramFuses", "ProgramHighFuses",
           "ProgramLockBits", "RunTarget"}},
         // Steps the device cannot perform keep their own guards: no fuses, no calibration byte.
         {"AT90S1200",
@@ -162,8 +163,8 @@ TEST_F(AutoProgram, EachStepReportsItsOwnTimeAndTheRunTheirWholeSecondsSummed) {
     Took = {{"ChipErase", 2500}, {"ProgramFlash", 3700}, {"VerifyFlash", 1900}};
     Clock().SleepMs(5000); // before the run: not counted
     Run();
-    EXPECT_EQ(Log(), (Calls{"Auto Programming Device", "Erase: Erasing Device", "Erase: Complete - 00:02", "Flash: Programming",
-                            "Flash: Programming Complete - 00:03", "Flash: Verifying",
+    EXPECT_EQ(Log(), (Calls{"Auto Programming Device", "Erase: Erasing Device", "Erase: Complete - 00:02",
+                            "Flash: Programming", "Flash: Programming Complete - 00:03", "Flash: Verifying",
                             "Flash: Verify Complete - 00:01",
                             "Auto Program: Complete (1 devices programmed this session - 00:06"}));
 
@@ -412,7 +413,8 @@ TEST_F(AutoProgram, TheRunAsksForACalibrationLocationOnlyUntilOneIsStored) {
     EXPECT_EQ(Names(), Calls(2, "ReadCalibrationBytes"));
     EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Located", 0), 1);
     EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Location", -1), 0x1FFF);
-    EXPECT_EQ(Bytes(Window->Project->FlashBuffer, 0x1FFC, 4), (std::vector<std::uint8_t>{0xA5, 0xA9, 0xAE, 0xB2}));
+    EXPECT_EQ(Bytes(Window->Project->FlashBuffer, 0x1FFC, 4),
+              (std::vector<std::uint8_t>{0xA5, 0xA9, 0xAE, 0xB2}));
 }
 
 TEST_F(AutoProgram, TheCalibrationCommandAlwaysAsksAndReportsTheCopy) {
@@ -425,7 +427,8 @@ TEST_F(AutoProgram, TheCalibrationCommandAlwaysAsksAndReportsTheCopy) {
     });
     Trigger("calibrc");
     EXPECT_EQ(DialogsSeen, 1);
-    EXPECT_EQ(Bytes(Window->Project->EEPROMBuffer, 0x0D, 4), (std::vector<std::uint8_t>{0xA5, 0xA9, 0xAE, 0xB2}));
+    EXPECT_EQ(Bytes(Window->Project->EEPROMBuffer, 0x0D, 4),
+              (std::vector<std::uint8_t>{0xA5, 0xA9, 0xAE, 0xB2}));
     EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Located", 0), 4);
     EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Location", -1), 0x10);
     EXPECT_EQ(LastLog(), "Calibration byte(s): Added to selected location - 00:00");
