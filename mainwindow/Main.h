@@ -39,6 +39,7 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class TAutoProgramDialog;
 class TBaseFuseForm;
 class TCheckSumBox;
 class TDevice;
@@ -180,6 +181,32 @@ public:
     TSerialNum* SerialNum = nullptr;
     void SeialNumbers1Click();
 
+    // Auto program (MainAutoProgram.cpp): the chosen steps in their fixed order inside one outer
+    // frame, then the run count and the steps' summed time. A step that fails or refuses, or an
+    // Abort confirmed during the run, ends the run there.
+    void AutoProgramExecute();
+    void AutoProgramoptionsExecute();
+    std::int32_t RunCount() const { return FRunCount; }
+    // RC calibration copy (MainCalibration.cpp): the menu command always asks for the location;
+    // the auto-program step asks only while none is stored.
+    void AutoProgram3Click();
+    void CopyCalibrationBytes();
+
+private:
+    bool RunAutoSteps(const TAutoProgramDialog& choice);
+    void EndFailedRun();
+    void ThrowIfRunAborted() const;
+    void ReloadFilesStep();
+    void CopyCalibrationStep();
+    void IncrementSerialStep();
+    bool AskCalibrationLocation(std::uint8_t& mode, std::int32_t& location);
+    void WriteCalibrationBytes(std::uint8_t mode, std::int32_t location);
+    void WriteCalibrationInstruction(std::int32_t location);
+    std::int32_t FRunCount = 0;
+    bool FRunAborted = false;  // Abort confirmed while the run went on
+    bool FStepRefused = false; // a step of the run ended with FailOp
+
+public:
     TISPSettings Settings;
     // The start-up advert, made by the deferred start-up; owned by the window.
     TForm2* Form2 = nullptr;

@@ -223,6 +223,19 @@ constexpr TActionRow ActionTable[] = {
      .Update = &TMain::ProgrammerExists},
     // The USB configuration form it stands for belongs to no hardware this program drives.
     {.Name = "USBconfig1", .Caption = "USBconfig"},
+    {.Name = "calibrc",
+     .Caption = "Copy RC &Calibration Byte",
+     .Execute = &TMain::AutoProgram3Click,
+     .Update = &TMain::ReadCalUpdate},
+    {.Name = "AutoProgram",
+     .Caption = "&Auto Program",
+     .Shortcut = "F5",
+     .Execute = &TMain::AutoProgramExecute,
+     .Update = &TMain::CanOperate},
+    {.Name = "AutoProgramoptions",
+     .Caption = "Auto Program &Options...",
+     .Hint = "Auto Program Options",
+     .Execute = &TMain::AutoProgramoptionsExecute},
 };
 
 constexpr TMenuEntry MainMenuLayout[] = {
@@ -247,6 +260,7 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&View", "ViewCheckSum"},
     {"&View", "HardwareDiagnostics1"},
     {"&Device", "DeviceErase"},
+    {"&Device", "calibrc"},
     {"&Device/&Program", "ProgramFlash"},
     {"&Device/&Program", "ProgramEEPROM"},
     {"&Device/&Program", "ProgramLockbits"},
@@ -259,6 +273,9 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&Device/&Verify", "VerifyFlash"},
     {"&Device/&Verify", "Verifyeeprom"},
     {"&Device", "DeviceRun"},
+    {"&Device", nullptr},
+    {"&Device", "AutoProgram"},
+    {"&Device", "AutoProgramoptions"},
     {"", "SeialNumbers1"},
     {"Support/Generate Test Files", "RandomData1"},
     {"Support/Generate Test Files", "PageFile"},

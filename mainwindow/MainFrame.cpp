@@ -64,12 +64,14 @@ void TMain::StartProgressOp(const std::string& msg) {
 }
 
 void TMain::EndOp(const std::string& msg, const std::string& hint) {
-    RESET->setText("Reset");
+    // Between the steps of an auto-program run the run goes on: it can still be aborted, and no
+    // switch or setup may replace the programmer under it.
+    RESET->setText(FAutoRunning ? "Abort" : "Reset");
     FAbortRequested = false;
     LMDProgress1->setValue(0);
     SetProgressCaption("Ready...");
     if (Programmer) Programmer->ClearAbort();
-    SetFrameControlsEnabled(true);
+    SetFrameControlsEnabled(!FAutoRunning);
     FBusy = false;
     if (FTickTaken) {
         const std::uint32_t elapsedMs = Clock().TickCount() - FStartTick;
@@ -91,6 +93,7 @@ void TMain::EndOp(const std::string& msg, const std::string& hint) {
 }
 
 void TMain::FailOp(const std::string& msg, const std::string& hint) {
+    if (FAutoRunning) FStepRefused = true;
     EndOp("", "");
     SetStatusMessage(msg, ss_error, hint);
     if (PopUpWarnings()) Prompts().Message(ProductName, msg, TBoxIcon::Information);
@@ -152,13 +155,16 @@ void TMain::Dispatch(const std::function<void()>& handler) {
 }
 
 void TMain::ResetButtonClick() {
-    if (FBusy) {
+    if (Working()) {
         if (Prompts().Confirm(ProductName, "Are you sure you want to cancel the operation?",
-                              TBoxButtons::YesNo, TBoxIcon::Question))
+                              TBoxButtons::YesNo, TBoxIcon::Question)) {
             FAbortRequested = true;
+            // The whole run stops, also when the running step reports no progress.
+            if (FAutoRunning) FRunAborted = true;
+        }
         return;
     }
-    if (FAutoRunning || !Programmer) return;
+    if (!Programmer) return;
     StartOp("Reset: Resetting ISP", "");
     Programmer->Close();
     Programmer->Open();

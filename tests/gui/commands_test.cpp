@@ -2,6 +2,7 @@
 // offers, what each command asks of the programmer and in which order, and what it reports.
 
 #include "CommandsFixture.h"
+#include "RecordingProgrammer.h"
 
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
@@ -17,70 +18,6 @@
 #include <functional>
 
 namespace {
-
-class TRecordingProgrammer : public TISPProgrammer {
-public:
-    TRecordingProgrammer() {
-        SetHardwareName("HALVEX");
-        SetOptionsAvailable(true);
-    }
-
-    void ChipErase() override { Record("ChipErase"); }
-    void ProgramFlash(THexList&) override { Record("ProgramFlash"); }
-    void ReadFlash(THexList&) override { Record("ReadFlash"); }
-    void VerifyFlash(THexList&, bool flag) override { Record(flag ? "VerifyFlash" : "VerifyFlash quick"); }
-    void ProgramEEPROM(THexList&) override { Record("ProgramEEPROM"); }
-    void ReadEEPROM(THexList&) override { Record("ReadEEPROM"); }
-    void VerifyEEPROM(THexList&, bool flag) override { Record(flag ? "VerifyEEPROM" : "VerifyEEPROM quick"); }
-    void ProgramFuses(std::uint8_t value, bool extended) override {
-        Record(std::string(extended ? "ProgramFuses ext " : "ProgramFuses low ") + IntToHex(value, 2));
-    }
-    void ProgramHighFuses(std::uint8_t value) override { Record("ProgramHighFuses " + IntToHex(value, 2)); }
-    void ProgramLockBits(std::uint8_t value) override { Record("ProgramLockBits " + IntToHex(value, 2)); }
-    std::uint8_t ReadFuses(bool extended) override {
-        Record(extended ? "ReadFuses ext" : "ReadFuses low");
-        return extended ? ExtFuse : LowFuse;
-    }
-    std::uint8_t ReadHighFuses() override {
-        Record("ReadHighFuses");
-        return HighFuse;
-    }
-    std::uint8_t ReadLockBits() override {
-        Record("ReadLockBits");
-        return Lock;
-    }
-    void ReadCalibrationBytes(int count, std::string& text) override {
-        Record("ReadCalibrationBytes " + std::to_string(count));
-        text = Calibration.substr(0, 2 * static_cast<std::size_t>(count));
-    }
-    void RunTarget() override { Record("RunTarget"); }
-    void ShowOptions() override {
-        Record("ShowOptions");
-        if (CancelOptions) throw EAbort("Cancelled");
-    }
-    void ReadSignature(std::string& signature) override {
-        Record("ReadSignature");
-        signature = "1E9702";
-    }
-    bool Open() override { return true; }
-    void Close() override {}
-    void LoadSettings() override {}
-    void SaveSettings() override {}
-
-    void Record(const std::string& call) {
-        Calls.push_back(call);
-        if (OnCall) OnCall();
-    }
-
-    std::vector<std::string> Calls;
-    std::function<void()> OnCall;
-    std::uint8_t LowFuse = 0xE4;
-    std::uint8_t HighFuse = 0x89;
-    std::uint8_t ExtFuse = 0xFF;
-    std::uint8_t Lock = 0xFC;
-    std::string Calibration = "A5A9AEB2";
-    bool CancelOptions = false;
-};
 
 class DeviceCommands : public CommandsTest {
 protected:
@@ -157,14 +94,17 @@ TEST_F(DeviceCommands, MenusPopUpsShortcutsAndHints) {
             list << item->text();
         return list;
     };
-    EXPECT_EQ(texts(device), (QStringList{"&Erase", "&Program", "&Read", "&Verify", "R&un"}));
+    EXPECT_EQ(texts(device),
+              (QStringList{"&Erase", "Copy RC &Calibration Byte", "&Program", "&Read", "&Verify", "R&un", "",
+                           "&Auto Program", "Auto Program &Options..."}));
     const auto sub = [&](int index) { return device->actions()[index]->menu(); };
-    EXPECT_EQ(texts(sub(1)), (QStringList{"&Flash", "&EEPROM", "Security &Lockbits", "&Fuses"}));
-    EXPECT_EQ(texts(sub(2)),
+    EXPECT_EQ(texts(sub(2)), (QStringList{"&Flash", "&EEPROM", "Security &Lockbits", "&Fuses"}));
+    EXPECT_EQ(texts(sub(3)),
               (QStringList{"&Flash", "&EEPROM", "Security &Lockbits", "&Fuses", "RC &Calibration Byte"}));
-    EXPECT_EQ(texts(sub(3)), (QStringList{"&Flash", "&EEPROM"}));
-    EXPECT_EQ(sub(1)->actions()[0], Action("ProgramFlash"));
-    EXPECT_EQ(sub(3)->actions()[1], Action("Verifyeeprom"));
+    EXPECT_EQ(texts(sub(4)), (QStringList{"&Flash", "&EEPROM"}));
+    EXPECT_EQ(sub(2)->actions()[0], Action("ProgramFlash"));
+    EXPECT_EQ(sub(4)->actions()[1], Action("Verifyeeprom"));
+    EXPECT_EQ(device->actions()[7], Action("AutoProgram"));
 
     QMenu* view = nullptr;
     for (QAction* item : Window->menuBar()->actions())
