@@ -1,5 +1,6 @@
 #include "dialogs/Autoprogd.h"
 
+#include "dialogs/Notes.h"
 #include "dialogs/QtText.h"
 #include "model/ISPSettings.h"
 #include "programmer/smartdongle.h"
@@ -51,13 +52,6 @@ constexpr const char* Speeds[] = {"Fastest (Greater than 8MHz)",
                                   "Very Slow",
                                   "Slowest"};
 
-QLabel* Note(const char* text, QWidget* parent) {
-    auto* label = new QLabel(ToQ(text), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 TAutoProgramDialog::TAutoProgramDialog(TISPSettings& settings, QWidget* parent)
@@ -79,11 +73,7 @@ TAutoProgramDialog::TAutoProgramDialog(TISPSettings& settings, QWidget* parent)
     for (const char* name : Speeds)
         scksel->addItem(ToQ(name));
     scksel->setCurrentIndex(-1);
-    QLabel* speedNote = Note(
-        "You should change this if verify errors occur on slow targets or on fast PC's above 2.5GHz.", speed);
-    QPalette red = speedNote->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    speedNote->setPalette(red);
+    QLabel* speedNote = SpeedNote(speed);
     auto* speedLayout = new QVBoxLayout(speed);
     speedLayout->addWidget(scksel);
     speedLayout->addWidget(speedNote);

@@ -1,6 +1,7 @@
 #include "dialogs/Wendrixf.h"
 
 #include "dialogs/HexEdit.h"
+#include "dialogs/Notes.h"
 #include "dialogs/QtText.h"
 #include "programmer/DriverHost.h"
 
@@ -29,13 +30,6 @@ constexpr const char* Speeds[] = {"Fastest ( > 8MHz )", "Fast", "Medium Fast", "
 
 // The intelligent programmer's parallel-port link; every other link selects ports by position.
 constexpr int ParallelLink = 2;
-
-QLabel* Note(const char* text, QWidget* parent) {
-    auto* label = new QLabel(ToQ(text), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 THexEdit* NumberEdit(const char* name, int maxLength, std::int32_t maxValue, std::uint32_t value,
                      QWidget* parent) {
@@ -110,13 +104,7 @@ TfWendrix::TfWendrix(QWidget* parent) : QDialog(parent) {
     scksel->setObjectName("scksel");
     for (const char* name : InitialSpeeds)
         scksel->addItem(ToQ(name));
-    auto* speedNote =
-        Note("You should change this if verify errors occur on slow targets or on fast PC's above "
-             "2.5GHz.",
-             speed);
-    QPalette red = speedNote->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    speedNote->setPalette(red);
+    QLabel* speedNote = SpeedNote(speed);
     auto* speedLayout = new QVBoxLayout(speed);
     speedLayout->addWidget(scksel);
     speedLayout->addWidget(speedNote);
