@@ -2,25 +2,6 @@
 
 #include <iterator>
 
-namespace {
-
-std::uint32_t MaskOf(bool inputs) {
-    std::uint32_t mask = 0;
-    for (const TPinBinding& b : PinTable)
-        if ((b.Register == reg_status) == inputs) mask |= std::uint32_t{1} << b.Pin;
-    return mask;
-}
-
-}  // namespace
-
-std::uint32_t OutputPinMask() {
-    return MaskOf(false);
-}
-
-std::uint32_t InputPinMask() {
-    return MaskOf(true);
-}
-
 const TPinBinding* PinBinding(int pin) {
     if (pin < 1 || pin > static_cast<int>(std::size(PinTable))) return nullptr;
     return &PinTable[pin - 1];

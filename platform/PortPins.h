@@ -24,10 +24,21 @@ inline constexpr TPinBinding PinTable[] = {
     {16, reg_control, 2, false}, {17, reg_control, 3, true},
 };
 
+// Bit n set for every pin n that lives in register `r`.
+constexpr std::uint32_t RegisterPinMask(TPortRegister r) {
+    std::uint32_t mask = 0;
+    for (const TPinBinding& b : PinTable)
+        if (b.Register == r) mask |= std::uint32_t{1} << b.Pin;
+    return mask;
+}
 // Bit n set for every output pin n (data and control register).
-std::uint32_t OutputPinMask();
+constexpr std::uint32_t OutputPinMask() {
+    return RegisterPinMask(reg_data) | RegisterPinMask(reg_control);
+}
 // Bit n set for every input pin n (status register).
-std::uint32_t InputPinMask();
+constexpr std::uint32_t InputPinMask() {
+    return RegisterPinMask(reg_status);
+}
 
 // The binding of pin n; nullptr outside 1..17.
 const TPinBinding* PinBinding(int pin);

@@ -1,7 +1,6 @@
 #include "platform/SimPort.h"
 
 #include "platform/Clock.h"
-#include "platform/PortPins.h"
 
 void TSimPort::SetSelectFails(bool fails) {
     SelectFails = fails;
@@ -27,15 +26,15 @@ void TSimPort::Access() {
 }
 
 void TSimPort::Changed() {
-    if (Peer) Peer->OutputsChanged(PinLevels({Data, 0, Control}) & OutputPinMask());
+    if (Peer) Peer->OutputsChanged(Outputs);
 }
 
 void TSimPort::SetPin(int n, bool level) {
     const TPinBinding* pin = PinBinding(n);
     if (!Usable() || !pin || pin->Register == reg_status) return;
     Access();
-    std::uint8_t& reg = pin->Register == reg_data ? Data : Control;
-    reg = WithPinLevel(reg, *pin, level);
+    const std::uint32_t bit = std::uint32_t{1} << n;
+    Outputs = level ? Outputs | bit : Outputs & ~bit;
     Changed();
 }
 
@@ -43,14 +42,16 @@ bool TSimPort::Pin(int n) {
     const TPinBinding* pin = PinBinding(n);
     if (!Usable() || !pin) return false;
     Access();
-    const std::uint32_t inputs = Peer ? Peer->InputLevels() : InputPinMask();
-    return ((PinLevels({Data, StatusForLevels(inputs), Control}) >> n) & 1) != 0;
+    // Only input pins ask the peer; what it drives can change between two reads.
+    const std::uint32_t bit = std::uint32_t{1} << n;
+    if (!(InputPins & bit)) return (Outputs & bit) != 0;
+    return ((Peer ? Peer->InputLevels() : InputPins) & bit) != 0;
 }
 
 void TSimPort::SetDataPort(std::uint8_t value) {
     if (!Usable()) return;
     Access();
-    Data = value;
+    Outputs = (Outputs & ~DataPins) | (PinLevels({value, 0, 0}) & DataPins);
     Changed();
 }
 

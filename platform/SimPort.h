@@ -6,6 +6,7 @@
 // Failure switches let tests break the open, the port selection and the exclusive claim.
 
 #include "platform/LptPort.h"
+#include "platform/PortPins.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,9 @@ public:
 
 private:
     bool Usable() const { return Instance != 0 && Selected == 1; }
+    static constexpr std::uint32_t DataPins = RegisterPinMask(reg_data);
+    static constexpr std::uint32_t InputPins = InputPinMask();
+
     // Charges one access to a virtual clock.
     void Access();
     void Changed();
@@ -52,8 +56,9 @@ private:
     bool OpenFails = false;
     bool SelectFails = false;
     bool ClaimFails = false;
-    std::uint8_t Data = 0;
-    std::uint8_t Control = 0;
+    // Connector levels of the output pins (bit n is pin n), kept up to date by every write so that
+    // no access has to walk the pin table; the registers start cleared.
+    std::uint32_t Outputs = PinLevels({}) & OutputPinMask();
     std::uint8_t Ecr = 0;
 };
 
