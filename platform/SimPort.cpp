@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <typeinfo>
+
 void TSimPort::SetSelectFails(bool fails) {
     SelectFails = fails;
     if (fails) Selected = 0;
@@ -22,7 +24,11 @@ void TSimPort::SetCurrentLPT(int n) {
 }
 
 void TSimPort::Access() {
-    if (auto* virtualClock = dynamic_cast<TVirtualClock*>(&Clock())) virtualClock->Advance(PortAccessNs);
+    // The exact type is checked first: a full cast on every access costs more than the rest of it.
+    TClock& clock = Clock();
+    auto* virtualClock = typeid(clock) == typeid(TVirtualClock) ? static_cast<TVirtualClock*>(&clock)
+                                                                : dynamic_cast<TVirtualClock*>(&clock);
+    if (virtualClock) virtualClock->Advance(PortAccessNs);
 }
 
 void TSimPort::Changed() {
