@@ -2,6 +2,7 @@
 // What the device-command suites share: the window rig with the cable hardware registered and the
 // window created at once (no question answered: every one is No), and readers for the actions.
 
+#include "RecordingProgrammer.h"
 #include "WindowRig.h"
 #include "programmer/Hardware.h"
 #include "programmer/ispupdate.h"
@@ -38,6 +39,18 @@ protected:
     // Through the action, as a menu item or a shortcut runs it: its update first.
     void Trigger(const std::string& name) const { Action(name)->trigger(); }
 
+    // The window bound to `device` with a recording programmer, idle, its log empty.
+    TRecordingProgrammer& Use(const std::string& device) {
+        Window->Project = std::make_unique<TPiroxProject>();
+        auto programmer = std::make_unique<TRecordingProgrammer>();
+        Fake = programmer.get();
+        Window->Programmer = std::move(programmer);
+        Window->SwitchDevice(device, "");
+        Window->EndOp("", "");
+        Window->ClearStatus1Click();
+        return *Fake;
+    }
+
     std::vector<std::string> EnabledCommands() const {
         Window->RunUpdates();
         std::vector<std::string> enabled;
@@ -45,4 +58,6 @@ protected:
             if (Action(name)->isEnabled()) enabled.push_back(name);
         return enabled;
     }
+
+    TRecordingProgrammer* Fake = nullptr;
 };

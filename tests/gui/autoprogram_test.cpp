@@ -42,13 +42,7 @@ protected:
     // The window bound to `device` with the recording programmer, idle, its log empty, its flash
     // image not empty.
     TRecordingProgrammer& Use(const std::string& device) {
-        Window->Project = std::make_unique<TPiroxProject>();
-        auto programmer = std::make_unique<TRecordingProgrammer>();
-        Fake = programmer.get();
-        Window->Programmer = std::move(programmer);
-        Window->SwitchDevice(device, "");
-        Window->EndOp("", "");
-        Window->ClearStatus1Click();
+        CommandsTest::Use(device);
         Window->Project->FlashBuffer.SetValue(0, 0x12);
         Fake->OnCall = [this] { Hook(); };
         return *Fake;
@@ -116,7 +110,6 @@ protected:
     }
 
     TScriptedPrompts Answers;
-    TRecordingProgrammer* Fake = nullptr;
     std::map<std::string, std::uint32_t> Took; // milliseconds per call name
     std::function<void(const std::string&)> During;
     int DialogsSeen = 0;

@@ -19,22 +19,7 @@
 
 namespace {
 
-class DeviceCommands : public CommandsTest {
-protected:
-    // The window bound to `device` with the recording programmer, idle, its log empty.
-    TRecordingProgrammer& Use(const std::string& device) {
-        Window->Project = std::make_unique<TPiroxProject>();
-        auto programmer = std::make_unique<TRecordingProgrammer>();
-        Fake = programmer.get();
-        Window->Programmer = std::move(programmer);
-        Window->SwitchDevice(device, "");
-        Window->EndOp("", "");
-        Window->ClearStatus1Click();
-        return *Fake;
-    }
-
-    TRecordingProgrammer* Fake = nullptr;
-};
+using DeviceCommands = CommandsTest;
 
 using Names = std::vector<std::string>;
 
