@@ -19,6 +19,7 @@ class MainSwitch : public MainWindowRig {
 protected:
     void SetUp() override {
         MainWindowRig::SetUp();
+        Devices = DeviceList;
         Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
         Start();
         ASSERT_NE(Window->FusePage(), nullptr);
@@ -60,7 +61,8 @@ protected:
     }
     const TDevice* CurrentDevice() const { return Window->Project->Device(); }
 
-    const TDeviceList* const Devices = DeviceList;
+    // The compiled-in list, restored after a test that swapped in its own.
+    const TDeviceList* Devices = nullptr;
     TDeviceList OwnDevices;
 };
 
