@@ -184,27 +184,24 @@ INSTANTIATE_TEST_SUITE_P(Devices, FirmwareUpdate,
                          ::testing::Values(std::pair{"MIRVEL8515", 250}, std::pair{"MIRVELM162", 250},
                                            std::pair{"ATmega128", 50}));
 
-// The updater really runs: a script in the program's folder, or none at all.
+// The updater really runs: a link to a system program that ends with that status, or nothing there.
 TEST_F(HelpMenu, AnUpdaterThatFailsFailsTheUpdateAndTheProgrammerIsStillRebound) {
     StartIn("ATmega128");
     SetDesktop(nullptr);
     const std::string updater = ProgramDir + "Zelmot.exe";
     struct TCase {
-        const char* Script; // none: no updater there
+        const char* Program; // none: no updater there
         std::string Status;
     };
     const TCase cases[] = {
-        {"#!/bin/sh\nexit 0\n", "0|Firmware Update: Complete - "},
-        {"#!/bin/sh\nexit 5\n", "2|Firmware Update: Failed - Zelmot.exe ended with exit status 5"},
+        {"/bin/true", "0|Firmware Update: Complete - "},
+        {"/bin/false", "2|Firmware Update: Failed - Zelmot.exe ended with exit status 1"},
         {nullptr, "2|Firmware Update: Failed - Cannot start \"" + updater + "\": No such file or directory"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Status);
         std::filesystem::remove(updater);
-        if (c.Script) {
-            WriteText(updater, c.Script);
-            std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
-        }
+        if (c.Program) std::filesystem::create_symlink(c.Program, updater);
         Window->ListBox1->clear();
         Window->Dispatch([this] { Window->FirmwareUpdate1Click(); });
         EXPECT_TRUE(Window->StatusText().starts_with(c.Status)) << Window->StatusText();
