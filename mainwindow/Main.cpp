@@ -66,9 +66,11 @@ void TMain::FormCreate() {
     CreateAboutBox();
     // Revealed only by the About box with Shift held.
     Test1->menuAction()->setVisible(false);
-    // No programmer of this program has firmware of its own to update.
+    // No programmer of this program has firmware or an ID of its own to update.
     FirmwareUpdate1->setVisible(false);
     FirmwareUpdateSeparator->setVisible(false);
+    PIDUpdater1->setVisible(false);
+    PIDUpdaterSeparator->setVisible(false);
     PageControl1->setCurrentWidget(FlashTab);
     SetDriverHost(this);
     qApp->installEventFilter(this);

@@ -282,7 +282,8 @@ public:
 
     // Project files (MainProjects.cpp). A project is checked whole before anything is applied: a
     // malformed one is refused with what is wrong and changes nothing. The load is true when every
-    // image file it names loaded; otherwise it ends by naming the files that did not.
+    // image file it names loaded; otherwise it ends by naming the files that did not. A save that
+    // cannot write its file changes nothing either.
     bool LoadProjectFile(const std::string& fileName);
     void SaveProjectFile(const std::string& fileName);
     void LoadWorkSpaceExecute();
@@ -307,6 +308,7 @@ private:
     // `whole`: also the values only a project file applies (serial numbering, speed, diagnostics).
     TProjectValues CheckedProjectValues(const TISPSettings& store, const std::string& origin,
                                         bool whole) const;
+    void BindProject(const TProjectValues& values, const TSettingsPlace& place);
     void ApplyFuseValues(const TProjectValues& values);
     void ConnectProject(bool saveSettings);
     bool EndProjectLoad(const std::vector<std::string>& notLoaded);
@@ -335,7 +337,8 @@ public:
     void Webhome1Click();
     void Checkforupdate1Click();
     void HalvexUSB1Click();
-    // Runs the external updater, then rebinds the programmer whatever became of the updater.
+    // Runs the external updater, then rebinds the programmer whatever became of the updater. An
+    // updater that cannot start or ends with a status other than 0 fails the frame, naming why.
     void FirmwareUpdate1Click();
     bool FirmwareUpdateUpdate();
     // Where the program's own files are found (help, read-me, updater): the running program's folder
@@ -360,6 +363,8 @@ public:
     QMenu* Test1 = nullptr;
     QAction* FirmwareUpdate1 = nullptr;
     QAction* FirmwareUpdateSeparator = nullptr;
+    QAction* PIDUpdater1 = nullptr;
+    QAction* PIDUpdaterSeparator = nullptr;
 
 private:
     void CreateAboutBox();

@@ -191,6 +191,8 @@ constexpr TActionRow ActionTable[] = {
      .Caption = "Firmware Update",
      .Execute = &TMain::FirmwareUpdate1Click,
      .Update = &TMain::FirmwareUpdateUpdate},
+    // The tool it would start belongs to no hardware this program drives.
+    {.Name = "PIDUpdater1", .Caption = "PID Updater"},
     {.Name = "Webhome1", .Caption = "www.example.com Home Page", .Execute = &TMain::Webhome1Click},
     {.Name = "Checkforupdate1", .Caption = "Check for update", .Execute = &TMain::Checkforupdate1Click},
     {.Name = "HalvexUSB1", .Caption = "Halvex USB Version", .Execute = &TMain::HalvexUSB1Click},
@@ -289,6 +291,8 @@ constexpr TMenuEntry MainMenuLayout[] = {
     {"&Help", "ViewReadMe", "&Readme"},
     {"&Help", nullptr},
     {"&Help", "FirmwareUpdate"},
+    {"&Help", "PIDUpdater1"},
+    {"&Help", nullptr},
     {"&Help/www.example.com &Online", "Webhome1"},
     {"&Help/www.example.com &Online", "Checkforupdate1"},
     {"&Help/www.example.com &Online", "HalvexUSB1"},

@@ -38,6 +38,14 @@ const char* const AboutDescription =
     "Halvex is now available in USB form, for details see https://www.example.com/go/Halvex-U";
 const char* const AboutCredits = "Halvex is written and maintained by the Halvex developers.";
 
+// Why the updater's run did not update anything; empty when it ran and said it succeeded.
+std::string UpdaterFailure(const TRunResult& run) {
+    if (!run.Started) return run.Error;
+    if (run.ExitCode != 0)
+        return std::string(UpdaterName) + " ended with exit status " + std::to_string(run.ExitCode);
+    return "";
+}
+
 bool RegularFileExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -56,11 +64,14 @@ void TMain::CreateAboutBox() {
 
 void TMain::FindHelpItems() {
     FirmwareUpdate1 = FindAction("FirmwareUpdate");
+    PIDUpdater1 = FindAction("PIDUpdater1");
     for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
         if (menu->title() == "Support") Test1 = menu;
         const QList<QAction*> items = menu->actions();
         if (const qsizetype at = items.indexOf(FirmwareUpdate1); at > 0)
             FirmwareUpdateSeparator = items[at - 1];
+        if (const qsizetype at = items.indexOf(PIDUpdater1); at >= 0 && at + 1 < items.size())
+            PIDUpdaterSeparator = items[at + 1];
     }
     Test1->setObjectName("Test1");
 }
@@ -131,17 +142,16 @@ bool TMain::FirmwareUpdateUpdate() {
 
 void TMain::FirmwareUpdate1Click() {
     std::exception_ptr failure;
+    std::string updaterFailure;
     try {
         StartOp("Firmware Update: Running Wizard", "");
         if (Programmer) Programmer->Close();
-        // The updater's result is not looked at: the programmer is rebound either way.
-        const TRunResult run =
-            Desktop().RunAndWait({ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware, 4)});
-        if (!run.Started) SetStatusMessage(run.Error, ss_error, "");
+        updaterFailure = UpdaterFailure(
+            Desktop().RunAndWait({ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware, 4)}));
     } catch (...) {
         failure = std::current_exception();
     }
-    // The updater may have taken the port: bind everything anew.
+    // The updater may have taken the port: bind everything anew, whatever became of the update.
     CreateLptDriver();
     SwitchDevice(FromQ(DeviceSelector->currentText()), FromQ(HardwareSelector->currentText()));
     try {
@@ -149,8 +159,12 @@ void TMain::FirmwareUpdate1Click() {
     } catch (const std::exception&) {
         // The second open below reports what still fails.
     }
-    EndOp("Firmware Update: Complete", "");
     if (failure) std::rethrow_exception(failure);
+    if (!updaterFailure.empty()) {
+        FailOp("Firmware Update: Failed - " + updaterFailure, "");
+        return;
+    }
+    EndOp("Firmware Update: Complete", "");
 
     Programmer->Open();
     const std::string device = CurrentDevice() ? CurrentDevice()->Name : "";

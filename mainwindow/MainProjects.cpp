@@ -10,7 +10,9 @@
 
 #include "dialogs/HexWindow.h"
 #include "dialogs/LoadConfigForm.h"
+#include "dialogs/SerialBytes.h"
 #include "dialogs/SerialNumbers.h"
+#include "formats/TextFile.h"
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
 #include "platform/IniFile.h"
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -54,28 +57,47 @@ const char* const OwnConfigKeys[] = {
     "LOCKBITS", "SERIALNUMBER", "SERIALLOC",  "SERIALMODE", "SERIALSIZE", "PROGSPEED", "HARDWAREDIAG",
 };
 
-struct TNumberKey {
-    const char* Section;
+struct TNumberRule {
     const char* Key;
     std::int64_t Min;
     std::int64_t Max;
+};
+
+struct TNumberKey {
+    const char* Section;
+    TNumberRule Rule;
 };
 
 constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
 // The serial form keeps its numbers as 32-bit patterns: either reading of one is a number it takes.
 constexpr std::int64_t Uint32Max = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int64_t Uint16Max = std::numeric_limits<std::uint16_t>::max();
+constexpr std::int64_t Uint8Max = std::numeric_limits<std::uint8_t>::max();
+// The serial form's location field holds six hexadecimal digits.
+constexpr std::int64_t SerialLocationMax = 0xFFFFFF;
 
-// Whole numbers a project holds, with the values their users take.
-constexpr TNumberKey NumberKeys[] = {
-    {"CONFIG", "SERIALNUMBER", Int32Min, Uint32Max},
-    {"CONFIG", "SERIALLOC", Int32Min, Uint32Max},
-    {"CONFIG", "SERIALMODE", 0, 2},
-    {"CONFIG", "SERIALSIZE", 0, 2},
-    {"CONFIG", "PROGSPEED", 0, 7},
-    {"Calibration", "Located", 0, 5},
-    {"Calibration", "Location", -1, Int32Max},
+// Whole numbers that only a project file applies, with the values their users take.
+constexpr TNumberKey ProjectNumbers[] = {
+    {"CONFIG", {"SERIALNUMBER", Int32Min, Uint32Max}},
+    {"CONFIG", {"SERIALLOC", 0, SerialLocationMax}},
+    {"CONFIG", {"SERIALMODE", 0, 2}},
+    {"CONFIG", {"SERIALSIZE", 0, 2}},
+    {"CONFIG", {"PROGSPEED", 0, 7}},
 };
+
+// Whole numbers that every project, old ones included, leaves in the store for later use.
+constexpr TNumberKey StoredNumbers[] = {
+    {"Calibration", {"Located", 0, 5}},
+    {"Calibration", {"Location", -1, Int32Max}},
+};
+
+// The programmer's own settings, in the section named after its hardware.
+constexpr TNumberRule ProgrammerNumbers[] = {
+    {"BASEPORT", 0, Uint16Max},  {"SCKSLOWDOWN", 0, 7},        {"FLASHTIME", 0, Uint8Max},
+    {"EEPROMTIME", 0, Uint8Max}, {"RESETDELAY", 0, Uint16Max},
+};
+const char* const ProgrammerFlags[] = {"PARTIALWRITE", "FUSEWARNING", "POPUPWARNING"};
 
 // The first entry of that section and key ignoring case, as every read of the store finds it.
 const TSetting* FindEntry(const TISPSettings& store, std::string_view section, std::string_view key) {
@@ -88,18 +110,51 @@ std::string Named(std::string_view section, std::string_view key, const TSetting
     return "[" + std::string(section) + "] " + std::string(key) + " = \"" + value.Text() + "\"";
 }
 
-void CheckNumber(const TISPSettings& store, const TNumberKey& rule, std::vector<std::string>& problems) {
-    const TSetting* entry = FindEntry(store, rule.Section, rule.Key);
+void CheckNumber(const TISPSettings& store, std::string_view section, const TNumberRule& rule,
+                 std::vector<std::string>& problems) {
+    const TSetting* entry = FindEntry(store, section, rule.Key);
     if (!entry) return;
     const std::optional<std::int64_t> number = entry->Value.Integer();
     if (!number || *number < rule.Min || *number > rule.Max)
-        problems.push_back(Named(rule.Section, rule.Key, entry->Value) + " is not a whole number from " +
+        problems.push_back(Named(section, rule.Key, entry->Value) + " is not a whole number from " +
                            std::to_string(rule.Min) + " to " + std::to_string(rule.Max));
+}
+
+void CheckNumbers(const TISPSettings& store, std::span<const TNumberKey> keys,
+                  std::vector<std::string>& problems) {
+    for (const TNumberKey& key : keys)
+        CheckNumber(store, key.Section, key.Rule, problems);
 }
 
 void CheckBoolean(const TSetting& entry, std::vector<std::string>& problems) {
     if (!entry.Value.Boolean())
         problems.push_back(Named(entry.Section, entry.Key, entry.Value) + " is neither True nor False");
+}
+
+void CheckProgrammerSection(const TISPSettings& store, const std::string& hardware,
+                            std::vector<std::string>& problems) {
+    for (const TNumberRule& rule : ProgrammerNumbers)
+        CheckNumber(store, hardware, rule, problems);
+    for (const char* key : ProgrammerFlags)
+        if (const TSetting* entry = FindEntry(store, hardware, key)) CheckBoolean(*entry, problems);
+}
+
+// A serial that is written must lie wholly inside the memory it goes to.
+void CheckSerialPlace(const TISPSettings& store, const TDevice& device, std::vector<std::string>& problems) {
+    const std::int64_t mode = store.ReadInteger(ConfigSection, "SERIALMODE", sm_Disabled);
+    const std::int64_t size = store.ReadInteger(ConfigSection, "SERIALSIZE", 0);
+    const std::int64_t location = store.ReadInteger(ConfigSection, "SERIALLOC", 0);
+    // Numbers outside their ranges are named already.
+    if ((mode != sm_Flash && mode != sm_EEPROM) || size < 0 || size > 2 || location < 0 ||
+        location > SerialLocationMax)
+        return;
+    const bool flash = mode == sm_Flash;
+    const std::int32_t memory = flash ? device.FlashSize : device.EEPROMSize;
+    const int width = SerialWidth(static_cast<int>(size));
+    if (!SerialFits(static_cast<std::uint32_t>(memory), static_cast<std::uint32_t>(location), width))
+        problems.push_back(Named(ConfigSection, "SERIALLOC", location) + ": " + std::to_string(width) +
+                           " serial bytes from there do not fit in the " + std::to_string(memory) +
+                           " bytes of " + (flash ? "flash" : "EEPROM") + " of the " + device.Name);
 }
 
 // Eight characters '0' or '1', bit 7 first; a missing key stands for all bits unprogrammed.
@@ -112,7 +167,17 @@ std::string BitString(const TISPSettings& store, const char* key, std::vector<st
     return bits;
 }
 
-// Image files are only ever opened for reading.
+// What keeps the image loader from reading the file, in its words; empty when nothing does. It reads
+// the file as the load does, so that whatever this lets pass, the load can read.
+std::string ImageFileProblem(const std::string& name) {
+    try {
+        ReadTextFile(name);
+    } catch (const EFileLoader& e) {
+        return e.what();
+    }
+    return "";
+}
+
 bool IsReadableFile(const std::string& name) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(name, error)) return false;
@@ -126,9 +191,25 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
     return text;
 }
 
-// The version a file states itself; 0 when it states none or no number.
-std::int64_t FileVersion(const TIniFile& file) {
-    return TSettingValue(file.ReadString(ProjectSection, "Version", "")).Integer().value_or(0);
+// The version a project states itself; 0 when it states none or no number.
+std::int64_t StatedVersion(const TSettingsPlace& place) {
+    for (const TNameValue& line : place.ReadSectionValues(ProjectSection))
+        if (SameTextAscii(line.Name, "Version")) return TSettingValue(line.Value).Integer().value_or(0);
+    return 0;
+}
+
+// The store with a project in it: the project's entries form the project group, its auto-program
+// steps and version become the environment's, and a project that states no version has its steps
+// in the old numbering.
+TISPSettings WithProject(const TISPSettings& store, const TSettingsPlace& place) {
+    TISPSettings staged = store;
+    staged.DeleteSection(EnvironmentGroup, AutoProgramSection);
+    staged.LoadGroup(place, ProjectGroup);
+    staged.SetSectionGroup(AutoProgramSection, EnvironmentGroup);
+    staged.SetSectionGroup(ProjectSection, EnvironmentGroup);
+    if (StatedVersion(place) == 0)
+        staged.WriteValue(ProjectSection, "Version", OldProjectVersion, EnvironmentGroup);
+    return staged;
 }
 
 bool IsOwnConfigKey(const TSetting& entry) {
@@ -204,19 +285,22 @@ TMain::TProjectValues TMain::CheckedProjectValues(const TISPSettings& store, con
     values.Device = store.ReadString(ConfigSection, "DEVICE", "");
 
     // The device switch keeps the programmer, and so its kind, when no hardware is named.
-    const ProgrammerKind kind = values.Hardware.empty() && Programmer
-                                    ? Programmer->ProgrammerKind()
-                                    : GetHardwareKind(IndexOfHardware(ValidHardwareName(values.Hardware)));
+    const bool keepsProgrammer = values.Hardware.empty() && Programmer;
+    const std::string hardware =
+        keepsProgrammer ? Programmer->HardwareName : ValidHardwareName(values.Hardware);
+    const ProgrammerKind kind =
+        keepsProgrammer ? Programmer->ProgrammerKind() : GetHardwareKind(IndexOfHardware(hardware));
     const TDevice* device = values.Device.empty() ? DeviceList->FindFirstForKind(kind)
                                                   : DeviceList->FindByName(values.Device, kind);
     if (!device) {
         problems.push_back(Named(ConfigSection, "DEVICE", values.Device) +
-                           " names no device of the hardware " + ValidHardwareName(values.Hardware));
+                           " names no device of the hardware " + hardware);
     } else {
         const auto checkImage = [&](const char* key, std::int32_t size, std::string& name) {
             name = store.ReadString(ConfigSection, key, "");
-            if (size != 0 && !name.empty() && !IsReadableFile(name))
-                problems.push_back(Named(ConfigSection, key, name) + ": no such file can be read");
+            if (size == 0 || name.empty()) return;
+            if (const std::string problem = ImageFileProblem(name); !problem.empty())
+                problems.push_back("[" + std::string(ConfigSection) + "] " + key + ": " + problem);
         };
         checkImage("EEPROMFILE", device->EEPROMSize, values.EEPROMFile);
         checkImage("FLASHFILE", device->FlashSize, values.FlashFile);
@@ -225,20 +309,29 @@ TMain::TProjectValues TMain::CheckedProjectValues(const TISPSettings& store, con
             values.ExtFuses = BitString(store, "EXTFUSES", problems);
         if (device->HasFeature(kind, dfHighFuse)) values.HighFuses = BitString(store, "HIGHFUSES", problems);
         values.LockBits = BitString(store, "LOCKBITS", problems);
+        if (whole) CheckSerialPlace(store, *device, problems);
     }
+    CheckProgrammerSection(store, hardware, problems);
+    CheckNumbers(store, StoredNumbers, problems);
+    for (const TSetting& entry : store.Entries())
+        if (SameTextAscii(entry.Section, AutoProgramSection)) CheckBoolean(entry, problems);
     if (whole) {
-        for (const TNumberKey& rule : NumberKeys)
-            CheckNumber(store, rule, problems);
+        CheckNumbers(store, ProjectNumbers, problems);
         if (const TSetting* entry = FindEntry(store, ConfigSection, "HARDWAREDIAG"))
             CheckBoolean(*entry, problems);
-        for (const TSetting& entry : store.Entries())
-            if (SameTextAscii(entry.Section, AutoProgramSection)) CheckBoolean(entry, problems);
         values.ProgSpeed = static_cast<std::uint8_t>(store.ReadInteger(ConfigSection, "PROGSPEED", 0));
         values.HardwareDiagnostics = store.ReadBoolean(ConfigSection, "HARDWAREDIAG", false);
     }
     if (!problems.empty())
         throw EISPException("Project not loaded: " + origin + ": " + Joined(problems, "; "), "", "");
     return values;
+}
+
+// The switch closes the old programmer, which saves its settings into the store; the project goes
+// into the store only after that, so that a programmer section it brings is the one in force.
+void TMain::BindProject(const TProjectValues& values, const TSettingsPlace& place) {
+    SwitchDevice(values.Device, values.Hardware);
+    Settings = WithProject(Settings, place);
 }
 
 void TMain::ApplyFuseValues(const TProjectValues& values) {
@@ -275,19 +368,9 @@ bool TMain::LoadProjectFile(const std::string& fileName) {
     if (!IsReadableFile(fileName))
         throw EISPException("Project not loaded: " + fileName + " cannot be read", "", "");
 
-    // The project's auto-program steps and version become the environment's.
     const TIniFile file(fileName);
-    TISPSettings staged = Settings;
-    staged.DeleteSection(EnvironmentGroup, AutoProgramSection);
-    staged.LoadGroup(file, ProjectGroup);
-    staged.SetSectionGroup(AutoProgramSection, EnvironmentGroup);
-    staged.SetSectionGroup(ProjectSection, EnvironmentGroup);
-    if (FileVersion(file) == 0)
-        staged.WriteValue(ProjectSection, "Version", OldProjectVersion, EnvironmentGroup);
-    const TProjectValues values = CheckedProjectValues(staged, fileName, true);
-    Settings = std::move(staged);
-
-    SwitchDevice(values.Device, values.Hardware);
+    const TProjectValues values = CheckedProjectValues(WithProject(Settings, file), fileName, true);
+    BindProject(values, file);
     LoadFlashd.FileName = values.FlashFile;
     LoadEEPROMD.FileName = values.EEPROMFile;
     std::vector<std::string> notLoaded;
@@ -295,7 +378,6 @@ bool TMain::LoadProjectFile(const std::string& fileName) {
         notLoaded.push_back(values.EEPROMFile);
     if (!values.FlashFile.empty() && DeviceHasMemory(true) && !LoadFlashFile(values.FlashFile))
         notLoaded.push_back(values.FlashFile);
-    // A driver section in the project has already replaced the environment's values of its names.
     Programmer->LoadSettings();
     ApplyFuseValues(values);
     SerialNum->LoadSettings(Settings);
@@ -308,44 +390,49 @@ bool TMain::LoadProjectFile(const std::string& fileName) {
 void TMain::SaveProjectFile(const std::string& fileName) {
     if (!Project || !Project->Device() || !Programmer || !FFusePage)
         throw Exception("There is no project to save");
-    // The driver's settings belong to the environment, not to the project.
-    Programmer->SaveSettings();
+    // Everything goes into a copy of the store first: a save that cannot write its file changes nothing.
+    TISPSettings next = Settings;
 
     // Keys of a project loaded earlier that this device or these buffers no longer have must not be
     // written back, so the project's own keys are written afresh; the group keeps its order.
     std::vector<TSetting> kept;
-    for (const TSetting& entry : Settings.Entries())
+    for (const TSetting& entry : next.Entries())
         if (entry.Group == ProjectGroup && !IsOwnConfigKey(entry)) kept.push_back(entry);
-    Settings.DeleteGroup(ProjectGroup);
+    next.DeleteGroup(ProjectGroup);
     for (TSetting& entry : kept)
-        Settings.WriteValue(entry.Section, entry.Key, std::move(entry.Value), ProjectGroup);
+        next.WriteValue(entry.Section, entry.Key, std::move(entry.Value), ProjectGroup);
 
-    Settings.WriteValue(ConfigSection, "DEVICE", Project->Device()->Name, ProjectGroup);
-    Settings.WriteValue(ConfigSection, "HARDWARE", Programmer->HardwareName, ProjectGroup);
-    Settings.WriteValue(Environment, "LASTPROJECT", fileName, EnvironmentGroup);
+    next.WriteValue(ConfigSection, "DEVICE", Project->Device()->Name, ProjectGroup);
+    next.WriteValue(ConfigSection, "HARDWARE", Programmer->HardwareName, ProjectGroup);
+    next.WriteValue(Environment, "LASTPROJECT", fileName, EnvironmentGroup);
     if (DeviceHasMemory(false) && !Project->EEPROMFileName().empty())
-        Settings.WriteValue(ConfigSection, "EEPROMFILE", Project->EEPROMFileName(), ProjectGroup);
+        next.WriteValue(ConfigSection, "EEPROMFILE", Project->EEPROMFileName(), ProjectGroup);
     if (!Project->FlashFileName().empty())
-        Settings.WriteValue(ConfigSection, "FLASHFILE", Project->FlashFileName(), ProjectGroup);
+        next.WriteValue(ConfigSection, "FLASHFILE", Project->FlashFileName(), ProjectGroup);
     if (DeviceHas(dfWriteLowFuse))
-        Settings.WriteValue(ConfigSection, "FUSES", FFusePage->GetFuses(ForSaving), ProjectGroup);
+        next.WriteValue(ConfigSection, "FUSES", FFusePage->GetFuses(ForSaving), ProjectGroup);
     if (DeviceHas(dfExtendedFuse))
-        Settings.WriteValue(ConfigSection, "EXTFUSES", FFusePage->GetExtFuses(ForSaving), ProjectGroup);
+        next.WriteValue(ConfigSection, "EXTFUSES", FFusePage->GetExtFuses(ForSaving), ProjectGroup);
     if (DeviceHas(dfHighFuse))
-        Settings.WriteValue(ConfigSection, "HIGHFUSES", FFusePage->GetHighFuses(ForSaving), ProjectGroup);
-    Settings.WriteValue(ConfigSection, "LOCKBITS", ByteToBinStr(FFusePage->GetLockBits()), ProjectGroup);
-    SerialNum->SaveSettings(Settings);
-    Settings.WriteValue(ConfigSection, "PROGSPEED", SpeedIndex, ProjectGroup);
-    Settings.WriteValue(ConfigSection, "HARDWAREDIAG", HardwareDiagnostics1->isChecked(), ProjectGroup);
-    Settings.WriteValue(ProjectSection, "Version", ProjectVersion, ProjectGroup);
-    Settings.SetSectionGroup(AutoProgramSection, ProjectGroup);
+        next.WriteValue(ConfigSection, "HIGHFUSES", FFusePage->GetHighFuses(ForSaving), ProjectGroup);
+    next.WriteValue(ConfigSection, "LOCKBITS", ByteToBinStr(FFusePage->GetLockBits()), ProjectGroup);
+    SerialNum->SaveSettings(next);
+    next.WriteValue(ConfigSection, "PROGSPEED", SpeedIndex, ProjectGroup);
+    next.WriteValue(ConfigSection, "HARDWAREDIAG", HardwareDiagnostics1->isChecked(), ProjectGroup);
 
-    // The version goes into the file even when the store keeps it with the environment.
+    // The file carries the auto-program steps, which stay the environment's. Its version goes into the
+    // file only: the environment keeps the numbering it reads its own steps with.
+    TISPSettings written = next;
+    written.SetSectionGroup(AutoProgramSection, ProjectGroup);
     TIniFile file(fileName);
     THeldIniFile held(file);
-    Settings.SaveGroup(held, ProjectGroup);
+    written.SaveGroup(held, ProjectGroup);
     file.WriteString(ProjectSection, "Version", std::to_string(ProjectVersion));
     file.UpdateFile();
+
+    Settings = std::move(next);
+    // The driver's settings belong to the environment, not to the project.
+    Programmer->SaveSettings();
 }
 
 void TMain::LoadWorkSpaceExecute() {
@@ -373,15 +460,10 @@ void TMain::ImportoldHalvexprojects1Click() {
     if (!Project) Project = std::make_unique<TPiroxProject>();
     StartOp("Loading Project", "");
 
-    TISPSettings staged = Settings;
-    staged.DeleteSection(EnvironmentGroup, AutoProgramSection);
-    staged.LoadGroup(TRegIniFile(path), ProjectGroup);
-    staged.SetSectionGroup(AutoProgramSection, EnvironmentGroup);
-    const TProjectValues values = CheckedProjectValues(staged, path, false);
-    Settings = std::move(staged);
+    const TRegIniFile place(path);
+    const TProjectValues values = CheckedProjectValues(WithProject(Settings, place), path, false);
     FProjectPath = path;
-
-    SwitchDevice(values.Device, values.Hardware);
+    BindProject(values, place);
     std::vector<std::string> notLoaded;
     if (!values.EEPROMFile.empty() && DeviceHasMemory(false) && !ImportEEPROMFile(values.EEPROMFile))
         notLoaded.push_back(values.EEPROMFile);

@@ -4,6 +4,7 @@
 
 #include "dialogs/QtText.h"
 #include "mainwindow/StatusPanel.h"
+#include "model/AtomicFile.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,9 +12,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
-
-#include <filesystem>
-#include <fstream>
 
 void TMain::SetStatusMessage(const std::string& msg, TStatusState state, const std::string& hint) {
     std::string line = msg.substr(0, msg.find('\r'));
@@ -98,28 +96,13 @@ void TMain::ClearStatus1Click() {
     SetStatusMessage("", 0, "");
 }
 
+// Replaced whole, so a failed write leaves the old file as it was.
 void TMain::SaveStatus1Click() {
     if (!Prompts().SaveFileName(StatusSave) || StatusSave.FileName.empty()) return;
-    const std::filesystem::path target = StatusSave.FileName;
-    // Written beside the target and renamed over it, so a failed write leaves the old file whole.
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    std::error_code error;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (int i = 0; i < ListBox1->count(); ++i)
-            out << FromQ(ListBox1->item(i)->text()) << "\r\n";
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
-            throw Exception("Cannot create file \"" + StatusSave.FileName + "\"");
-        }
-    }
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw Exception("Cannot create file \"" + StatusSave.FileName + "\"");
-    }
+    std::string text;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        text += FromQ(ListBox1->item(i)->text()) + "\r\n";
+    WriteFileAtomically(StatusSave.FileName, text);
 }
 
 void TMain::StatusSheetShow() {

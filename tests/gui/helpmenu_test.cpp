@@ -1,11 +1,13 @@
 #include "FakeDesktop.h"
 #include "MainWindowRig.h"
+#include "RecordingProgrammer.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -53,8 +55,8 @@ TEST_F(HelpMenu, HelpMenuHoldsItsItemsInOrderWithTheUpdateItemsHidden) {
     StartIn("ATmega128");
     QMenu* help = Menu(Window->menuBar(), "&Help");
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(Items(help), (QStringList{"Help Topics", "&Readme", "[-]", "[Firmware Update]",
-                                        "www.example.com &Online", "-", "&About"}));
+    EXPECT_EQ(Items(help), (QStringList{"Help Topics", "&Readme", "[-]", "[Firmware Update]", "[PID Updater]",
+                                        "[-]", "www.example.com &Online", "-", "&About"}));
     EXPECT_EQ(Items(Menu(help, "www.example.com &Online")),
               (QStringList{"www.example.com Home Page", "Check for update", "Halvex USB Version"}));
     EXPECT_EQ(Action("HelpTopics1")->shortcut(), QKeySequence("F1"));
@@ -182,18 +184,59 @@ INSTANTIATE_TEST_SUITE_P(Devices, FirmwareUpdate,
                          ::testing::Values(std::pair{"MIRVEL8515", 250}, std::pair{"MIRVELM162", 250},
                                            std::pair{"ATmega128", 50}));
 
-TEST_F(HelpMenu, UpdaterThatCannotStartIsLoggedAndTheProgrammerIsStillRebound) {
+// The updater really runs: a link to a system program that ends with that status, or nothing there.
+TEST_F(HelpMenu, AnUpdaterThatFailsFailsTheUpdateAndTheProgrammerIsStillRebound) {
     StartIn("ATmega128");
+    SetDesktop(nullptr);
+    const std::string updater = ProgramDir + "Zelmot.exe";
+    struct TCase {
+        const char* Program; // none: no updater there
+        std::string Status;
+    };
+    const TCase cases[] = {
+        {"/bin/true", "0|Firmware Update: Complete - "},
+        {"/bin/false", "2|Firmware Update: Failed - Zelmot.exe ended with exit status 1"},
+        {nullptr, "2|Firmware Update: Failed - Cannot start \"" + updater + "\": No such file or directory"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Status);
+        std::filesystem::remove(updater);
+        if (c.Program) std::filesystem::create_symlink(c.Program, updater);
+        Window->ListBox1->clear();
+        Window->Dispatch([this] { Window->FirmwareUpdate1Click(); });
+        EXPECT_TRUE(Window->StatusText().starts_with(c.Status)) << Window->StatusText();
+        const std::vector<std::string> log = Log();
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(log[1], "Attempting to switch to Device:ATmega128 Hardware:HALVEX");
+        EXPECT_EQ(std::count_if(
+                      log.begin(), log.end(),
+                      [](const std::string& line) { return line.starts_with("Firmware Update: Complete"); }),
+                  c.Status.starts_with("0|") ? 1 : 0);
+        EXPECT_NE(Window->Programmer, nullptr);
+        EXPECT_FALSE(Window->Busy());
+    }
+}
+
+// The close fails once: the update stops there, the programmer is rebound and the error is the end.
+TEST_F(HelpMenu, AFailureBeforeTheUpdaterRunsIsReportedWithoutACompleteUpdate) {
+    struct TCloseFailsOnce : TRecordingProgrammer {
+        void Close() override {
+            if (Failed) return;
+            Failed = true;
+            throw EISPException("Port stuck", "HALVEX", "");
+        }
+        bool Failed = false;
+    };
+    StartIn("ATmega128");
+    Window->Programmer = std::make_unique<TCloseFailsOnce>();
     Window->ListBox1->clear();
-    Desk.Run = {false, 0, "Cannot start " + ProgramDir + "Zelmot.exe: No such file or directory"};
     Window->Dispatch([this] { Window->FirmwareUpdate1Click(); });
-    const std::vector<std::string> log = Log();
-    ASSERT_EQ(log.size(), 4u);
-    EXPECT_EQ(log[1], Desk.Run.Error);
-    EXPECT_TRUE(log[3].starts_with("Firmware Update: Complete - ")) << log[3];
-    EXPECT_EQ(ResetDelay, 50);
-    EXPECT_NE(Window->Programmer, nullptr);
-    EXPECT_TRUE(Script.Boxes.empty());
+    EXPECT_TRUE(Desk.Runs.empty());
+    EXPECT_EQ(Window->StatusText(), "2|HALVEX: Port stuck");
+    for (const std::string& line : Log())
+        EXPECT_FALSE(line.starts_with("Firmware Update: Complete")) << line;
+    EXPECT_NE(dynamic_cast<TSmartParallel*>(Window->Programmer.get()), nullptr);
+    EXPECT_FALSE(Window->Busy());
 }
 
 } // namespace

@@ -483,19 +483,27 @@ TEST_F(MainFrame, SaveStatusWritesEveryLineWithCrLf) {
     EXPECT_EQ(Script.SaveAsked->DefaultExt, "log");
     EXPECT_FALSE(std::filesystem::exists(file));
 
+    // A file that only happens to be named like a temporary one stays as it is.
+    const std::filesystem::path bystander = folder / "status.log.tmp";
+    { std::ofstream(bystander, std::ios::binary) << "not ours"; }
     Script.SaveAnswer = file.string();
     Window->SaveStatus1Click();
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "Flash: Programming\r\nFlash: Programming Complete - 00:07\r\n");
+    const auto textOf = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(textOf(file), "Flash: Programming\r\nFlash: Programming Complete - 00:07\r\n");
+    EXPECT_EQ(textOf(bystander), "not ours");
     EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 
     // A place that cannot be written: the error is reported and nothing is left behind.
     Script.SaveAnswer = (folder / "missing" / "status.log").string();
     Window->Dispatch([&] { Window->SaveStatus1Click(); });
-    EXPECT_EQ(Window->StatusText(), "2|Error: Cannot create file \"" + *Script.SaveAnswer + "\"");
+    EXPECT_EQ(Window->StatusText(),
+              "2|Error: Cannot write \"" + *Script.SaveAnswer + "\": No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
     std::filesystem::remove_all(folder);
 }

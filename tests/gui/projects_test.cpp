@@ -1,5 +1,6 @@
 #include "MainWindowRig.h"
 
+#include "dialogs/Autoprogd.h"
 #include "dialogs/HexWindow.h"
 #include "dialogs/LoadConfigForm.h"
 #include "dialogs/SerialNumbers.h"
@@ -15,7 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -49,6 +56,27 @@ public:
 
 const char* const FlashHex = ":0400000001020304F2\r\n:00000001FF\r\n";
 const char* const EEPROMHex = ":02000000AABB99\r\n:00000001FF\r\n";
+
+// Writes past the first `bytes` of a file fail as on a full disk, while it lives.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &Old);
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, Old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &Old);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit Old{};
+    void (*OldHandler)(int) = nullptr;
+};
 
 // Everything of the store, to show that a refused project changed nothing.
 std::vector<std::string> StoreText(const TISPSettings& store) {
@@ -118,6 +146,33 @@ protected:
         Answers.OpenAnswer.reset();
     }
     std::string Status() const { return Window->StatusText(); }
+
+    // Saves to `target`, which cannot be written (or, with `diskFull`, only its first bytes).
+    void ExpectSaveChangesNothing(const std::string& target, bool diskFull) {
+        const std::vector<std::string> store = StoreText(Window->Settings);
+        const std::string caption = Window->CaptionFile();
+        const std::string path = Window->ProjectPath();
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder))
+            files.emplace_back(entry.path().string(),
+                               entry.is_regular_file() ? ReadText(entry.path().string()) : "");
+        {
+            std::optional<TFileSizeLimit> full;
+            if (diskFull) full.emplace(16);
+            SaveAs(target);
+        }
+        EXPECT_TRUE(Status().starts_with("2|Error: Cannot ")) << Status();
+        EXPECT_NE(Status().find(target), std::string::npos) << Status();
+        EXPECT_EQ(StoreText(Window->Settings), store);
+        EXPECT_EQ(Window->CaptionFile(), caption);
+        EXPECT_EQ(Window->ProjectPath(), path);
+        EXPECT_FALSE(Window->Busy());
+        std::vector<std::pair<std::string, std::string>> after;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder))
+            after.emplace_back(entry.path().string(),
+                               entry.is_regular_file() ? ReadText(entry.path().string()) : "");
+        EXPECT_EQ(after, files);
+    }
 
     TProjectPrompts Answers;
 };
@@ -294,7 +349,14 @@ TEST_F(Projects, AMalformedProjectIsRefusedWholeAndChangesNothing) {
     ASSERT_TRUE(Window->LoadFlashFile(PathOf("app.hex")));
     Window->SerialNum->SetCurrentSerial(77);
     Window->Settings.WriteValue("AUTOPROGRAM", "3", true, EnvironmentGroup);
+    // Files the image loader refuses to read: one past its size limit, a pipe that would block.
+    const std::string big = PathOf("big.hex");
+    WriteText(big, FlashHex);
+    std::filesystem::resize_file(big, 9u << 20);
+    const std::string fifo = PathOf("pipe.hex");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string good = "[CONFIG]\r\nDEVICE=ATmega8\r\nHARDWARE=HALVEX\r\n";
+    const std::string driver = good + "[HALVEX]\r\n";
     struct TCase {
         std::string Text;
         std::string Problem;
@@ -305,6 +367,17 @@ TEST_F(Projects, AMalformedProjectIsRefusedWholeAndChangesNothing) {
         {good + "SERIALNUMBER=99999999999\r\n",
          "[CONFIG] SERIALNUMBER = \"99999999999\" is not a whole number from -2147483648 to 4294967295"},
         {good + "SERIALLOC=\r\n", "[CONFIG] SERIALLOC = \"\" is not a whole number"},
+        {good + "SERIALLOC=-1\r\n", "[CONFIG] SERIALLOC = \"-1\" is not a whole number from 0 to 16777215"},
+        // The form's location field holds six hexadecimal digits.
+        {good + "SERIALLOC=16777216\r\n",
+         "[CONFIG] SERIALLOC = \"16777216\" is not a whole number from 0 to 16777215"},
+        // A serial that is written must fit the memory of its mode; ATmega8: 8192 bytes flash, 512 EEPROM.
+        {good + "SERIALMODE=2\r\nSERIALLOC=511\r\n",
+         "[CONFIG] SERIALLOC = \"511\": 2 serial bytes from there do not fit in the 512 bytes of EEPROM of "
+         "the ATmega8"},
+        {good + "SERIALMODE=1\r\nSERIALSIZE=2\r\nSERIALLOC=8189\r\n",
+         "[CONFIG] SERIALLOC = \"8189\": 4 serial bytes from there do not fit in the 8192 bytes of flash of "
+         "the ATmega8"},
         {good + "PROGSPEED=8\r\n", "[CONFIG] PROGSPEED = \"8\" is not a whole number from 0 to 7"},
         {good + "HARDWAREDIAG=maybe\r\n", "[CONFIG] HARDWAREDIAG = \"maybe\" is neither True nor False"},
         {good + "[AUTOPROGRAM]\r\n6=yes\r\n", "[AUTOPROGRAM] 6 = \"yes\" is neither True nor False"},
@@ -315,16 +388,35 @@ TEST_F(Projects, AMalformedProjectIsRefusedWholeAndChangesNothing) {
         {good + "LOCKBITS=111111111\r\n", "[CONFIG] LOCKBITS = \"111111111\" is not eight bits 0 or 1"},
         {"[CONFIG]\r\nDEVICE=ATmega999\r\nHARDWARE=HALVEX\r\n",
          "[CONFIG] DEVICE = \"ATmega999\" names no device of the hardware HALVEX"},
+        // The programmer's own section.
+        {driver + "RESETDELAY=65536\r\n",
+         "[HALVEX] RESETDELAY = \"65536\" is not a whole number from 0 to 65535"},
+        {driver + "RESETDELAY=-1\r\n", "[HALVEX] RESETDELAY = \"-1\" is not a whole number from 0 to 65535"},
+        {driver + "FLASHTIME=256\r\n", "[HALVEX] FLASHTIME = \"256\" is not a whole number from 0 to 255"},
+        {driver + "EEPROMTIME=0x10\r\n",
+         "[HALVEX] EEPROMTIME = \"0x10\" is not a whole number from 0 to 255"},
+        {driver + "BASEPORT=65536\r\n",
+         "[HALVEX] BASEPORT = \"65536\" is not a whole number from 0 to 65535"},
+        {driver + "SCKSLOWDOWN=8\r\n", "[HALVEX] SCKSLOWDOWN = \"8\" is not a whole number from 0 to 7"},
+        {driver + "PARTIALWRITE=maybe\r\n", "[HALVEX] PARTIALWRITE = \"maybe\" is neither True nor False"},
+        // Image files, by the tests the load itself makes.
         {good + "FLASHFILE=" + PathOf("gone.hex") + "\r\n",
-         "[CONFIG] FLASHFILE = \"" + PathOf("gone.hex") + "\": no such file can be read"},
+         "[CONFIG] FLASHFILE: Cannot read file \"" + PathOf("gone.hex") + "\": No such file or directory"},
         {good + "FLASHFILE=" + Folder + "\r\n",
-         "[CONFIG] FLASHFILE = \"" + Folder + "\": no such file can be read"},
+         "[CONFIG] FLASHFILE: Cannot read file \"" + Folder + "\": not a regular file"},
+        {good + "FLASHFILE=" + big + "\r\n",
+         "[CONFIG] FLASHFILE: Cannot read file \"" + big + "\": larger than 8 MiB"},
+        {good + "FLASHFILE=" + fifo + "\r\n",
+         "[CONFIG] FLASHFILE: Cannot read file \"" + fifo + "\": not a regular file"},
+        {good + "EEPROMFILE=/dev/null\r\n",
+         "[CONFIG] EEPROMFILE: Cannot read file \"/dev/null\": not a regular file"},
         // Every problem is named at once.
         {good + "SERIALMODE=x\r\nFUSES=1\r\n", "[CONFIG] FUSES = \"1\" is not eight bits 0 or 1; [CONFIG] "
                                                "SERIALMODE = \"x\" is not a whole number from 0 to 2"},
     };
     const std::vector<std::string> store = StoreText(Window->Settings);
     const TWindowProject before = Taken(*Window);
+    const std::uint16_t resetDelay = ResetDelay;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
         WriteText(PathOf("bad.prj"), c.Text);
@@ -335,6 +427,7 @@ TEST_F(Projects, AMalformedProjectIsRefusedWholeAndChangesNothing) {
         EXPECT_NE(Status().find(c.Problem), std::string::npos) << Status();
         EXPECT_EQ(StoreText(Window->Settings), store);
         EXPECT_EQ(Taken(*Window), before);
+        EXPECT_EQ(ResetDelay, resetDelay);
         EXPECT_EQ(Window->ProjectPath(), "");
         EXPECT_FALSE(Window->Busy());
     }
@@ -342,6 +435,62 @@ TEST_F(Projects, AMalformedProjectIsRefusedWholeAndChangesNothing) {
     EXPECT_THROW(Window->LoadProjectFile(PathOf("none.prj")), EISPException);
     Window->EndOp("", "");
     EXPECT_EQ(Taken(*Window), before);
+}
+
+TEST_F(Projects, AWrittenSerialThatFitsAndADisabledOneAnywhereAreTaken) {
+    StartOn("ATmega128");
+    const std::string good = "[CONFIG]\r\nDEVICE=ATmega8\r\nHARDWARE=HALVEX\r\n";
+    const std::pair<std::string, TSerialMode> cases[] = {
+        {"SERIALMODE=2\r\nSERIALLOC=510\r\n", sm_EEPROM},
+        {"SERIALMODE=1\r\nSERIALSIZE=2\r\nSERIALLOC=8188\r\n", sm_Flash},
+        {"SERIALMODE=0\r\nSERIALLOC=16777215\r\n", sm_Disabled},
+    };
+    for (const auto& [keys, mode] : cases) {
+        SCOPED_TRACE(keys);
+        WriteText(PathOf("serial.prj"), good + keys);
+        EXPECT_TRUE(Window->LoadProjectFile(PathOf("serial.prj")));
+        EXPECT_EQ(Window->SerialNum->Mode(), mode);
+    }
+    EXPECT_EQ(Window->SerialNum->SerialLocation(), 0xFFFFFFu);
+}
+
+// The switch to the project's hardware closes the old programmer, and what that close saves must
+// not replace the section the project brings.
+TEST_F(Projects, TheProjectsProgrammerSectionIsInForceAfterTheLoad) {
+    StartOn("ATmega128");
+    struct TCase {
+        std::string Config;
+        std::uint16_t Delay;
+        std::uint8_t FlashTime;
+        std::uint8_t EEPROMTime;
+        bool Partial;
+    };
+    const TCase cases[] = {
+        {"DEVICE=ATmega8\r\nHARDWARE=HALVEX\r\n", 65535, 12, 34, false},
+        {"DEVICE=ATmega16\r\n", 1234, 56, 78, true},
+        {"DEVICE=ATmega8\r\nHARDWARE=HALVEX\r\n", 0, 0, 255, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Config);
+        WriteText(PathOf("driver.prj"), "[CONFIG]\r\n" + c.Config +
+                                            "[HALVEX]\r\nRESETDELAY=" + std::to_string(c.Delay) +
+                                            "\r\nFLASHTIME=" + std::to_string(c.FlashTime) +
+                                            "\r\nEEPROMTIME=" + std::to_string(c.EEPROMTime) +
+                                            "\r\nPARTIALWRITE=" + (c.Partial ? "True" : "False") + "\r\n");
+        LoadFrom(PathOf("driver.prj"));
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        const auto* driver = dynamic_cast<const TSmartParallel*>(Window->Programmer.get());
+        ASSERT_NE(driver, nullptr);
+        EXPECT_EQ(ResetDelay, c.Delay);
+        EXPECT_EQ(driver->FlashTimeOverride, c.FlashTime);
+        EXPECT_EQ(driver->EEPROMTimeOverride, c.EEPROMTime);
+        EXPECT_EQ(PartialWrite, c.Partial);
+        EXPECT_EQ(Window->Settings.ReadInteger("HALVEX", "RESETDELAY", -1), c.Delay);
+    }
+    // The values belong to the environment from then on.
+    Window->close();
+    EXPECT_EQ(Stored("HALVEX", "RESETDELAY"), "0");
+    EXPECT_EQ(Stored("HALVEX", "EEPROMTIME"), "255");
 }
 
 TEST_F(Projects, ABadImageFileIsMarkedAndTheLoadSaysItIsIncomplete) {
@@ -386,6 +535,74 @@ TEST_F(Projects, KeysTheDeviceNoLongerHasAreNotSavedAgain) {
     EXPECT_EQ(Window->FusePage()->GetLockBits() & 0x06, 0x00);
 }
 
+// The steps the user chose survive a project save and a restart, in the numbering they were kept in.
+TEST_F(Projects, SavedAutoProgramStepsStayInTheEnvironmentThroughARestart) {
+    const std::pair<const char*, const char*> layouts[] = {{"2", "6"}, {"1", "3"}};
+    for (const auto& [version, key] : layouts) {
+        SCOPED_TRACE(version);
+        Store("PROJECT", "Version", version);
+        Store("AUTOPROGRAM", key, "True");
+        Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+        Start();
+        SaveAs(PathOf("job.prj"));
+        EXPECT_TRUE(LastLog().starts_with("Workspace Saved successfully - ")) << LastLog();
+        EXPECT_NE(ReadText(PathOf("job.prj")).find("[AUTOPROGRAM]\r\n" + std::string(key) + "=True\r\n"),
+                  std::string::npos);
+        Window->close();
+        Window.reset();
+
+        Start();
+        TAutoProgramDialog steps(Window->Settings);
+        steps.LoadChoice(Window->Settings);
+        EXPECT_TRUE(steps.Checked(as_ProgramFlash));
+        EXPECT_EQ(Stored("AUTOPROGRAM", key), "True");
+        EXPECT_EQ(Stored("PROJECT", "Version"), version);
+        Window.reset();
+        std::filesystem::remove_all(PathOf("config"));
+    }
+}
+
+// A save that cannot write its file leaves the store, the last-project entry, the caption and the
+// old file as they were.
+TEST_F(Projects, AFailedSaveChangesNothing) {
+    StartOn("ATmega128");
+    WriteText(PathOf("app.hex"), FlashHex);
+    ASSERT_TRUE(Window->LoadFlashFile(PathOf("app.hex")));
+    Window->Settings.WriteValue("AUTOPROGRAM", "6", true, EnvironmentGroup);
+    SaveAs(PathOf("first.prj"));
+    ASSERT_EQ(Status().substr(0, 2), "0|");
+    Window->SerialNum->SetCurrentSerial(5);
+    SpeedIndex = 6;
+    std::filesystem::create_directory(PathOf("sub"));
+    struct TCase {
+        const char* What;
+        std::string Target;
+        bool DiskFull;
+    };
+    const TCase cases[] = {
+        {"missing folder", PathOf("missing/job.prj"), false},
+        {"file for a folder", PathOf("app.hex/job.prj"), false},
+        {"folder of that name", PathOf("sub"), false},
+        {"full disk", PathOf("first.prj"), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ExpectSaveChangesNothing(c.Target, c.DiskFull);
+    }
+}
+
+TEST_F(Projects, ASaveIntoAReadOnlyFolderChangesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    StartOn("ATmega128");
+    std::filesystem::create_directory(PathOf("locked"));
+    SaveAs(PathOf("locked/job.prj"));
+    std::filesystem::permissions(PathOf("locked"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    Window->SerialNum->SetCurrentSerial(5);
+    ExpectSaveChangesNothing(PathOf("locked/job.prj"), false);
+    std::filesystem::permissions(PathOf("locked"), std::filesystem::perms::owner_all);
+}
+
 TEST_F(Projects, CancelledDialogsChangeNothing) {
     StartOn("ATmega128");
     const std::vector<std::string> store = StoreText(Window->Settings);
@@ -423,7 +640,8 @@ TEST_F(Projects, AnOldRegistryProjectIsImported) {
                                          {"CONFIG", "FLASHFILE", PathOf("old.hex")},
                                          {"CONFIG", "HIGHFUSES", "11001001"},
                                          {"CONFIG", "SERIALMODE", "1"},
-                                         {"AUTOPROGRAM", "3", "True"}});
+                                         {"AUTOPROGRAM", "3", "True"},
+                                         {"HALVEX", "RESETDELAY", "4321"}});
     StartOn("ATmega128");
     WhenShown([](TLoadConfigForm& form) {
         EXPECT_EQ(FromQ(form.windowTitle()), "Load Configuration");
@@ -439,11 +657,44 @@ TEST_F(Projects, AnOldRegistryProjectIsImported) {
     // The import leaves serial numbering alone and takes the steps into the environment.
     EXPECT_EQ(Window->SerialNum->Mode(), sm_Disabled);
     EXPECT_EQ(GroupValue(Window->Settings, "AUTOPROGRAM", "3", EnvironmentGroup), "True");
+    // Its programmer section is in force, although the hardware it names replaced the programmer.
+    EXPECT_EQ(ResetDelay, 4321);
     EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
     EXPECT_TRUE(Answers.Boxes.empty());
     // Nothing is written back to the old key.
     EXPECT_EQ(TRegIniFile(OldKey + "Board A").ReadSections(),
-              (std::vector<std::string>{"CONFIG", "AUTOPROGRAM"}));
+              (std::vector<std::string>{"CONFIG", "AUTOPROGRAM", "HALVEX"}));
+}
+
+// An old project numbers its auto-program steps the old way: its "3" is "Program Flash Memory".
+TEST_F(Projects, AnOldProjectsStepsAreReadInTheOldNumberingWhateverTheEnvironmentHeld) {
+    StoreOldProject(OldKey + "Board A", {{"CONFIG", "DEVICE", "ATmega8"}, {"AUTOPROGRAM", "3", "True"}});
+    Store("PROJECT", "Version", "2");
+    Store("AUTOPROGRAM", "6", "False");
+    const std::function<void()> arrivals[] = {
+        [this] {
+            WhenShown([](TLoadConfigForm& form) {
+                form.lbselect->setCurrentRow(0);
+                form.bOK->click();
+            });
+            Trigger("ImportoldHalvexprojects1");
+        },
+        [this] {
+            WriteText(PathOf("old.prj"), "[CONFIG]\r\nDEVICE=ATmega8\r\n[AUTOPROGRAM]\r\n3=True\r\n");
+            LoadFrom(PathOf("old.prj"));
+        },
+    };
+    for (const auto& arrive : arrivals) {
+        Start();
+        ASSERT_EQ(Window->Settings.ReadInteger("PROJECT", "Version", 0), 2);
+        arrive();
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        TAutoProgramDialog steps(Window->Settings);
+        steps.LoadChoice(Window->Settings);
+        EXPECT_TRUE(steps.Checked(as_ProgramFlash));
+        EXPECT_FALSE(steps.Checked(as_EraseDevice));
+        Window.reset();
+    }
 }
 
 TEST_F(Projects, AnImportedBinaryImageIsRefusedInABox) {
