@@ -103,7 +103,9 @@ bool Tcalibrcform::Execute(const TDevice& device, std::int32_t flashSize, std::i
     RadioButton2->setEnabled(hasEEPROM);
     RadioButton4->setEnabled(hasEEPROM);
     SelectLocation(mode);
-    if (location != NoCalibrationLocation)
+    // The ends of the memories are this device's last addresses, whatever location was kept.
+    const bool atEnd = mode == cm_None || mode == cm_EndOfFlash || mode == cm_EndOfEEPROM;
+    if (location != NoCalibrationLocation && !atEnd)
         HexEdit1->SetValue(location < 0 ? 0 : static_cast<std::uint32_t>(location));
     if (exec() != QDialog::Accepted) return false;
     location = static_cast<std::int32_t>(HexEdit1->GetValue());
