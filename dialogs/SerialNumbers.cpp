@@ -26,7 +26,8 @@
 namespace {
 
 constexpr const char* NotValid = "Location is not valid! - Please enter another";
-constexpr const char* WaitForOperation = "Serial numbers can be changed when the running operation has finished";
+constexpr const char* WaitForOperation =
+    "Serial numbers can be changed when the running operation has finished";
 constexpr const char* ConfigSection = "CONFIG";
 
 constexpr const char* ModeItems[] = {"Disabled", "Store in Flash", "Store in EEPROM"};

@@ -209,8 +209,8 @@ private:
     int CalibrationCount() const;
     void WriteCalibrationBytes(std::uint8_t mode, std::int32_t location);
     std::int32_t FRunCount = 0; // runs that went through every chosen step
-    bool FRunAborted = false;  // Abort confirmed while the run went on
-    bool FStepRefused = false; // a step of the run ended with FailOp
+    bool FRunAborted = false;   // Abort confirmed while the run went on
+    bool FStepRefused = false;  // a step of the run ended with FailOp
 
 public:
     TISPSettings Settings;

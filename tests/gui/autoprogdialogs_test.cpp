@@ -185,9 +185,9 @@ TEST_F(CalibrationDialog, ShowsTheStoredAddressClampedAndTheEndsAsThisDevicesLas
     };
     // ATmega8: 8 KB flash, 512 bytes EEPROM; 1FFFFh and FFFh are the ends of the bigger ATmega128.
     const Case cases[] = {
-        {0, -1, 1, "1FFF", false},    {1, -1, 1, "1FFF", false},    {2, -1, 2, "1FF", false},
-        {3, -1, 3, "0", true},        {4, -1, 4, "0", true},        {3, 0x7FFF, 3, "1FFF", true},
-        {3, 0x100, 3, "100", true},   {4, 0x7FFF, 4, "1FF", true},  {3, -7, 3, "0", true},
+        {0, -1, 1, "1FFF", false},    {1, -1, 1, "1FFF", false},      {2, -1, 2, "1FF", false},
+        {3, -1, 3, "0", true},        {4, -1, 4, "0", true},          {3, 0x7FFF, 3, "1FFF", true},
+        {3, 0x100, 3, "100", true},   {4, 0x7FFF, 4, "1FF", true},    {3, -7, 3, "0", true},
         {1, 0x100, 1, "1FFF", false}, {1, 0x1FFFF, 1, "1FFF", false}, {0, 0x100, 1, "1FFF", false},
         {2, 0x10, 2, "1FF", false},   {2, 0xFFF, 2, "1FF", false},
     };
@@ -237,9 +237,9 @@ TEST_F(CalibrationDialog, OkOnAnEndReturnsThisDevicesLastAddressWhateverWasStore
         std::uint8_t ModeAfter;
         std::int32_t LocationAfter;
     } cases[] = {
-        {cm_EndOfFlash, 0x1FFFF, cm_EndOfFlash, 0x1FFF},   {cm_EndOfFlash, 0x100, cm_EndOfFlash, 0x1FFF},
-        {cm_EndOfEEPROM, 0x10, cm_EndOfEEPROM, 0x1FF},     {cm_None, 0x100, cm_EndOfFlash, 0x1FFF},
-        {cm_CustomFlash, 0x100, cm_CustomFlash, 0x100},    {cm_CustomEEPROM, 0x7FFF, cm_CustomEEPROM, 0x1FF},
+        {cm_EndOfFlash, 0x1FFFF, cm_EndOfFlash, 0x1FFF}, {cm_EndOfFlash, 0x100, cm_EndOfFlash, 0x1FFF},
+        {cm_EndOfEEPROM, 0x10, cm_EndOfEEPROM, 0x1FF},   {cm_None, 0x100, cm_EndOfFlash, 0x1FFF},
+        {cm_CustomFlash, 0x100, cm_CustomFlash, 0x100},  {cm_CustomEEPROM, 0x7FFF, cm_CustomEEPROM, 0x1FF},
     };
     for (const auto& c : cases) {
         Tcalibrcform form;

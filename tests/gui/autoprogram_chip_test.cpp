@@ -161,7 +161,8 @@ TEST_F(ProductionRun, ThreeRunsWithTheMiddleOneFailingCountTwoAndEachSumsItsOwnS
     const std::string flashFile = PathOf("firmware.hex");
     TBytes flash = WriteImage(flashFile, FlashSize, 0x300, 5);
     ASSERT_TRUE(Window->LoadFlashFile(flashFile));
-    ChooseSteps(Window->Settings, {as_ReloadFiles, as_EraseDevice, as_IncrementSerial, as_ProgramFlash, as_Run});
+    ChooseSteps(Window->Settings,
+                {as_ReloadFiles, as_EraseDevice, as_IncrementSerial, as_ProgramFlash, as_Run});
     NumberSerials(0, 0x400);
     // The slowest clock, so that programming takes whole seconds to sum.
     ReopenAtSpeed(7);

@@ -338,8 +338,7 @@ TEST_F(AutoProgram, ARefusedSerialStopsTheRunBeforeProgrammingAndKeepsTheNumber)
         std::uint32_t Location;
     } cases[] = {
         {sm_Flash, 0, 0x1FFF}, // one byte short at the end
-        {sm_Flash, 2, 0x1FFD},
-        {sm_Flash, 0, 0x2000},
+        {sm_Flash, 2, 0x1FFD}, {sm_Flash, 0, 0x2000},
         {sm_EEPROM, 0, 0x200}, // inside the flash, beyond the EEPROM
         {sm_EEPROM, 1, 0x1FE},
     };
@@ -455,25 +454,25 @@ TEST_F(AutoProgram, TheCalibrationStepWritesWhereTheStoredChoiceSaysOrRefusesWho
         {"ATmega8", 3, 2, true, 0, none, std::string("Calibration byte(s): Location 0002h") + TooLow, 2},
         {"ATmega8", 4, 1, false, 0, none, std::string("Calibration byte(s): Location 0001h") + TooLow, 1},
         {"ATmega8", 4, 0, false, 0, none, std::string("Calibration byte(s): Location 0000h") + TooLow, 0},
-        {"ATmega8", 3, 0x1FFFF, true, 0, none, "Calibration byte(s): Location 1FFFFh is outside the Flash buffer",
-         0x1FFFF},
-        {"ATmega8", 4, 0x200, false, 0, none, "Calibration byte(s): Location 0200h is outside the EEPROM buffer",
-         0x200},
-        {"ATmega8", 4, 0xFFF, false, 0, none, "Calibration byte(s): Location 0FFFh is outside the EEPROM buffer",
-         0xFFF},
+        {"ATmega8", 3, 0x1FFFF, true, 0, none,
+         "Calibration byte(s): Location 1FFFFh is outside the Flash buffer", 0x1FFFF},
+        {"ATmega8", 4, 0x200, false, 0, none,
+         "Calibration byte(s): Location 0200h is outside the EEPROM buffer", 0x200},
+        {"ATmega8", 4, 0xFFF, false, 0, none,
+         "Calibration byte(s): Location 0FFFh is outside the EEPROM buffer", 0xFFF},
         {"ATmega8", 3, Never, true, 0, none, NoLocation, Never},
         {"ATmega8", 4, Never, false, 0, none, NoLocation, Never},
         {"ATtiny13", 3, 0, true, 0, one, "", 0},
         {"ATtiny13", 3, 0x100, true, 0x100, one, "", 0x100},
         {"ATtiny13", 4, 0x3F, false, 0x3F, one, "", 0x3F},
-        {"ATtiny13", 3, 0x1FFF, true, 0, none, "Calibration byte(s): Location 1FFFh is outside the Flash buffer",
-         0x1FFF},
+        {"ATtiny13", 3, 0x1FFF, true, 0, none,
+         "Calibration byte(s): Location 1FFFh is outside the Flash buffer", 0x1FFF},
         {"ATtiny13", 4, Never, false, 0, none, NoLocation, Never},
         // The instruction form, from the stored project only: two bytes from the location up.
         {"ATtiny13", 5, 0x20, true, 0x20, ldi, "", 0x20},
         {"ATmega8", 5, 0x1FFE, true, 0x1FFE, ldi, "", 0x1FFE},
-        {"ATtiny13", 5, 0x3FF, true, 0, none, "Calibration byte(s): Location 03FFh is outside the Flash buffer",
-         0x3FF},
+        {"ATtiny13", 5, 0x3FF, true, 0, none,
+         "Calibration byte(s): Location 03FFh is outside the Flash buffer", 0x3FF},
         {"ATtiny13", 5, Never, true, 0, none, NoLocation, Never},
         {"ATmega8", 5, Never, true, 0, none, NoLocation, Never},
         // Never chosen: nothing written, silently.

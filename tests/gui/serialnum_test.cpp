@@ -98,7 +98,8 @@ protected:
     THexWindow EEPROMViewer;
     std::vector<std::string> Messages;
     bool OperationRunning = false;
-    TSerialNum Form{&FlashViewer, &EEPROMViewer, [this](const std::string& text) { Messages.push_back(text); },
+    TSerialNum Form{&FlashViewer, &EEPROMViewer,
+                    [this](const std::string& text) { Messages.push_back(text); },
                     [this] { return OperationRunning; }};
 };
 
@@ -210,7 +211,8 @@ TEST_F(SerialForm, ABufferThatIsMissingOrEmptyRefusesTheSerial) {
     EXPECT_FALSE(Form.Button2Click());
     THexWindow unbound;
     TSerialNum early(
-        &unbound, &unbound, [this](const std::string& text) { Messages.push_back(text); }, [] { return false; });
+        &unbound, &unbound, [this](const std::string& text) { Messages.push_back(text); },
+        [] { return false; });
     early.SetMode(sm_Flash);
     EXPECT_FALSE(early.Button2Click());
     EXPECT_EQ(Messages, std::vector<std::string>(2, "Location is not valid! - Please enter another"));
@@ -351,7 +353,8 @@ TEST_F(SerialForm, ProjectKeysRoundTripThroughTheStore) {
                                                           {"SERIALSIZE", "1"}}));
 
     THexWindow none;
-    TSerialNum other(&none, &none, [](const std::string&) {}, [] { return false; });
+    TSerialNum other(
+        &none, &none, [](const std::string&) {}, [] { return false; });
     other.LoadSettings(store);
     EXPECT_EQ(other.Mode(), sm_EEPROM);
     EXPECT_EQ(other.SizeItem(), 1);
