@@ -189,7 +189,7 @@ TEST_F(CalibrationDialog, ShowsTheStoredAddressClampedAndTheEndsAsThisDevicesLas
         {3, -1, 3, "0", true},        {4, -1, 4, "0", true},          {3, 0x7FFF, 3, "1FFF", true},
         {3, 0x100, 3, "100", true},   {4, 0x7FFF, 4, "1FF", true},    {3, -7, 3, "0", true},
         {1, 0x100, 1, "1FFF", false}, {1, 0x1FFFF, 1, "1FFF", false}, {0, 0x100, 1, "1FFF", false},
-        {2, 0x10, 2, "1FF", false},   {2, 0xFFF, 2, "1FF", false},
+        {2, 0x10, 2, "1FF", false},   {2, 0xFFF, 2, "1FF", false},    {5, 0x20, 1, "1FFF", false},
     };
     for (const Case& c : cases) {
         Tcalibrcform form;
@@ -237,9 +237,13 @@ TEST_F(CalibrationDialog, OkOnAnEndReturnsThisDevicesLastAddressWhateverWasStore
         std::uint8_t ModeAfter;
         std::int32_t LocationAfter;
     } cases[] = {
-        {cm_EndOfFlash, 0x1FFFF, cm_EndOfFlash, 0x1FFF}, {cm_EndOfFlash, 0x100, cm_EndOfFlash, 0x1FFF},
-        {cm_EndOfEEPROM, 0x10, cm_EndOfEEPROM, 0x1FF},   {cm_None, 0x100, cm_EndOfFlash, 0x1FFF},
-        {cm_CustomFlash, 0x100, cm_CustomFlash, 0x100},  {cm_CustomEEPROM, 0x7FFF, cm_CustomEEPROM, 0x1FF},
+        {cm_EndOfFlash, 0x1FFFF, cm_EndOfFlash, 0x1FFF},
+        {cm_EndOfFlash, 0x100, cm_EndOfFlash, 0x1FFF},
+        {cm_EndOfEEPROM, 0x10, cm_EndOfEEPROM, 0x1FF},
+        {cm_None, 0x100, cm_EndOfFlash, 0x1FFF},
+        {cm_CustomFlash, 0x100, cm_CustomFlash, 0x100},
+        {cm_CustomEEPROM, 0x7FFF, cm_CustomEEPROM, 0x1FF},
+        {5, 0x20, cm_EndOfFlash, 0x1FFF}, // the instruction form, which the dialog does not offer
     };
     for (const auto& c : cases) {
         Tcalibrcform form;
