@@ -26,6 +26,8 @@
 namespace {
 
 constexpr const char* NotValid = "Location is not valid! - Please enter another";
+constexpr const char* WaitForOperation =
+    "Serial numbers can be changed when the running operation has finished";
 constexpr const char* ConfigSection = "CONFIG";
 
 constexpr const char* ModeItems[] = {"Disabled", "Store in Flash", "Store in EEPROM"};
@@ -74,10 +76,11 @@ int ItemOf(std::int64_t value) {
 } // namespace
 
 TSerialNum::TSerialNum(THexWindow* flashViewer, THexWindow* eepromViewer,
-                       std::function<void(const std::string&)> inform, QWidget* parent)
+                       std::function<void(const std::string&)> inform, std::function<bool()> operationRunning,
+                       QWidget* parent)
     : QDialog(parent), rgSerialNumMode(new QButtonGroup(this)), rgSerialNumSize(new QButtonGroup(this)),
       RadioGroup1(new QButtonGroup(this)), FlashViewer(flashViewer), EEPROMViewer(eepromViewer),
-      Inform(std::move(inform)) {
+      Inform(std::move(inform)), OperationRunning(std::move(operationRunning)) {
     setObjectName("SerialNum");
     setWindowTitle(ToQ("Serial Number Generation"));
 
@@ -129,12 +132,18 @@ TSerialNum::TSerialNum(THexWindow* flashViewer, THexWindow* eepromViewer,
 
     connect(rgSerialNumMode, &QButtonGroup::idClicked, this, [this] { rgSerialNumModeClick(); });
     connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        if (UserMayChange()) Button2Click();
+    });
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        if (UserMayChange()) Button1Click();
+    });
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        if (UserMayChange()) Button3Click();
+    });
 }
 
-void TSerialNum::Button2Click() {
+bool TSerialNum::Button2Click() {
     const TSerialMode mode = Mode();
     if (mode != sm_Disabled) {
         THexWindow* viewer = ViewerOf(mode);
@@ -142,11 +151,12 @@ void TSerialNum::Button2Click() {
         // The whole serial must fit: a refused one leaves the image exactly as it was.
         if (!buffer || !SerialFits(buffer->Size(), SerialLocation(), SerialWidth(SizeItem()))) {
             Inform(NotValid);
-            return;
+            return false;
         }
         WriteSerial(*buffer);
     }
     hide();
+    return true;
 }
 
 void TSerialNum::Button1Click() {
@@ -239,7 +249,7 @@ void TSerialNum::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    if (!qobject_cast<THexEdit*>(focusWidget())) Button2Click();
+    if (!qobject_cast<THexEdit*>(focusWidget()) && UserMayChange()) Button2Click();
 }
 
 void TSerialNum::rgSerialNumModeClick() {
@@ -256,6 +266,13 @@ void TSerialNum::RadioGroup1Click() {
 
 void TSerialNum::FormShow() {
     rgSerialNumModeClick();
+}
+
+// The auto-program run writes through Button2Click itself; only the user waits.
+bool TSerialNum::UserMayChange() const {
+    if (!OperationRunning || !OperationRunning()) return true;
+    Inform(WaitForOperation);
+    return false;
 }
 
 THexWindow* TSerialNum::ViewerOf(TSerialMode mode) const {

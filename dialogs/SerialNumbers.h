@@ -29,13 +29,16 @@ class TSerialNum : public QDialog {
 public:
     // The serial goes into the buffer shown by one of the two views (not owned; a view without a
     // buffer counts as an empty one). `inform` shows an information box with one OK button.
+    // While `operationRunning` answers true, the user's OK, Cancel and Clear (buttons and Enter)
+    // are refused with the box, so nothing the running operation works on changes under it.
     TSerialNum(THexWindow* flashViewer, THexWindow* eepromViewer,
-               std::function<void(const std::string&)> inform, QWidget* parent = nullptr);
+               std::function<void(const std::string&)> inform, std::function<bool()> operationRunning,
+               QWidget* parent = nullptr);
 
-    // "OK": writes the current serial into the buffer of the mode and hides the form. A serial that
-    // does not fit wholly inside that buffer is refused with the information box, nothing is
-    // written and the form stays as it is. Never raises.
-    void Button2Click();
+    // "OK": writes the current serial into the buffer of the mode and hides the form; true when it
+    // wrote, or numbering is "Disabled". A serial that does not fit wholly inside that buffer is
+    // refused with the information box: false, nothing written, the form as it was. Never raises.
+    bool Button2Click();
     // "Cancel": Clear, then hide; serial numbering is off afterwards.
     void Button1Click();
     // "Clear": mode "Disabled", both numbers 0.
@@ -78,10 +81,13 @@ private:
     void rgSerialNumModeClick();
     void RadioGroup1Click();
     void FormShow();
+    // False, with the box, while an operation runs.
+    bool UserMayChange() const;
     THexWindow* ViewerOf(TSerialMode mode) const;
 
     QGroupBox* SizeBox;
     THexWindow* FlashViewer;
     THexWindow* EEPROMViewer;
     std::function<void(const std::string&)> Inform;
+    std::function<bool()> OperationRunning;
 };

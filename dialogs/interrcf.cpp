@@ -102,8 +102,12 @@ bool Tcalibrcform::Execute(const TDevice& device, std::int32_t flashSize, std::i
     }
     RadioButton2->setEnabled(hasEEPROM);
     RadioButton4->setEnabled(hasEEPROM);
-    SelectLocation(mode);
-    if (location != NoCalibrationLocation)
+    // A mode the dialog has no choice for (the instruction form) shows as never chosen.
+    const bool custom = mode == cm_CustomFlash || mode == cm_CustomEEPROM;
+    SelectLocation(mode <= cm_CustomEEPROM ? mode : std::uint8_t{cm_None});
+    // Only a chosen address shows as kept; the ends are this device's last addresses, whatever
+    // location a project for another device kept.
+    if (location != NoCalibrationLocation && custom)
         HexEdit1->SetValue(location < 0 ? 0 : static_cast<std::uint32_t>(location));
     if (exec() != QDialog::Accepted) return false;
     location = static_cast<std::int32_t>(HexEdit1->GetValue());

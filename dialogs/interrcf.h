@@ -30,8 +30,9 @@ public:
     explicit Tcalibrcform(QWidget* parent = nullptr);
 
     // Shows the choice for `device` modally. True on OK, with mode (1 to 4) and location set from
-    // the dialog; on Cancel false, with mode and location as passed, except that an EEPROM choice
-    // on a device without EEPROM has become mode 0 with location 0.
+    // the dialog; "End of Flash" and "End of EEPROM" show and return the memory's last address. On
+    // Cancel false, with mode and location as passed, except that an EEPROM choice on a device
+    // without EEPROM has become mode 0, never chosen.
     bool Execute(const TDevice& device, std::int32_t flashSize, std::int32_t eepromSize, std::uint8_t& mode,
                  std::int32_t& location);
     // Checks the radio button of `mode` and sets the address edit's range; other modes change nothing.

@@ -182,17 +182,22 @@ public:
     void SeialNumbers1Click();
 
     // Auto program (MainAutoProgram.cpp): the chosen steps in their fixed order inside one outer
-    // frame, then the run count and the steps' summed time. A step that fails or refuses, or an
-    // Abort confirmed during the run, ends the run there.
+    // frame, then the count of completed runs and the steps' summed time. A step that fails or
+    // refuses, an Abort confirmed during the run, or a run with no step chosen ends the run there
+    // and counts nothing.
     void AutoProgramExecute();
     void AutoProgramoptionsExecute();
     std::int32_t RunCount() const { return FRunCount; }
     // RC calibration copy (MainCalibration.cpp): the menu command always asks for the location;
-    // the auto-program step asks only while none is stored.
+    // the auto-program step asks only while none is stored. "End of Flash" and "End of EEPROM" are
+    // the current device's last address; a place the bytes do not fit is refused before anything
+    // is read or written.
     void AutoProgram3Click();
     void CopyCalibrationBytes();
 
 private:
+    // The options dialog; a new speed chosen in it reopens the programmer when `canReopen`.
+    void ExecuteAutoProgramOptions(TAutoProgramDialog& dialog, bool canReopen);
     bool RunAutoSteps(const TAutoProgramDialog& choice);
     void EndFailedRun();
     void ThrowIfRunAborted() const;
@@ -200,11 +205,12 @@ private:
     void CopyCalibrationStep();
     void IncrementSerialStep();
     bool AskCalibrationLocation(std::uint8_t& mode, std::int32_t& location);
+    // The calibration bytes the device has for the programmer's kind: 4, 1 or none.
+    int CalibrationCount() const;
     void WriteCalibrationBytes(std::uint8_t mode, std::int32_t location);
-    void WriteCalibrationInstruction(std::int32_t location);
-    std::int32_t FRunCount = 0;
-    bool FRunAborted = false;  // Abort confirmed while the run went on
-    bool FStepRefused = false; // a step of the run ended with FailOp
+    std::int32_t FRunCount = 0; // runs that went through every chosen step
+    bool FRunAborted = false;   // Abort confirmed while the run went on
+    bool FStepRefused = false;  // a step of the run ended with FailOp
 
 public:
     TISPSettings Settings;

@@ -6,13 +6,21 @@
 
 #include "dialogs/Autoprogd.h"
 #include "dialogs/HexWindow.h"
-#include "dialogs/SerialBytes.h"
 #include "dialogs/SerialNumbers.h"
 #include "platform/Clock.h"
+#include "programmer/smartdongle.h"
+
+#include <QComboBox>
 
 #include <iterator>
 
 namespace {
+
+bool AnyStepChosen(const TAutoProgramDialog& choice) {
+    for (int step = 0; step < AutoProgramStepCount; ++step)
+        if (choice.Checked(step)) return true;
+    return false;
+}
 
 struct TAutoStepRow {
     TAutoStep Step;
@@ -36,32 +44,41 @@ void TMain::AutoProgramExecute() {
         StartOp("Auto Programming Device", "");
         TAutoProgramDialog choice(Settings, this);
         choice.LoadChoice(Settings);
-        ++FRunCount;
-        bool anyChecked = false;
-        for (int step = 0; step < AutoProgramStepCount; ++step)
-            anyChecked = anyChecked || choice.Checked(step);
-        if (!anyChecked) {
-            const TDevice* device = Project ? Project->Device() : nullptr;
-            // The steps run as the user leaves them, whether or not the dialog was closed with OK.
-            choice.Execute(DeviceHasMemory(false), device && device->FlashPageSize == 0, Settings);
-        }
-        completed = RunAutoSteps(choice);
+        // The steps run as the user leaves them, whether or not the dialog was closed with OK.
+        if (!AnyStepChosen(choice)) ExecuteAutoProgramOptions(choice, true);
+        if (AnyStepChosen(choice))
+            completed = RunAutoSteps(choice);
+        else
+            FailOp("Auto Program: No steps chosen", "");
     } catch (...) {
         EndFailedRun();
         throw;
     }
     if (!completed) {
         EndFailedRun();
-        // The refusing step has shown its error; the window only returns to idle.
+        // The refusal has been shown; the window only returns to idle.
         EndOp("", "");
         return;
     }
+    ++FRunCount;
     FAutoRunning = false;
     FAccumulateTime = false;
     FReportTotalTime = true;
     Clock().SleepMs(1);
     EndOp("Auto Program: Complete (" + std::to_string(FRunCount) + " devices programmed this session", "");
     FReportTotalTime = false;
+}
+
+// The speed list shows the speed the cable opened with; the cable takes a new one only when it
+// opens again, which must wait while an operation uses it.
+void TMain::ExecuteAutoProgramOptions(TAutoProgramDialog& dialog, bool canReopen) {
+    const TDevice* device = CurrentDevice();
+    const std::uint8_t speed = SpeedIndex;
+    dialog.scksel->setEnabled(canReopen);
+    dialog.Execute(DeviceHasMemory(false), device && device->FlashPageSize == 0, Settings);
+    if (SpeedIndex == speed || !Programmer) return;
+    Programmer->Close();
+    Programmer->Open();
 }
 
 // False when a step refused: the run stops there and no completion is reported.
@@ -119,16 +136,16 @@ void TMain::CopyCalibrationStep() {
 
 // The form holds the number of the last chip numbered, so the run counts it up before the write.
 void TMain::IncrementSerialStep() {
-    SerialNum->SetCurrentSerial(SerialNum->CurrentSerial() + 1);
-    const TSerialMode mode = SerialNum->Mode();
-    const bool refused = mode != sm_Disabled && Project &&
-                         !SerialFits((mode == sm_Flash ? Project->FlashBuffer : Project->EEPROMBuffer).Size(),
-                                     SerialNum->SerialLocation(), SerialWidth(SerialNum->SizeItem()));
-    // The form shows why it writes nothing; the run must not go on to program an unnumbered chip.
-    SerialNum->Button2Click();
+    const std::uint32_t last = SerialNum->CurrentSerial();
+    SerialNum->SetCurrentSerial(last + 1);
+    const bool written = SerialNum->Button2Click();
     FlashViewer->repaint();
     EEPROMViewer->update();
-    if (refused) FailOp("Serial Number: Location is not valid", "");
+    if (written) return;
+    // No chip got the number, so the next run offers it again; the form has shown why, and the run
+    // must not go on to program an unnumbered chip.
+    SerialNum->SetCurrentSerial(last);
+    FailOp("Serial Number: Location is not valid", "");
 }
 
 void TMain::AutoProgramoptionsExecute() {
@@ -137,6 +154,5 @@ void TMain::AutoProgramoptionsExecute() {
     dialog.SetStepEnabled(as_ProgramFusesFirst, fuses);
     dialog.SetStepEnabled(as_ProgramFuses, fuses);
     dialog.SetStepEnabled(as_CopyCalibration, DeviceHas(dfCalibrationByte | dfCalibrationBytes));
-    const TDevice* device = Project ? Project->Device() : nullptr;
-    dialog.Execute(DeviceHasMemory(false), device && device->FlashPageSize == 0, Settings);
+    ExecuteAutoProgramOptions(dialog, !Working());
 }

@@ -15,6 +15,7 @@ constexpr const char* ModeKey = "Located";
 constexpr const char* LocationKey = "Location";
 // Never produced by the dialog: an LDI r16 instruction carrying the byte, stored in flash.
 constexpr std::uint8_t InstructionMode = 5;
+constexpr int InstructionBytes = 2;
 // The devices with several calibration bytes have four.
 constexpr int CalibrationByteCount = 4;
 
@@ -22,13 +23,44 @@ std::string LocationText(std::int32_t location) {
     return location < 0 ? std::to_string(location) : IntToHex(static_cast<std::uint32_t>(location), 4) + "h";
 }
 
-// Every byte from `first` to `last` lands inside the buffer, or nothing is written.
-void CheckSpan(const THexList& buffer, bool flash, std::int64_t first, std::int64_t last,
-               std::int32_t location) {
-    if (first >= 0 && last < static_cast<std::int64_t>(buffer.Size())) return;
-    throw EISPException("Calibration byte(s): Location " + LocationText(location) + " is outside the " +
-                            (flash ? "Flash" : "EEPROM") + " buffer",
-                        "", "");
+[[noreturn]] void Refuse(const std::string& reason) {
+    throw EISPException("Calibration byte(s): " + reason, "", "");
+}
+
+// The bytes a copy writes: the calibration bytes ending at the location, or the instruction's two
+// bytes starting there. No buffer: the mode writes nothing.
+struct TCalibrationPlace {
+    THexList* Buffer = nullptr;
+    const char* Memory = "";
+    int Count = 0;
+    std::int64_t First = 0;
+};
+
+TCalibrationPlace PlaceOf(TPiroxProject& project, int count, std::uint8_t mode, std::int32_t location) {
+    if (count == 0) return {};
+    if (mode == InstructionMode) return {&project.FlashBuffer, "Flash", InstructionBytes, location};
+    const std::int64_t first = std::int64_t{location} - count + 1;
+    if (mode == cm_EndOfFlash || mode == cm_CustomFlash) return {&project.FlashBuffer, "Flash", count, first};
+    if (mode == cm_EndOfEEPROM || mode == cm_CustomEEPROM)
+        return {&project.EEPROMBuffer, "EEPROM", count, first};
+    return {};
+}
+
+// Every byte lands inside the buffer, or the copy is refused before anything is read or written.
+void CheckPlace(const TCalibrationPlace& place, std::int32_t location) {
+    if (!place.Buffer) return;
+    const std::int64_t size = place.Buffer->Size();
+    if (size == 0) Refuse(std::string("The device has no ") + place.Memory);
+    if (place.First < 0)
+        Refuse("Location " + LocationText(location) + " is too low: the " + std::to_string(place.Count) +
+               " bytes would start below address 0");
+    if (place.First + place.Count > size)
+        Refuse("Location " + LocationText(location) + " is outside the " + place.Memory + " buffer");
+}
+
+void StoreChoice(TISPSettings& settings, std::uint8_t mode, std::int32_t location) {
+    settings.WriteValue(CalibrationSection, ModeKey, static_cast<int>(mode), ProjectGroup);
+    settings.WriteValue(CalibrationSection, LocationKey, location, ProjectGroup);
 }
 
 } // namespace
@@ -48,61 +80,61 @@ void TMain::AutoProgram3Click() {
 
 void TMain::CopyCalibrationBytes() {
     if (!Programmer || !Programmer->Device || !Project) return;
+    const TDevice& device = *Programmer->Device;
     auto mode = static_cast<std::uint8_t>(Settings.ReadInteger(CalibrationSection, ModeKey, 0));
     auto location = static_cast<std::int32_t>(Settings.ReadInteger(CalibrationSection, LocationKey, -1));
     // Once a location is stored, the run copies without asking.
     if (location == NoCalibrationLocation) AskCalibrationLocation(mode, location);
+    if (mode == cm_EndOfFlash || mode == cm_EndOfEEPROM) {
+        // This device's last address, whatever a project made for another device kept.
+        const std::int32_t last = (mode == cm_EndOfFlash ? device.FlashSize : device.EEPROMSize) - 1;
+        if (last >= 0 && last != location) {
+            location = last;
+            StoreChoice(Settings, mode, location);
+        }
+    } else if (location == NoCalibrationLocation &&
+               (mode == cm_CustomFlash || mode == cm_CustomEEPROM || mode == InstructionMode)) {
+        Refuse("No location chosen");
+    }
     WriteCalibrationBytes(mode, location);
     FlashViewer->update();
     EEPROMViewer->update();
 }
 
-// On OK the choice is stored with the project.
+// On OK the choice is stored with the project, unless the bytes would not fit there.
 bool TMain::AskCalibrationLocation(std::uint8_t& mode, std::int32_t& location) {
     const TDevice& device = *Programmer->Device;
     Tcalibrcform dialog(this);
     if (!dialog.Execute(device, device.FlashSize, device.EEPROMSize, mode, location)) return false;
-    Settings.WriteValue(CalibrationSection, ModeKey, static_cast<int>(mode), ProjectGroup);
-    Settings.WriteValue(CalibrationSection, LocationKey, location, ProjectGroup);
+    CheckPlace(PlaceOf(*Project, CalibrationCount(), mode, location), location);
+    StoreChoice(Settings, mode, location);
     return true;
+}
+
+int TMain::CalibrationCount() const {
+    if (DeviceHas(dfCalibrationBytes)) return CalibrationByteCount;
+    return DeviceHas(dfCalibrationByte) ? 1 : 0;
 }
 
 // The location is that of the last calibration byte; the bytes before it go below it.
 void TMain::WriteCalibrationBytes(std::uint8_t mode, std::int32_t location) {
-    const bool flash = mode == cm_EndOfFlash || mode == cm_CustomFlash;
-    const bool eeprom = mode == cm_EndOfEEPROM || mode == cm_CustomEEPROM;
-    THexList& buffer = flash ? Project->FlashBuffer : Project->EEPROMBuffer;
-    if (DeviceHas(dfCalibrationBytes)) {
-        std::string text;
-        Programmer->ReadCalibrationBytes(CalibrationByteCount, text);
-        const auto count = static_cast<std::int32_t>(text.size() / 2);
-        // The first byte lands at address 0 or above.
-        if (count - 1 > location) location = count - 1;
-        if (flash || eeprom) {
-            const std::int64_t first = std::int64_t{location} - count + 1;
-            CheckSpan(buffer, flash, first, location, location);
-            for (std::int32_t i = 0; i < count; ++i)
-                buffer.SetValue(static_cast<std::uint32_t>(first + i),
-                                HexStrToByte(text.substr(2 * static_cast<std::size_t>(i), 2)));
-        } else if (mode == InstructionMode) {
-            WriteCalibrationInstruction(location);
-        }
-    } else if (DeviceHas(dfCalibrationByte)) {
+    const int count = CalibrationCount();
+    const TCalibrationPlace place = PlaceOf(*Project, count, mode, location);
+    CheckPlace(place, location);
+    if (!place.Buffer) return;
+    const auto first = static_cast<std::uint32_t>(place.First);
+    if (mode == InstructionMode) {
+        // LDI r16, byte as a little-endian instruction word.
         const std::uint8_t value = Programmer->ReadCalibrationByte();
-        if (flash || eeprom) {
-            CheckSpan(buffer, flash, location, location, location);
-            buffer.SetValue(static_cast<std::uint32_t>(location), value);
-        } else if (mode == InstructionMode) {
-            WriteCalibrationInstruction(location);
-        }
+        place.Buffer->SetValue(first, value & 0x0F);
+        place.Buffer->SetValue(first + 1, static_cast<std::uint8_t>(0xE0 | (value >> 4)));
+    } else if (count == 1) {
+        place.Buffer->SetValue(first, Programmer->ReadCalibrationByte());
+    } else {
+        std::string text;
+        Programmer->ReadCalibrationBytes(count, text);
+        for (int i = 0; i < count; ++i)
+            place.Buffer->SetValue(first + static_cast<std::uint32_t>(i),
+                                   HexStrToByte(text.substr(2 * static_cast<std::size_t>(i), 2)));
     }
-}
-
-// LDI r16, byte as a little-endian instruction word at the location.
-void TMain::WriteCalibrationInstruction(std::int32_t location) {
-    const std::uint8_t value = Programmer->ReadCalibrationByte();
-    THexList& flash = Project->FlashBuffer;
-    CheckSpan(flash, true, location, std::int64_t{location} + 1, location);
-    flash.SetValue(static_cast<std::uint32_t>(location), value & 0x0F);
-    flash.SetValue(static_cast<std::uint32_t>(location) + 1, static_cast<std::uint8_t>(0xE0 | (value >> 4)));
 }

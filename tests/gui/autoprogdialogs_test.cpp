@@ -175,7 +175,7 @@ protected:
     }
 };
 
-TEST_F(CalibrationDialog, ShowsTheStoredChoiceClampedToItsMemory) {
+TEST_F(CalibrationDialog, ShowsTheStoredAddressClampedAndTheEndsAsThisDevicesLastAddress) {
     struct Case {
         std::uint8_t mode;
         std::int32_t location;
@@ -183,12 +183,13 @@ TEST_F(CalibrationDialog, ShowsTheStoredChoiceClampedToItsMemory) {
         const char* shown;
         bool editable;
     };
-    // ATmega8: 8 KB flash, 512 bytes EEPROM.
+    // ATmega8: 8 KB flash, 512 bytes EEPROM; 1FFFFh and FFFh are the ends of the bigger ATmega128.
     const Case cases[] = {
-        {0, -1, 1, "1FFF", false},  {1, -1, 1, "1FFF", false},   {2, -1, 2, "1FF", false},
-        {3, -1, 3, "0", true},      {4, -1, 4, "0", true},       {3, 0x7FFF, 3, "1FFF", true},
-        {3, 0x100, 3, "100", true}, {4, 0x7FFF, 4, "1FF", true}, {1, 0x100, 1, "100", false},
-        {2, 0x10, 2, "10", false},  {3, -7, 3, "0", true},
+        {0, -1, 1, "1FFF", false},    {1, -1, 1, "1FFF", false},      {2, -1, 2, "1FF", false},
+        {3, -1, 3, "0", true},        {4, -1, 4, "0", true},          {3, 0x7FFF, 3, "1FFF", true},
+        {3, 0x100, 3, "100", true},   {4, 0x7FFF, 4, "1FF", true},    {3, -7, 3, "0", true},
+        {1, 0x100, 1, "1FFF", false}, {1, 0x1FFFF, 1, "1FFF", false}, {0, 0x100, 1, "1FFF", false},
+        {2, 0x10, 2, "1FF", false},   {2, 0xFFF, 2, "1FF", false},    {5, 0x20, 1, "1FFF", false},
     };
     for (const Case& c : cases) {
         Tcalibrcform form;
@@ -227,6 +228,32 @@ TEST_F(CalibrationDialog, OkReturnsTheCheckedModeAndTheAddress) {
     ASSERT_TRUE(form.Execute(Device("ATmega8"), 0x2000, 0x200, mode, location));
     EXPECT_EQ(mode, cm_CustomFlash);
     EXPECT_EQ(location, 0xABC);
+}
+
+TEST_F(CalibrationDialog, OkOnAnEndReturnsThisDevicesLastAddressWhateverWasStored) {
+    const struct {
+        std::uint8_t Mode;
+        std::int32_t Stored;
+        std::uint8_t ModeAfter;
+        std::int32_t LocationAfter;
+    } cases[] = {
+        {cm_EndOfFlash, 0x1FFFF, cm_EndOfFlash, 0x1FFF},
+        {cm_EndOfFlash, 0x100, cm_EndOfFlash, 0x1FFF},
+        {cm_EndOfEEPROM, 0x10, cm_EndOfEEPROM, 0x1FF},
+        {cm_None, 0x100, cm_EndOfFlash, 0x1FFF},
+        {cm_CustomFlash, 0x100, cm_CustomFlash, 0x100},
+        {cm_CustomEEPROM, 0x7FFF, cm_CustomEEPROM, 0x1FF},
+        {5, 0x20, cm_EndOfFlash, 0x1FFF}, // the instruction form, which the dialog does not offer
+    };
+    for (const auto& c : cases) {
+        Tcalibrcform form;
+        std::uint8_t mode = c.Mode;
+        std::int32_t location = c.Stored;
+        WhenShown<Tcalibrcform>([](Tcalibrcform& shown) { shown.Button1->click(); });
+        ASSERT_TRUE(form.Execute(Device("ATmega8"), 0x2000, 0x200, mode, location));
+        EXPECT_EQ(mode, c.ModeAfter) << int{c.Mode} << " " << c.Stored;
+        EXPECT_EQ(location, c.LocationAfter) << int{c.Mode} << " " << c.Stored;
+    }
 }
 
 TEST_F(CalibrationDialog, ADeviceWithoutEEPROMOffersOnlyTheFlash) {

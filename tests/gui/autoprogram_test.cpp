@@ -2,6 +2,7 @@
 // order of the chosen steps, their messages and summed time, how a failing, refusing or aborted step
 // ends the run, what stays refused meanwhile, and where the calibration bytes land.
 
+#include "AutoProgramSettings.h"
 #include "CommandsFixture.h"
 #include "RecordingProgrammer.h"
 #include "ScriptedPrompts.h"
@@ -48,18 +49,8 @@ protected:
         return *Fake;
     }
 
-    // The step choice as the options dialog stores it.
-    void Choose(std::initializer_list<TAutoStep> steps) {
-        Window->Settings.WriteValue("PROJECT", "Version", 2, EnvironmentGroup);
-        for (int step = 0; step < AutoProgramStepCount; ++step)
-            Window->Settings.WriteValue("AUTOPROGRAM", std::to_string(step),
-                                        std::find(steps.begin(), steps.end(), step) != steps.end(),
-                                        EnvironmentGroup);
-    }
-    void StoreLocation(int mode, int location) {
-        Window->Settings.WriteValue("Calibration", "Located", mode, ProjectGroup);
-        Window->Settings.WriteValue("Calibration", "Location", location, ProjectGroup);
-    }
+    void Choose(std::initializer_list<TAutoStep> steps) { ChooseSteps(Window->Settings, steps); }
+    void StoreLocation(int mode, int location) { StoreCalibrationLocation(Window->Settings, mode, location); }
 
     // F5, through the action as the key runs it.
     void Run() {
@@ -82,11 +73,7 @@ protected:
         return names;
     }
 
-    bool Completed() const {
-        for (const std::string& line : Log())
-            if (line.rfind("Auto Program: Complete", 0) == 0) return true;
-        return false;
-    }
+    bool Completed() const { return RunCompleted(Log()); }
 
     // The next modal dialog of class T is handed to `answer` once it is up. The frame processes
     // events before a dialog opens, so the test keeps looking until it finds one.
@@ -184,14 +171,16 @@ TEST_F(AutoProgram, AFailingStepEndsTheRunWithItsErrorAndTheNextRunStartsAfresh)
     EXPECT_FALSE(Window->Busy());
     EXPECT_EQ(FromQ(Window->RESET->text()), "Reset");
     EXPECT_TRUE(Window->DeviceSelector->isEnabled());
+    EXPECT_EQ(Window->RunCount(), 0);
 
-    // Nothing of the failed run is left in the next run's total, and the counter counts both.
+    // Nothing of the failed run is left in the next run's total, and only the chip that went
+    // through every step is counted.
     During = nullptr;
     Took = {{"ChipErase", 1000}};
     Fake->Calls.clear();
     Run();
     EXPECT_EQ(Names(), (Calls{"ChipErase", "ProgramFlash", "VerifyFlash", "ProgramEEPROM", "RunTarget"}));
-    EXPECT_EQ(LastLog(), "Auto Program: Complete (2 devices programmed this session - 00:01");
+    EXPECT_EQ(LastLog(), "Auto Program: Complete (1 devices programmed this session - 00:01");
 }
 
 TEST_F(AutoProgram, ARefusingStepEndsTheRunWithoutACompletion) {
@@ -202,6 +191,7 @@ TEST_F(AutoProgram, ARefusingStepEndsTheRunWithoutACompletion) {
     EXPECT_EQ(Names(), Calls{"ChipErase"});
     EXPECT_EQ(Window->StatusText(), "2|Flash Buffer is Empty");
     EXPECT_FALSE(Completed());
+    EXPECT_EQ(Window->RunCount(), 0);
     EXPECT_TRUE(Action("AutoProgram")->isEnabled());
     EXPECT_EQ(FromQ(Window->RESET->text()), "Reset");
     EXPECT_TRUE(Window->DeviceSelector->isEnabled());
@@ -236,6 +226,7 @@ TEST_F(AutoProgram, AbortStopsTheWholeRun) {
         EXPECT_TRUE(Action("AutoProgram")->isEnabled());
     }
     EXPECT_EQ(Answers.Questions, Calls(2, "Are you sure you want to cancel the operation?"));
+    EXPECT_EQ(Window->RunCount(), 0);
 }
 
 TEST_F(AutoProgram, EveryOtherCommandStaysRefusedWhileTheRunGoesOn) {
@@ -277,6 +268,30 @@ TEST_F(AutoProgram, NoStepChosenOpensTheOptionsInsideTheRun) {
     EXPECT_TRUE(Window->Settings.ReadBoolean("AUTOPROGRAM", "3", false));
 }
 
+TEST_F(AutoProgram, ARunWithNoStepChosenProgramsNothingAndCountsNothing) {
+    // The options dialog left empty, with OK or closed otherwise.
+    for (const bool ok : {true, false}) {
+        Use("ATmega8");
+        Choose({});
+        WhenShown<TAutoProgramDialog>([ok](TAutoProgramDialog& dialog) {
+            if (ok)
+                dialog.Button1->click();
+            else
+                dialog.reject();
+        });
+        Run();
+        EXPECT_EQ(Window->StatusText(), "2|Auto Program: No steps chosen") << ok;
+        EXPECT_FALSE(Completed()) << ok;
+        EXPECT_EQ(Window->RunCount(), 0) << ok;
+        EXPECT_FALSE(Window->Busy());
+        EXPECT_TRUE(Action("AutoProgram")->isEnabled());
+    }
+    EXPECT_EQ(DialogsSeen, 2);
+    Choose({as_EraseDevice});
+    Run();
+    EXPECT_EQ(LastLog(), "Auto Program: Complete (1 devices programmed this session - 00:00");
+}
+
 TEST_F(AutoProgram, OptionsOfferOnlyTheStepsTheDeviceCanPerform) {
     for (const auto& [device, offered] : {std::pair{"AT90S1200", false}, std::pair{"ATmega8", true}}) {
         Use(device);
@@ -315,83 +330,183 @@ TEST_F(AutoProgram, SerialStepCountsUpAndHasTheFormWriteTheNumber) {
     EXPECT_EQ(Names(), Calls(3, "ProgramFlash"));
 }
 
-TEST_F(AutoProgram, ASerialThatDoesNotFitStopsTheRunBeforeProgramming) {
+TEST_F(AutoProgram, ARefusedSerialStopsTheRunBeforeProgrammingAndKeepsTheNumber) {
+    // ATmega8: 8 KB flash, 512 bytes EEPROM.
+    const struct {
+        TSerialMode Mode;
+        int SizeItem;
+        std::uint32_t Location;
+    } cases[] = {
+        {sm_Flash, 0, 0x1FFF}, // one byte short at the end
+        {sm_Flash, 2, 0x1FFD}, {sm_Flash, 0, 0x2000},
+        {sm_EEPROM, 0, 0x200}, // inside the flash, beyond the EEPROM
+        {sm_EEPROM, 1, 0x1FE},
+    };
+    TSerialNum& form = *Window->SerialNum;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Mode << " " << c.SizeItem << " at " << std::hex << c.Location);
+        Use("ATmega8");
+        Answers.Boxes.clear();
+        Choose({as_IncrementSerial, as_ProgramFlash});
+        form.SetMode(c.Mode);
+        form.SetSizeItem(c.SizeItem);
+        form.SetSerialLocation(c.Location);
+        form.SetCurrentSerial(0x41);
+        const THexList& flash = Window->Project->FlashBuffer;
+        const THexList& eeprom = Window->Project->EEPROMBuffer;
+        const std::vector<std::uint8_t> flashBefore = Bytes(flash, 0, flash.Size());
+        const std::vector<std::uint8_t> eepromBefore = Bytes(eeprom, 0, eeprom.Size());
+        Run();
+        ASSERT_EQ(Answers.Boxes.size(), 1u);
+        EXPECT_EQ(Answers.Boxes[0].Text, "Location is not valid! - Please enter another");
+        EXPECT_EQ(Window->StatusText(), "2|Serial Number: Location is not valid");
+        EXPECT_EQ(Names(), Calls{});
+        EXPECT_FALSE(Completed());
+        EXPECT_EQ(form.CurrentSerial(), 0x41u);
+        EXPECT_EQ(Bytes(flash, 0, flash.Size()), flashBefore);
+        EXPECT_EQ(Bytes(eeprom, 0, eeprom.Size()), eepromBefore);
+    }
+    // Once the location fits, the next chip gets the number the refused ones would have had.
+    form.SetSerialLocation(0x10);
+    Run();
+    EXPECT_EQ(Bytes(Window->Project->EEPROMBuffer, 0x10, 3), (std::vector<std::uint8_t>{0x00, 0x00, 0x42}));
+    EXPECT_EQ(form.CurrentSerial(), 0x42u);
+    EXPECT_TRUE(Completed());
+}
+
+TEST_F(AutoProgram, TheSerialFormChangesNothingWhileAnOperationRuns) {
+    constexpr const char* Wait = "Serial numbers can be changed when the running operation has finished";
     Use("ATmega8");
     Choose({as_IncrementSerial, as_ProgramFlash});
     TSerialNum& form = *Window->SerialNum;
     form.SetMode(sm_Flash);
     form.SetSizeItem(0);
-    form.SetSerialLocation(0x1FFF);
+    form.SetSerialLocation(0x10);
+    form.SetCurrentSerial(0x41);
+    form.show();
+    During = [&](const std::string&) {
+        for (QPushButton* button : {form.Button2, form.Button3, form.Button1})
+            button->click();
+    };
+    const auto serialBytes = [this] { return Bytes(Window->Project->FlashBuffer, 0x10, 2); };
+
+    // A single command: OK, Clear and Cancel each wait.
+    Trigger("ProgramFlash");
+    EXPECT_EQ(Answers.Boxes.size(), 3u);
+    for (const auto& box : Answers.Boxes)
+        EXPECT_EQ(box.Text, Wait);
+    EXPECT_EQ(serialBytes(), (std::vector<std::uint8_t>{0xFF, 0xFF}));
+    EXPECT_EQ(form.Mode(), sm_Flash);
+    EXPECT_EQ(form.CurrentSerial(), 0x41u);
+    EXPECT_TRUE(form.isVisible());
+
+    // A run: its own serial step writes, the user's buttons wait.
+    Answers.Boxes.clear();
     Run();
-    ASSERT_EQ(Answers.Boxes.size(), 1u);
-    EXPECT_EQ(Answers.Boxes[0].Text, "Location is not valid! - Please enter another");
-    EXPECT_EQ(Window->StatusText(), "2|Serial Number: Location is not valid");
-    EXPECT_EQ(Names(), Calls{});
-    EXPECT_FALSE(Completed());
-    EXPECT_EQ(Window->Project->FlashBuffer.GetValue(0x1FFF), 0xFF);
+    EXPECT_TRUE(Completed());
+    EXPECT_EQ(Answers.Boxes.size(), 3u);
+    EXPECT_EQ(serialBytes(), (std::vector<std::uint8_t>{0x00, 0x42}));
+    EXPECT_EQ(form.Mode(), sm_Flash);
+    EXPECT_EQ(form.CurrentSerial(), 0x42u);
+
+    // Idle again, OK writes.
+    During = nullptr;
+    form.show();
+    form.SetCurrentSerial(0x99);
+    form.Button2->click();
+    EXPECT_EQ(serialBytes(), (std::vector<std::uint8_t>{0x00, 0x99}));
+    EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(AutoProgram, CalibrationBytesLandAtTheStoredLocation) {
-    const struct {
+TEST_F(AutoProgram, TheCalibrationStepWritesWhereTheStoredChoiceSaysOrRefusesWhole) {
+    constexpr int Never = -1; // no location stored: the step asks, and the dialog is cancelled
+    constexpr const char* NoLocation = "Calibration byte(s): No location chosen";
+    constexpr const char* TooLow = " is too low: the 4 bytes would start below address 0";
+    const std::vector<std::uint8_t> four = {0xA5, 0xA9, 0xAE, 0xB2};
+    const std::vector<std::uint8_t> one = {0xA7};
+    const std::vector<std::uint8_t> ldi = {0x07, 0xEA}; // LDI r16, A7h
+    const std::vector<std::uint8_t> none;
+    struct Case {
         const char* Device;
-        int Mode, Location;
+        int Mode, Stored;
         bool Flash;
         std::uint32_t At;
-        std::vector<std::uint8_t> Expected;
-    } cases[] = {
-        // Four bytes in calibration-byte order, the last one at the location.
-        {"ATmega8", 1, 0x1FFF, true, 0x1FFC, {0xA5, 0xA9, 0xAE, 0xB2}},
-        {"ATmega8", 2, 0x1FF, false, 0x1FC, {0xA5, 0xA9, 0xAE, 0xB2}},
-        // Too close to address 0: the location moves up so the first byte lands at 0.
-        {"ATmega8", 4, 1, false, 0, {0xA5, 0xA9, 0xAE, 0xB2}},
-        {"ATmega8", 3, 0x100, true, 0xFD, {0xA5, 0xA9, 0xAE, 0xB2}},
-        {"ATtiny13", 3, 0x100, true, 0x100, {0x5A}},
-        {"ATtiny13", 1, 0x3FF, true, 0x3FF, {0x5A}},
-        // LDI r16, A7h.
-        {"ATtiny13", 5, 0x20, true, 0x20, {0x07, 0xEA}},
-        // Mode 0 writes nothing, silently.
-        {"ATtiny13", 0, 0x20, true, 0x20, {0xFF}},
+        std::vector<std::uint8_t> Expected; // written at `At`
+        std::string Refusal;                // or the status of the refused step
+        int StoredAfter;
     };
-    for (const auto& c : cases) {
-        Use(c.Device).CalibrationByte = c.Mode == 5 ? 0xA7 : 0x5A;
-        StoreLocation(c.Mode, c.Location);
-        Choose({as_CopyCalibration, as_ProgramFlash});
-        Run();
-        const THexList& buffer = c.Flash ? Window->Project->FlashBuffer : Window->Project->EEPROMBuffer;
-        EXPECT_EQ(Bytes(buffer, c.At, static_cast<std::uint32_t>(c.Expected.size())), c.Expected)
-            << c.Device << " mode " << c.Mode;
-        EXPECT_TRUE(Completed()) << c.Device << " mode " << c.Mode;
-        // The location stays as stored.
-        EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Location", -1), c.Location);
-    }
-}
-
-TEST_F(AutoProgram, ACalibrationLocationOutsideTheBufferWritesNothingAndEndsTheRun) {
-    const struct {
-        const char* Device;
-        int Mode, Location;
-        const char* Message;
-        std::uint32_t Last; // the buffer's last bytes stay FFh from here
-    } cases[] = {
-        {"ATmega8", 1, 0x2000, "Calibration byte(s): Location 2000h is outside the Flash buffer", 0x1FFC},
-        {"ATmega8", 4, 0x200, "Calibration byte(s): Location 0200h is outside the EEPROM buffer", 0x1FC},
-        {"ATtiny13", 3, 0x400, "Calibration byte(s): Location 0400h is outside the Flash buffer", 0x3FC},
-        // The instruction needs two bytes.
-        {"ATtiny13", 5, 0x3FF, "Calibration byte(s): Location 03FFh is outside the Flash buffer", 0x3FC},
+    // ATmega8: four bytes, 2000h flash, 200h EEPROM. ATtiny13: one byte, 400h flash, 40h EEPROM.
+    // Locations of 1FFFFh and FFFh are the ends of the bigger ATmega128.
+    const Case cases[] = {
+        // The ends of the memories are this device's, whatever was stored.
+        {"ATmega8", 1, Never, true, 0x1FFC, four, "", 0x1FFF},
+        {"ATmega8", 1, 0x1FFFF, true, 0x1FFC, four, "", 0x1FFF},
+        {"ATmega8", 1, 0x100, true, 0x1FFC, four, "", 0x1FFF},
+        {"ATmega8", 2, Never, false, 0x1FC, four, "", 0x1FF},
+        {"ATmega8", 2, 0xFFF, false, 0x1FC, four, "", 0x1FF},
+        {"ATtiny13", 1, Never, true, 0x3FF, one, "", 0x3FF},
+        {"ATtiny13", 1, 0x1FFF, true, 0x3FF, one, "", 0x3FF},
+        {"ATtiny13", 2, 0xFFF, false, 0x3F, one, "", 0x3F},
+        // Chosen addresses: the last byte there, the first no lower than 0.
+        {"ATmega8", 3, 0x100, true, 0xFD, four, "", 0x100},
+        {"ATmega8", 3, 3, true, 0, four, "", 3},
+        {"ATmega8", 4, 0x1FF, false, 0x1FC, four, "", 0x1FF},
+        {"ATmega8", 3, 2, true, 0, none, std::string("Calibration byte(s): Location 0002h") + TooLow, 2},
+        {"ATmega8", 4, 1, false, 0, none, std::string("Calibration byte(s): Location 0001h") + TooLow, 1},
+        {"ATmega8", 4, 0, false, 0, none, std::string("Calibration byte(s): Location 0000h") + TooLow, 0},
+        {"ATmega8", 3, 0x1FFFF, true, 0, none,
+         "Calibration byte(s): Location 1FFFFh is outside the Flash buffer", 0x1FFFF},
+        {"ATmega8", 4, 0x200, false, 0, none,
+         "Calibration byte(s): Location 0200h is outside the EEPROM buffer", 0x200},
+        {"ATmega8", 4, 0xFFF, false, 0, none,
+         "Calibration byte(s): Location 0FFFh is outside the EEPROM buffer", 0xFFF},
+        {"ATmega8", 3, Never, true, 0, none, NoLocation, Never},
+        {"ATmega8", 4, Never, false, 0, none, NoLocation, Never},
+        {"ATtiny13", 3, 0, true, 0, one, "", 0},
+        {"ATtiny13", 3, 0x100, true, 0x100, one, "", 0x100},
+        {"ATtiny13", 4, 0x3F, false, 0x3F, one, "", 0x3F},
+        {"ATtiny13", 3, 0x1FFF, true, 0, none,
+         "Calibration byte(s): Location 1FFFh is outside the Flash buffer", 0x1FFF},
+        {"ATtiny13", 4, Never, false, 0, none, NoLocation, Never},
+        // The instruction form, from the stored project only: two bytes from the location up.
+        {"ATtiny13", 5, 0x20, true, 0x20, ldi, "", 0x20},
+        {"ATmega8", 5, 0x1FFE, true, 0x1FFE, ldi, "", 0x1FFE},
+        {"ATtiny13", 5, 0x3FF, true, 0, none,
+         "Calibration byte(s): Location 03FFh is outside the Flash buffer", 0x3FF},
+        {"ATtiny13", 5, Never, true, 0, none, NoLocation, Never},
+        {"ATmega8", 5, Never, true, 0, none, NoLocation, Never},
+        // Never chosen: nothing written, silently.
+        {"ATtiny13", 0, 0x20, true, 0, none, "", 0x20},
+        {"ATmega8", 0, Never, true, 0, none, "", Never},
     };
-    for (const auto& c : cases) {
-        Use(c.Device);
-        StoreLocation(c.Mode, c.Location);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Device << " mode " << c.Mode << " at " << c.Stored);
+        Use(c.Device).CalibrationByte = 0xA7;
+        StoreLocation(c.Mode, c.Stored);
         Choose({as_CopyCalibration, as_ProgramFlash});
+        const int dialogs = DialogsSeen;
+        WhenShown<Tcalibrcform>([](Tcalibrcform& dialog) { dialog.Button2->click(); });
+        THexList& buffer = c.Flash ? Window->Project->FlashBuffer : Window->Project->EEPROMBuffer;
+        const THexList& other = c.Flash ? Window->Project->EEPROMBuffer : Window->Project->FlashBuffer;
+        std::vector<std::uint8_t> expected = Bytes(buffer, 0, buffer.Size());
+        const std::vector<std::uint8_t> otherBefore = Bytes(other, 0, other.Size());
+        std::copy(c.Expected.begin(), c.Expected.end(), expected.begin() + c.At);
         Run();
-        EXPECT_EQ(Window->StatusText(), std::string("2|") + c.Message);
-        EXPECT_FALSE(Completed());
+        EXPECT_EQ(DialogsSeen - dialogs, c.Stored == Never ? 1 : 0);
+        EXPECT_EQ(Bytes(buffer, 0, buffer.Size()), expected);
+        EXPECT_EQ(Bytes(other, 0, other.Size()), otherBefore);
         const Calls names = Names();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "ProgramFlash"), 0) << c.Message;
-        const bool flash = c.Mode != 4;
-        const THexList& buffer = flash ? Window->Project->FlashBuffer : Window->Project->EEPROMBuffer;
-        for (std::uint32_t a = c.Last; a < buffer.Size(); ++a)
-            EXPECT_EQ(buffer.GetValue(a), 0xFF) << c.Message << " at " << a;
+        if (c.Refusal.empty()) {
+            EXPECT_TRUE(Completed());
+            EXPECT_EQ(names.back(), "ProgramFlash");
+        } else {
+            EXPECT_EQ(Window->StatusText(), "2|" + c.Refusal);
+            EXPECT_FALSE(Completed());
+            // Refused before the chip is read.
+            EXPECT_EQ(names, Calls{});
+        }
+        EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Location", 0), c.StoredAfter);
+        EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Located", -1), c.Mode);
     }
 }
 
@@ -440,6 +555,54 @@ TEST_F(AutoProgram, TheCalibrationCommandAlwaysAsksAndReportsTheCopy) {
     EXPECT_EQ(Names(), Calls{});
     EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Located", 0), 4);
     EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(AutoProgram, TheCalibrationCommandTakesTheDevicesEndAndRefusesAPlaceTooLow) {
+    Use("ATmega8");
+    // Kept by a project for the bigger ATmega128: "End of Flash" is this device's end.
+    StoreLocation(1, 0x1FFFF);
+    WhenShown<Tcalibrcform>([](Tcalibrcform& dialog) { dialog.Button1->click(); });
+    Trigger("calibrc");
+    EXPECT_EQ(Bytes(Window->Project->FlashBuffer, 0x1FFC, 4),
+              (std::vector<std::uint8_t>{0xA5, 0xA9, 0xAE, 0xB2}));
+    EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Location", -1), 0x1FFF);
+
+    // Four bytes ending at 2 would start below 0: refused before the chip is read, nothing stored.
+    Use("ATmega8");
+    const THexList& flash = Window->Project->FlashBuffer;
+    const std::vector<std::uint8_t> before = Bytes(flash, 0, flash.Size());
+    WhenShown<Tcalibrcform>([](Tcalibrcform& dialog) {
+        dialog.RadioButton3->click();
+        dialog.HexEdit1->SetValue(2);
+        dialog.Button1->click();
+    });
+    Trigger("calibrc");
+    EXPECT_EQ(DialogsSeen, 2);
+    EXPECT_EQ(Window->StatusText(),
+              "2|Calibration byte(s): Location 0002h is too low: the 4 bytes would start below address 0");
+    EXPECT_EQ(Names(), Calls{});
+    EXPECT_EQ(Bytes(flash, 0, flash.Size()), before);
+    EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Located", 0), 1);
+    EXPECT_EQ(Window->Settings.ReadInteger("Calibration", "Location", -1), 0x1FFF);
+    EXPECT_FALSE(Window->Busy());
+}
+
+TEST_F(AutoProgram, TheOptionsOfferTheSpeedOnlyWhileNoOperationUsesTheCable) {
+    Use("ATmega8");
+    std::vector<bool> offered;
+    const auto openOptions = [&] {
+        WhenShown<TAutoProgramDialog>([&](TAutoProgramDialog& dialog) {
+            offered.push_back(dialog.scksel->isEnabled());
+            dialog.Button1->click();
+        });
+        Trigger("AutoProgramoptions");
+    };
+    During = [&](const std::string&) { openOptions(); };
+    Trigger("DeviceErase");
+    During = nullptr;
+    openOptions();
+    EXPECT_EQ(offered, (std::vector<bool>{false, true}));
+    EXPECT_EQ(LastLog(), "Erase: Complete - 00:00");
 }
 
 } // namespace

@@ -1,13 +1,10 @@
 // The device commands end to end: the window started against the cable driver on a simulated port,
 // cable and chip, on the virtual clock, driven through its shortcuts and buttons.
 
-#include "CommandsFixture.h"
+#include "ChipWindowRig.h"
 
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
-#include "platform/SimPort.h"
-#include "sim/SimCable.h"
-#include "sim/SimChip.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,37 +18,8 @@
 
 namespace {
 
-class ChipCommands : public CommandsTest {
+class ChipCommands : public ChipWindowRig {
 protected:
-    void TearDown() override {
-        Window.reset();
-        LptDriver = nullptr;
-        CommandsTest::TearDown();
-    }
-
-    // Starts the window as the program does, then picks `device`, the chip on the cable.
-    void Start(const std::string& device) {
-        Chip.emplace(*FindChipDescription(device), Time.Virtual);
-        Cable.emplace(&*Chip);
-        Port.Attach(&*Cable);
-        LptDriver = &Port;
-        Window->show();
-        QCoreApplication::processEvents();
-        ASSERT_NE(Window->Programmer, nullptr);
-        // The start-up advert steps aside, so the keys reach the window.
-        ASSERT_NE(Window->Form2, nullptr);
-        PutAdvertAside();
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        Window->Dispatch([&] {
-            Window->SwitchDevice(device, "");
-            Window->Programmer->Open();
-            Window->EndOp("", "");
-        });
-        Window->ClearStatus1Click();
-        ASSERT_EQ(Window->Project->Device()->Name, device);
-    }
-
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Window.get(), key, modifiers);
     }
@@ -78,10 +46,6 @@ protected:
         for (std::uint32_t a = 0; a < buffer.Size(); ++a)
             buffer.SetValue(a, static_cast<std::uint8_t>(a * 7 + seed));
     }
-
-    TSimPort Port;
-    std::optional<TSimChip> Chip;
-    std::optional<TSimCable> Cable;
 };
 
 TEST_F(ChipCommands, FlashProgramVerifyAndReadThroughTheirShortcuts) {

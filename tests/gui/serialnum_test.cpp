@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,8 +97,10 @@ protected:
     THexWindow FlashViewer;
     THexWindow EEPROMViewer;
     std::vector<std::string> Messages;
+    bool OperationRunning = false;
     TSerialNum Form{&FlashViewer, &EEPROMViewer,
-                    [this](const std::string& text) { Messages.push_back(text); }};
+                    [this](const std::string& text) { Messages.push_back(text); },
+                    [this] { return OperationRunning; }};
 };
 
 TEST_F(SerialForm, StartsDisabledInHexadecimalWithTheTextsOfTheForm) {
@@ -188,7 +191,8 @@ TEST_F(SerialForm, OkWritesTheWholeSerialOrRefusesAndWritesNothing) {
         Form.SetSizeItem(c.sizeItem);
         Form.SetCurrentSerial(c.serial);
         Form.SetSerialLocation(c.location);
-        Form.Button2->click();
+        // The answer the auto-program run goes by.
+        EXPECT_EQ(Form.Button2Click(), c.message == nullptr);
         EXPECT_EQ(Written(Flash), c.flash);
         EXPECT_EQ(Written(EEPROM), c.eeprom);
         if (c.message) {
@@ -204,11 +208,13 @@ TEST_F(SerialForm, OkWritesTheWholeSerialOrRefusesAndWritesNothing) {
 TEST_F(SerialForm, ABufferThatIsMissingOrEmptyRefusesTheSerial) {
     EEPROM.SetSize(0); // a device without EEPROM
     Form.SetMode(sm_EEPROM);
-    Form.Button2Click();
+    EXPECT_FALSE(Form.Button2Click());
     THexWindow unbound;
-    TSerialNum early(&unbound, &unbound, [this](const std::string& text) { Messages.push_back(text); });
+    TSerialNum early(
+        &unbound, &unbound, [this](const std::string& text) { Messages.push_back(text); },
+        [] { return false; });
     early.SetMode(sm_Flash);
-    early.Button2Click();
+    EXPECT_FALSE(early.Button2Click());
     EXPECT_EQ(Messages, std::vector<std::string>(2, "Location is not valid! - Please enter another"));
 }
 
@@ -277,6 +283,57 @@ TEST_F(SerialForm, EnterOnTheFormIsOkButNotInsideAnEdit) {
     EXPECT_EQ(Written(Flash), (std::map<std::uint32_t, std::uint8_t>{{0, 0xBE}, {1, 0xEF}}));
 }
 
+TEST_F(SerialForm, WhileAnOperationRunsTheUsersOkCancelAndClearWait) {
+    constexpr const char* Wait = "Serial numbers can be changed when the running operation has finished";
+    const struct {
+        const char* Name;
+        std::function<void(TSerialNum&)> Press;
+        bool Writes; // once idle: writes the serial; otherwise switches numbering off
+    } presses[] = {
+        {"OK", [](TSerialNum& form) { form.Button2->click(); }, true},
+        {"Cancel", [](TSerialNum& form) { form.Button1->click(); }, false},
+        {"Clear", [](TSerialNum& form) { form.Button3->click(); }, false},
+        {"Enter",
+         [](TSerialNum& form) {
+             QAbstractButton* flash = form.rgSerialNumMode->button(sm_Flash);
+             flash->setFocus();
+             QTest::keyClick(flash, Qt::Key_Return);
+         },
+         true},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.Name);
+        Flash.Clear();
+        Messages.clear();
+        Form.show();
+        Form.activateWindow();
+        Form.SetMode(sm_Flash);
+        Form.SetCurrentSerial(0x1234);
+        Form.SetSerialLocation(0x10);
+        OperationRunning = true;
+        press.Press(Form);
+        EXPECT_EQ(Messages, std::vector<std::string>{Wait});
+        EXPECT_TRUE(Written(Flash).empty());
+        EXPECT_TRUE(Form.isVisible());
+        EXPECT_EQ(Form.Mode(), sm_Flash);
+        EXPECT_EQ(Form.CurrentSerial(), 0x1234u);
+        EXPECT_EQ(Form.SerialLocation(), 0x10u);
+
+        OperationRunning = false;
+        press.Press(Form);
+        EXPECT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Written(Flash).size(), press.Writes ? 2u : 0u);
+        EXPECT_EQ(Form.Mode(), press.Writes ? sm_Flash : sm_Disabled);
+    }
+    // The auto-program run writes through OK itself while its operation runs.
+    OperationRunning = true;
+    Flash.Clear();
+    Form.SetMode(sm_Flash);
+    Form.SetCurrentSerial(0x4321);
+    EXPECT_TRUE(Form.Button2Click());
+    EXPECT_EQ(Written(Flash), (std::map<std::uint32_t, std::uint8_t>{{0x10, 0x43}, {0x11, 0x21}}));
+}
+
 TEST_F(SerialForm, ProjectKeysRoundTripThroughTheStore) {
     Form.SetMode(sm_EEPROM);
     Form.SetSizeItem(1);
@@ -296,7 +353,8 @@ TEST_F(SerialForm, ProjectKeysRoundTripThroughTheStore) {
                                                           {"SERIALSIZE", "1"}}));
 
     THexWindow none;
-    TSerialNum other(&none, &none, [](const std::string&) {});
+    TSerialNum other(
+        &none, &none, [](const std::string&) {}, [] { return false; });
     other.LoadSettings(store);
     EXPECT_EQ(other.Mode(), sm_EEPROM);
     EXPECT_EQ(other.SizeItem(), 1);

@@ -1,0 +1,53 @@
+#pragma once
+// The window against the cable driver on a simulated port, cable and chip, on the virtual clock:
+// started as the program starts it, then bound to the device of the chip on the cable.
+
+#include "CommandsFixture.h"
+
+#include "platform/SimPort.h"
+#include "sim/SimCable.h"
+#include "sim/SimChip.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+class ChipWindowRig : public CommandsTest {
+protected:
+    void TearDown() override {
+        Window.reset();
+        LptDriver = nullptr;
+        CommandsTest::TearDown();
+    }
+
+    // Starts the window as the program does, then picks `device`, the chip on the cable.
+    void Start(const std::string& device) {
+        Chip.emplace(*FindChipDescription(device), Time.Virtual);
+        Cable.emplace(&*Chip);
+        Port.Attach(&*Cable);
+        LptDriver = &Port;
+        Window->show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(Window->Programmer, nullptr);
+        // The start-up advert steps aside, so the keys reach the window.
+        ASSERT_NE(Window->Form2, nullptr);
+        PutAdvertAside();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        Window->Dispatch([&] {
+            Window->SwitchDevice(device, "");
+            Window->Programmer->Open();
+            Window->EndOp("", "");
+        });
+        Window->ClearStatus1Click();
+        ASSERT_EQ(Window->Project->Device()->Name, device);
+    }
+
+    TSimPort Port;
+    std::optional<TSimChip> Chip;
+    std::optional<TSimCable> Cable;
+};
