@@ -42,8 +42,10 @@ struct TSaveResult {
 };
 
 struct TObjectFormat {
+    // The file-type id of the lines, or 0 with the line that is not of this format.
     TDetection (*Detect)(const TLines& lines);
-    // Only called with lines the detector accepted; `type` is the detected id.
+    // Only called with lines the detector accepted; `type` is the detected id. Record checksums are
+    // tested here and counted in the sink; a wrong one does not stop the load.
     TLoadResult (*Load)(const TLines& lines, TImageSink& sink, int type);
     // Appends the records and gives an empty text; when the image does not fit the format's address
     // fields, appends nothing and gives why.
