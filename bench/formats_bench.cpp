@@ -1,6 +1,7 @@
 // Loading and saving a full image in every format, side by side with srec_cat converting the same
-// file in the same run. Prints the time of one load (detection included, as the window does it) plus
-// one save, and how many times faster than srec_cat that is.
+// file in the same run. The load is the window's path: one read and one detection into an image of
+// its own, which then replaces the buffer. It is set against srec_cat turning the file into a binary
+// image, its kind of load; save plus load against srec_cat writing the file's own format again.
 
 #include "formats/FileLoader.h"
 #include "tests/RunTool.h"
@@ -11,6 +12,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +32,24 @@ struct TBenchCase {
     std::uint32_t size;
     // srec_cat's name of the format; empty where it has none.
     const char* srecFormat;
+    // srec_cat writes the format at this size.
+    bool srecWrites;
 };
+
+// "n/a" for a time not taken.
+std::string Ms(double seconds) {
+    if (seconds < 0) return "n/a";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", seconds * 1e3);
+    return text;
+}
+
+std::string Ratio(double theirs, double ours) {
+    if (theirs < 0 || ours <= 0) return "n/a";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fx", theirs / ours);
+    return text;
+}
 
 } // namespace
 
@@ -42,16 +61,17 @@ int main() {
 
     // Tektronix and Atmel Generic 8-bit address 64 KB at most; srec_cat writes Atmel Generic up to 128 KB.
     const TBenchCase cases[] = {
-        {"Intel hex", ft_intel_hex32, 0x40000, "-Intel"},
-        {"Motorola S-records", ft_motorola_32, 0x40000, "-Motorola"},
-        {"Extended Tektronix", ft_ext_tektronix, 0x40000, "-Tektronix_Extended"},
-        {"Tektronix (64 KB)", ft_tektronix, 0x10000, "-Tektronix"},
-        {"Atmel Generic 16-bit (128 KB)", ft_atmel_generic16, 0x20000, "-Atmel_Generic_Big_Endian"},
-        {"Atmel Generic 8-bit (64 KB)", ft_atmel_generic8, 0x10000, ""},
-        {"Binary", ft_binary, 0x40000, "-Binary"},
+        {"Intel hex", ft_intel_hex32, 0x40000, "-Intel", true},
+        {"Motorola S-records", ft_motorola_32, 0x40000, "-Motorola", true},
+        {"Extended Tektronix", ft_ext_tektronix, 0x40000, "-Tektronix_Extended", true},
+        {"Tektronix", ft_tektronix, 0x10000, "-Tektronix", true},
+        {"Atmel Generic 16-bit", ft_atmel_generic16, 0x40000, "-Atmel_Generic_Big_Endian", false},
+        {"Atmel Generic 8-bit", ft_atmel_generic8, 0x10000, "", false},
+        {"Binary", ft_binary, 0x40000, "-Binary", true},
     };
     const bool haveSrecCat = RunTool({"srec_cat", "-version"}, "/dev/null");
-    std::printf("%-32s %12s %12s %10s\n", "format", "ours ms", "srec_cat ms", "ratio");
+    std::printf("%-22s %4s %8s %8s %14s %7s %14s %10s\n", "format", "KB", "save ms", "load ms",
+                "srec_cat->bin", "load", "srec_cat->same", "save+load");
     int result = 0;
     for (const TBenchCase& c : cases) {
         std::mt19937 random(c.size);
@@ -59,30 +79,34 @@ int main() {
         image.SetSize(c.size);
         for (std::uint32_t a = 0; a < c.size; ++a)
             image.SetValue(a, static_cast<std::uint8_t>(random()));
-        THexList loaded;
-        loaded.SetSize(c.size);
+        THexList buffer;
+        buffer.SetSize(c.size);
 
-        const double mine = SecondsPerRun(20, [&] {
-            if (TFileLoader::SaveToFile(ours, image, c.type) != sr_saved) return false;
-            if (c.type == ft_binary) return TFileLoader::LoadBinaryFile(ours, loaded) == lr_loaded;
-            return TFileLoader::DetectFileType(ours) > 0 &&
-                   TFileLoader::LoadFromFile(ours, loaded, 0) == lr_loaded;
+        const double save =
+            SecondsPerRun(20, [&] { return TFileLoader::SaveToFile(ours, image, c.type).Saved(); });
+        const double load = SecondsPerRun(20, [&] {
+            TFileLoad loaded = TFileLoader::LoadFile(ours, buffer.Size());
+            if (loaded.Result != fl_loaded || !loaded.Message.empty()) return false;
+            buffer = std::move(loaded.Image);
+            return true;
         });
-        double theirsSeconds = -1;
-        if (haveSrecCat && *c.srecFormat)
-            theirsSeconds = SecondsPerRun(5, [&] {
-                return RunTool({"srec_cat", ours, c.srecFormat, "-o", theirs, c.srecFormat}, "/dev/null");
+        const auto srecCat = [&](const char* output) {
+            if (!haveSrecCat || !*c.srecFormat) return -1.0;
+            return SecondsPerRun(5, [&] {
+                return RunTool({"srec_cat", ours, c.srecFormat, "-o", theirs, output}, "/dev/null");
             });
+        };
+        const double toBinary = srecCat("-Binary");
+        const double toSame = c.srecWrites ? srecCat(c.srecFormat) : -1;
 
-        if (mine < 0) {
-            std::printf("%-32s failed\n", c.name);
+        if (save < 0 || load < 0) {
+            std::printf("%-22s failed\n", c.name);
             result = 1;
-        } else if (theirsSeconds < 0) {
-            std::printf("%-32s %12.2f %12s %10s\n", c.name, mine * 1e3, "n/a", "n/a");
-        } else {
-            std::printf("%-32s %12.2f %12.2f %9.1fx\n", c.name, mine * 1e3, theirsSeconds * 1e3,
-                        theirsSeconds / mine);
+            continue;
         }
+        std::printf("%-22s %4u %8s %8s %14s %7s %14s %10s\n", c.name, c.size >> 10, Ms(save).c_str(),
+                    Ms(load).c_str(), Ms(toBinary).c_str(), Ratio(toBinary, load).c_str(), Ms(toSame).c_str(),
+                    Ratio(toSame, save + load).c_str());
     }
     ::unlink(ours.c_str());
     ::unlink(theirs.c_str());

@@ -8,27 +8,25 @@ constexpr int WordType = 9;
 constexpr std::size_t WordLength = 11, WordColonAt = 6, ByteLength = 7, ByteColonAt = 4;
 } // namespace
 
-int TAtmelGeneric::Detect(const TLines& lines) {
+TDetection TAtmelGeneric::Detect(const TLines& lines) {
     std::size_t length = 0;
     for (std::string_view text : lines) {
         if (text.empty()) continue;
         if (length == 0) {
-            if (text.size() != WordLength && text.size() != ByteLength) return 0;
+            if (text.size() != WordLength && text.size() != ByteLength) return Detected(0);
             length = text.size();
         } else if (text.size() != length) {
-            return 0;
+            return Detected(0);
         }
         const std::size_t colonAt = length == WordLength ? WordColonAt : ByteColonAt;
         const TRecordLine line(text);
         for (std::size_t i = 0; i < length; ++i)
-            if (i == colonAt ? line.At(i) != ':' : line.Digit(i) < 0) return 0;
+            if (i == colonAt ? line.At(i) != ':' : line.Digit(i) < 0) return Detected(0);
     }
-    if (length == 0) return 0;
-    return length == ByteLength ? 10 : 9;
+    return Detected(length == ByteLength ? 10 : WordType);
 }
 
-TLoadResult TAtmelGeneric::Load(const TLines& lines, THexList& buffer, int type) {
-    TImageSink sink(buffer);
+TLoadResult TAtmelGeneric::Load(const TLines& lines, TImageSink& sink, int type) {
     for (std::string_view text : lines) {
         if (text.empty()) continue;
         const TRecordLine line(text);
@@ -43,11 +41,15 @@ TLoadResult TAtmelGeneric::Load(const TLines& lines, THexList& buffer, int type)
     return lr_loaded;
 }
 
-bool TAtmelGeneric::Save(const THexList& buffer, int type, std::string& text) {
+std::string TAtmelGeneric::Save(const THexList& buffer, int type, std::string& text) {
+    const bool words = type == WordType;
+    if (std::string problem = ReachProblem(buffer, words ? 0x2000000 : 0x10000,
+                                           words ? "Atmel Generic 16-bit" : "Atmel Generic 8-bit");
+        !problem.empty())
+        return problem;
     TRecordWriter out(text);
     const std::int64_t last = buffer.LastUsedAddress();
-    if (type == WordType) {
-        if (buffer.UsedSize() > 0x2000000) return false;
+    if (words) {
         for (std::int64_t w = 0; w <= last / 2; ++w) {
             const auto low = static_cast<std::uint32_t>(2 * w);
             const std::uint8_t lowByte = buffer.GetValue(low);
@@ -59,9 +61,8 @@ bool TAtmelGeneric::Save(const THexList& buffer, int type, std::string& text) {
             out.Hex(lowByte, 2);
             out.EndLine();
         }
-        return true;
+        return "";
     }
-    if (buffer.UsedSize() > 0x10000) return false;
     for (std::int64_t a = 0; a <= last; ++a) {
         const std::uint8_t value = buffer.GetValue(static_cast<std::uint32_t>(a));
         if (value == 0xFF) continue;
@@ -70,5 +71,5 @@ bool TAtmelGeneric::Save(const THexList& buffer, int type, std::string& text) {
         out.Hex(value, 2);
         out.EndLine();
     }
-    return true;
+    return "";
 }

@@ -5,9 +5,10 @@
 #include "formats/ObjectFormat.h"
 
 struct TAtmelGeneric {
-    // 9 for 11-character lines, 10 for 7-character lines, 0 for anything else or no line with content.
-    static int Detect(const TLines& lines);
-    static TLoadResult Load(const TLines& lines, THexList& buffer, int type);
-    // The 8-bit form refuses an image with data above FFFFh, which four address digits cannot reach.
-    static bool Save(const THexList& buffer, int type, std::string& out);
+    // 9 for 11-character lines or none with content, 10 for 7-character lines, 0 for anything else.
+    // Without a record mark there is no telling a damaged file from another kind of file.
+    static TDetection Detect(const TLines& lines);
+    static TLoadResult Load(const TLines& lines, TImageSink& sink, int type);
+    // Six word-address digits reach 1FFFFFFh, four byte-address digits FFFFh.
+    static std::string Save(const THexList& buffer, int type, std::string& out);
 };

@@ -8,8 +8,9 @@
 #include <string_view>
 
 struct TBinary {
-    // Writes the file's bytes straight into the buffer's data; the caller checked that they fit.
-    static void Load(std::string_view bytes, THexList& buffer);
+    // Writes the image the bytes hold straight into the buffer's data; false, with the buffer
+    // untouched, when it holds more bytes than the buffer (a pair text counts its pairs).
+    static bool Load(std::string_view bytes, THexList& buffer);
     // The raw bytes from address 0 to the last used address.
     static void Save(const THexList& buffer, std::string& out);
 };

@@ -4,40 +4,55 @@
 #include "formats/RecordWriter.h"
 
 namespace {
-constexpr std::size_t LengthAt = 1, TypeAt = 3, AddressLengthAt = 6, AddressAt = 7;
+constexpr std::size_t LengthAt = 1, TypeAt = 3, ChecksumAt = 4, AddressLengthAt = 6, AddressAt = 7;
+// Mark, length, type, checksum and address length.
+constexpr std::size_t MinLength = 6;
 // The writer's address field: five digits.
 constexpr std::uint32_t AddressDigits = 5;
 } // namespace
 
-int TExtTektronix::Detect(const TLines& lines) {
+TDetection TExtTektronix::Detect(const TLines& lines) {
     int result = 0;
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
-        if (line.Length() < 6 || line.At(0) != '%') return 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
+        if (line.At(0) != '%') return MarkBreach(n, line, '%');
+        if (line.Length() < MinLength)
+            return Breach(n, 0,
+                          "a block has at least 6 characters, this one " + std::to_string(line.Length()));
         const char type = line.At(TypeAt);
         // Symbol names need not be hex digits.
         if (type == '3') continue;
-        if (type != '6' && type != '8') return 0;
-        if (!line.AllHex(1) || line.Length() - 1 != line.Byte(LengthAt)) return 0;
-        if (type == '8') return 7;
+        if (type != '6' && type != '8')
+            return Breach(n, TypeAt + 1, "block type " + NamedCharacter(type) + " is none of 6, 3 and 8");
+        if (const std::size_t bad = line.FirstNonHex(1); bad < line.Length())
+            return DigitBreach(n, line, bad);
+        if (line.Length() - 1 != line.Byte(LengthAt))
+            return Breach(n, 0,
+                          "the block length says " + std::to_string(line.Byte(LengthAt)) +
+                              " characters after the '%', the line holds " +
+                              std::to_string(line.Length() - 1));
+        if (type == '8') return Detected(7);
         // The address-length digit and the address it announces lie inside the block.
         const int addressLength = line.Digit(AddressLengthAt);
         if (addressLength < 0 || AddressAt + static_cast<std::size_t>(addressLength) > line.Length())
-            return 0;
+            return Breach(n, AddressLengthAt + 1, "the address runs past the end of the block");
         result = 7;
     }
-    return result;
+    return Detected(result);
 }
 
-TLoadResult TExtTektronix::Load(const TLines& lines, THexList& buffer, int) {
-    TImageSink sink(buffer);
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
+TLoadResult TExtTektronix::Load(const TLines& lines, TImageSink& sink, int) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
         const char type = line.At(TypeAt);
+        if (type == '3') continue;
+        // The digits after the '%' but the checksum's own add up to the checksum.
+        const unsigned sum = line.DigitSum(LengthAt, ChecksumAt - LengthAt) +
+                             line.DigitSum(ChecksumAt + 2, line.Length() - ChecksumAt - 2);
+        sink.Checksum(n, (sum & 0xFF) == line.Byte(ChecksumAt));
         if (type == '8') return lr_loaded;
-        if (type != '6') continue;
         const auto addressLength = static_cast<std::size_t>(line.Digit(AddressLengthAt));
         const std::size_t dataAt = AddressAt + addressLength;
         // An odd last digit is ignored.
@@ -47,8 +62,10 @@ TLoadResult TExtTektronix::Load(const TLines& lines, THexList& buffer, int) {
     return lr_loaded;
 }
 
-bool TExtTektronix::Save(const THexList& buffer, int, std::string& text) {
-    if (buffer.UsedSize() > (1u << (4 * AddressDigits))) return false;
+std::string TExtTektronix::Save(const THexList& buffer, int, std::string& text) {
+    if (std::string problem = ReachProblem(buffer, 1u << (4 * AddressDigits), "Extended Tektronix");
+        !problem.empty())
+        return problem;
     TRecordWriter out(text);
     ForEachDataLine(buffer, [&](const TDataLine& line) {
         out.Text("%");
@@ -66,5 +83,5 @@ bool TExtTektronix::Save(const THexList& buffer, int, std::string& text) {
     });
     out.Text("%0E81E800000000");
     out.EndLine();
-    return true;
+    return "";
 }

@@ -6,7 +6,8 @@
 
 struct TExtTektronix {
     // 7, or 0 (also for a text of symbol blocks only).
-    static int Detect(const TLines& lines);
-    static TLoadResult Load(const TLines& lines, THexList& buffer, int type);
-    static bool Save(const THexList& buffer, int type, std::string& out);
+    static TDetection Detect(const TLines& lines);
+    static TLoadResult Load(const TLines& lines, TImageSink& sink, int type);
+    // Five address digits: up to FFFFFh.
+    static std::string Save(const THexList& buffer, int type, std::string& out);
 };

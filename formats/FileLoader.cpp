@@ -1,16 +1,19 @@
 #include "formats/FileLoader.h"
 
 #include "formats/AtmelGeneric.h"
-#include "model/AtomicFile.h"
 #include "formats/Binary.h"
 #include "formats/ExtTektronix.h"
 #include "formats/IntelHex.h"
 #include "formats/Motorola.h"
+#include "formats/RecordLine.h"
 #include "formats/Tektronix.h"
 #include "formats/TextFile.h"
+#include "model/AtomicFile.h"
 #include "model/ISPDefs.h"
+#include "model/hexfu.h"
 
 #include <array>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -47,70 +50,122 @@ const TObjectFormat* FormatOf(int fileType) {
     return nullptr;
 }
 
-int Detect(const TLines& lines) {
-    if (lines.empty()) return ft_empty;
-    for (const TObjectFormat& f : Formats)
-        if (const int type = f.Detect(lines); type != 0) return type;
-    return ft_unknown;
+// Text as an editor shows it: a binary image has other bytes within its first few.
+bool IsPrintable(std::string_view text) {
+    for (const char c : text)
+        if (!IsBlank(c) && (c < ' ' || c > '~')) return false;
+    return true;
 }
 
-TLines Views(const std::vector<std::string>& lines) {
-    return TLines(lines.begin(), lines.end());
+// The format whose record mark opens the first line with content, and that line's index; none when
+// that line is no printable text or opens with no mark.
+const TObjectFormat* MarkedFormat(const TLines& lines, std::size_t& markLine) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        std::string_view line = lines[n];
+        if (n == 0 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
+        while (!line.empty() && IsBlank(line.front()))
+            line.remove_prefix(1);
+        if (line.empty()) continue;
+        if (!IsPrintable(line)) return nullptr;
+        markLine = n;
+        switch (line.front()) {
+        case ':':
+            return FormatOf(ft_intel_mds);
+        case 'S':
+            return line.size() > 1 && line[1] >= '0' && line[1] <= '9' ? FormatOf(ft_motorola_exorciser)
+                                                                       : nullptr;
+        case '%':
+            return FormatOf(ft_ext_tektronix);
+        case '/':
+            return FormatOf(ft_tektronix);
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
-TLoadResult Load(THexList& buffer, const TLines& lines, int fileType) {
-    buffer.Clear();
-    if (fileType < 0) return lr_loaded;
-    const int type = Detect(lines);
-    const TObjectFormat* format = FormatOf(type);
-    return format ? format->Load(lines, buffer, type) : lr_loaded;
+std::string Quoted(const std::string& fileName) {
+    return "\"" + fileName + "\"";
+}
+
+std::string Refusal(const std::string& fileName, const TDetection& breach) {
+    std::string where = Quoted(fileName) + " line " + std::to_string(breach.Line + 1);
+    if (breach.Column != 0) where += ", column " + std::to_string(breach.Column);
+    return where + ": " + breach.What;
+}
+
+// What was odd about a text that loaded.
+std::string Warnings(const TImageSink& sink, std::string_view contents) {
+    std::string text;
+    if (sink.BadChecksums == 1) text = "wrong checksum in line " + std::to_string(sink.FirstBadChecksum + 1);
+    if (sink.BadChecksums > 1)
+        text = "wrong checksum in " + std::to_string(sink.BadChecksums) + " lines, the first is line " +
+               std::to_string(sink.FirstBadChecksum + 1);
+    // Zero bytes that only pad the end of the file hide nothing.
+    const std::size_t zero = contents.find('\0');
+    if (zero != std::string_view::npos && contents.find_first_not_of('\0', zero) != std::string_view::npos) {
+        if (!text.empty()) text += "; ";
+        text += "reading stopped at the zero byte at offset " +
+                IntToHex(static_cast<std::uint32_t>(zero), 1) + "h";
+    }
+    return text;
 }
 
 TSaveResult Write(const std::string& fileName, const std::string& contents) {
     try {
         WriteFileAtomically(fileName, contents);
-    } catch (const Exception&) {
-        return sr_failed;
+    } catch (const Exception& e) {
+        return {e.Message};
     }
-    return sr_saved;
+    return {};
 }
 
 } // namespace
 
-int TFileLoader::DetectFileType(const std::string& fileName) {
-    return Detect(SplitLines(ReadTextFile(fileName)));
+TDetection TFileLoader::DetectFileType(const TLines& lines) {
+    if (lines.empty()) return Detected(ft_empty);
+    for (const TObjectFormat& f : Formats)
+        if (TDetection found = f.Detect(lines); found.Type != 0) return found;
+    std::size_t markLine = 0;
+    const TObjectFormat* marked = MarkedFormat(lines, markLine);
+    if (!marked) return Detected(ft_unknown);
+    TDetection breach = marked->Detect(lines);
+    // Records of that format that neither carry data nor end the file (symbol blocks, S5 counts).
+    if (breach.What.empty()) breach = Breach(markLine, 0, "the file has no data record and no end record");
+    return breach;
 }
 
-int TFileLoader::DetectFileType(const std::vector<std::string>& lines) {
-    return Detect(Views(lines));
+TFileLoad TFileLoader::LoadFile(const std::string& fileName, std::uint32_t size) {
+    return LoadFileContents(fileName, ReadTextFile(fileName), size);
 }
 
-TLoadResult TFileLoader::LoadFromFile(const std::string& fileName, THexList& buffer, int fileType) {
-    const std::string text = ReadTextFile(fileName);
-    try {
-        buffer.SetFileName(fileName);
-        return Load(buffer, SplitLines(text), fileType);
-    } catch (const EISPException&) {
-        return lr_out_of_range;
+TFileLoad TFileLoader::LoadFileContents(const std::string& fileName, std::string_view contents,
+                                        std::uint32_t size) {
+    TFileLoad load;
+    if (contents.empty()) {
+        load.Message = Quoted(fileName) + ": the file is empty";
+        return load;
     }
-}
-
-TLoadResult TFileLoader::LoadFromStrings(THexList& buffer, const std::vector<std::string>& lines,
-                                         int fileType) {
-    try {
-        return Load(buffer, Views(lines), fileType);
-    } catch (const EISPException&) {
-        return lr_out_of_range;
+    const TLines lines = SplitLines(contents);
+    const TDetection found = DetectFileType(lines);
+    if (found.Type <= 0 && !found.What.empty()) {
+        load.Message = Refusal(fileName, found);
+        return load;
     }
-}
-
-TLoadResult TFileLoader::LoadBinaryFile(const std::string& fileName, THexList& buffer) {
-    std::string bytes;
-    if (ReadWholeFile(fileName, buffer.Size(), bytes) == rs_too_large) return lr_out_of_range;
-    buffer.SetFileName(fileName);
-    buffer.Clear();
-    TBinary::Load(bytes, buffer);
-    return lr_loaded;
+    load.Image.SetSize(size);
+    load.Image.SetFileName(fileName);
+    if (found.Type <= 0) {
+        load.FileType = ft_binary;
+        load.Result = TBinary::Load(contents, load.Image) ? fl_loaded : fl_too_large;
+        return load;
+    }
+    load.FileType = found.Type;
+    TImageSink sink(load.Image);
+    load.Result =
+        FormatOf(found.Type)->Load(lines, sink, found.Type) == lr_loaded ? fl_loaded : fl_out_of_range;
+    load.Message = Warnings(sink, contents);
+    return load;
 }
 
 std::string TFileLoader::FileTypeName(int fileType) {
@@ -121,23 +176,23 @@ std::string TFileLoader::FileTypeName(int fileType) {
 TSaveResult TFileLoader::SaveToFile(const std::string& fileName, const THexList& buffer, int fileType) {
     if (fileType == ft_binary) return SaveBinaryFile(fileName, buffer);
     const TObjectFormat* format = FormatOf(fileType);
-    if (!format) return sr_failed;
-    // Building the text can run out of memory; that, like a failed write, is a failed save.
+    if (!format) return {"no format has the file type " + std::to_string(fileType)};
+    std::string contents;
     try {
-        std::string contents;
-        if (!format->Save(buffer, fileType, contents)) return sr_failed;
-        return Write(fileName, contents);
-    } catch (const std::exception&) {
-        return sr_failed;
+        if (std::string problem = format->Save(buffer, fileType, contents); !problem.empty())
+            return {problem};
+    } catch (const std::bad_alloc&) {
+        return {"not enough memory for the file's text"};
     }
+    return Write(fileName, contents);
 }
 
 TSaveResult TFileLoader::SaveBinaryFile(const std::string& fileName, const THexList& buffer) {
+    std::string contents;
     try {
-        std::string contents;
         TBinary::Save(buffer, contents);
-        return Write(fileName, contents);
-    } catch (const std::exception&) {
-        return sr_failed;
+    } catch (const std::bad_alloc&) {
+        return {"not enough memory for the file's bytes"};
     }
+    return Write(fileName, contents);
 }

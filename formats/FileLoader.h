@@ -1,14 +1,17 @@
 #pragma once
 // Detection, loading and saving of memory-image files: class operations only, no state.
 //
-// Files that cannot be read (missing, unreadable, no regular file, text above MaxTextFileSize)
-// raise EFileLoader naming the file and the reason; such a failure leaves the buffer untouched.
+// A load reads its file once and builds the image apart from any buffer, so that the caller
+// replaces its buffer (data, statuses and file name) only with an image it accepts. Files that
+// cannot be read (missing, unreadable, no regular file, larger than MaxTextFileSize; see
+// TextFileProblem) raise EFileLoader naming the file and the reason.
 
 #include "formats/ObjectFormat.h"
 #include "model/HexList.h"
 
+#include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 // File-type ids; FileTypeName gives each one's fixed name.
 constexpr int ft_empty = -2;
@@ -26,29 +29,52 @@ constexpr int ft_atmel_generic16 = 9;
 constexpr int ft_atmel_generic8 = 10;
 constexpr int ft_binary = 11;
 
+enum TFileLoadResult {
+    // Image holds the file; a Message warns of something odd in it.
+    fl_loaded,
+    // A text with an address at or beyond the size: Image holds what came before that address.
+    fl_out_of_range,
+    // A binary image with more bytes than the size.
+    fl_too_large,
+    // An empty file, or a text that opens with a record mark and breaks that format: Message says
+    // why, naming the file and the line.
+    fl_refused,
+};
+
+struct TFileLoad {
+    TFileLoadResult Result = fl_refused;
+    // The detected text type (1 to 10), ft_binary, or ft_unknown when refused.
+    int FileType = ft_unknown;
+    // Why a file was refused; for a text load, the warnings (wrong checksums, a zero byte that
+    // ended the text early); else empty.
+    std::string Message;
+    // Of the size asked for and named after the file, for fl_loaded and fl_out_of_range.
+    THexList Image;
+};
+
 class TFileLoader {
 public:
     TFileLoader() = delete;
 
-    // ft_empty for a text without lines, else the first detector's id (Intel, Motorola, Extended
-    // Tektronix, Tektronix, Atmel Generic), else ft_unknown: the caller then loads it as binary.
-    static int DetectFileType(const std::string& fileName);
-    static int DetectFileType(const std::vector<std::string>& lines);
+    // ft_empty for no line, else the first detector's id (Intel, Motorola, Extended Tektronix,
+    // Tektronix, Atmel Generic; a text of empty lines only is Atmel Generic 16-bit), else
+    // ft_unknown. When the first line with content (after a UTF-8 byte-order mark and blanks) is
+    // printable text that opens with a record mark (':' Intel, 'S' and a digit Motorola, '%'
+    // Extended Tektronix, '/' Tektronix), an ft_unknown names the line that breaks that format.
+    static TDetection DetectFileType(const TLines& lines);
 
-    // Reads the file first; only then names the buffer after it, clears it and loads it with the
-    // detected format. lr_out_of_range keeps the bytes before the first address outside the buffer.
-    static TLoadResult LoadFromFile(const std::string& fileName, THexList& buffer, int fileType);
-    // Clears the buffer; a fileType of 0 or more is replaced by detection, a negative one loads nothing.
-    static TLoadResult LoadFromStrings(THexList& buffer, const std::vector<std::string>& lines, int fileType);
-    // lr_out_of_range when the file is larger than the buffer, which then stays as it was.
-    static TLoadResult LoadBinaryFile(const std::string& fileName, THexList& buffer);
+    // Reads the file once, then as LoadFileContents.
+    static TFileLoad LoadFile(const std::string& fileName, std::uint32_t size);
+    // Loads a text that DetectFileType recognises with its format; refuses an empty file and a
+    // text whose detection names a broken line; loads anything else as binary.
+    static TFileLoad LoadFileContents(const std::string& fileName, std::string_view contents,
+                                      std::uint32_t size);
 
     // Raises EUnknownFileType "Unknown File ID" outside -2..11.
     static std::string FileTypeName(int fileType);
 
     // Writes the buffer in the format of the id (11: raw binary) by replacing the file atomically.
-    // sr_failed, with any old file kept, for an unknown id, an image the format cannot address,
-    // or a file that cannot be written. The buffer, its file name included, is not changed.
+    // The buffer, its file name included, is not changed.
     static TSaveResult SaveToFile(const std::string& fileName, const THexList& buffer, int fileType);
     static TSaveResult SaveBinaryFile(const std::string& fileName, const THexList& buffer);
 };

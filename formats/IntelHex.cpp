@@ -2,58 +2,68 @@
 
 #include "formats/RecordLine.h"
 #include "formats/RecordWriter.h"
+#include "model/hexfu.h"
 
 #include <algorithm>
 
 namespace {
 // Positions in the line: count at 1, offset at 3, type at 7, data from 9.
 constexpr std::size_t CountAt = 1, OffsetAt = 3, TypeAt = 7, DataAt = 9;
+// Mark, count, offset, type and checksum.
+constexpr std::size_t MinLength = 11;
 } // namespace
 
-int TIntelHex::Detect(const TLines& lines) {
+TDetection TIntelHex::Detect(const TLines& lines) {
     int result = 0;
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
-        if (line.Length() < 11 || line.At(0) != ':') return 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
+        if (line.At(0) != ':') return MarkBreach(n, line, ':');
+        if (const std::size_t bad = line.FirstNonHex(1); bad < line.Length())
+            return DigitBreach(n, line, bad);
+        if (line.Length() < MinLength)
+            return Breach(n, 0,
+                          "a record has at least 11 characters, this one " + std::to_string(line.Length()));
         const std::size_t rest = line.Length() - 1;
-        if (rest % 2 != 0 || !line.AllHex(1)) return 0;
+        if (rest % 2 != 0) return Breach(n, 0, "an odd number of digits after the ':'");
         const unsigned count = line.Byte(CountAt);
-        if (rest / 2 - 5 != count) return 0;
-        switch (line.Byte(TypeAt)) {
+        if (rest / 2 - 5 != count) return CountBreach(n, count, rest / 2 - 5, "data bytes");
+        const std::uint8_t type = line.Byte(TypeAt);
+        switch (type) {
         case 0x00:
             result = std::max(result, 1);
             break;
         case 0x01:
-            return std::max(result, 1);
+            return Detected(std::max(result, 1));
         case 0x02:
-            // The segment is read from the first two data bytes.
-            if (count < 2) return 0;
-            result = std::max(result, 2);
-            break;
         case 0x04:
-            if (count < 2) return 0;
-            result = 3;
+            // A segment or an upper address is one 16-bit value.
+            if (count != 2)
+                return Breach(n, 0,
+                              "a record of type " + IntToHex(type, 2) + " holds 2 data bytes, this one " +
+                                  std::to_string(count));
+            result = type == 0x02 ? std::max(result, 2) : 3;
             break;
         case 0x03:
         case 0x05:
             result = 3;
             break;
         default:
-            return 0;
+            return Breach(n, TypeAt + 1, "record type " + IntToHex(type, 2) + " is unknown");
         }
     }
-    return result;
+    return Detected(result);
 }
 
-TLoadResult TIntelHex::Load(const TLines& lines, THexList& buffer, int) {
-    TImageSink sink(buffer);
+TLoadResult TIntelHex::Load(const TLines& lines, TImageSink& sink, int) {
     std::uint64_t upper = 0;
     std::uint64_t segment = 0;
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
         const unsigned count = line.Byte(CountAt);
+        // Count, offset, type, data and checksum add up to 0.
+        sink.Checksum(n, line.ByteSum(CountAt, count + 5) == 0);
         const std::uint64_t offset = line.Value(OffsetAt, 4);
         switch (line.Byte(TypeAt)) {
         case 0x00:
@@ -97,7 +107,7 @@ void UpperAddressRecord(TRecordWriter& out, std::uint32_t upper) {
 }
 } // namespace
 
-bool TIntelHex::Save(const THexList& buffer, int, std::string& text) {
+std::string TIntelHex::Save(const THexList& buffer, int, std::string& text) {
     TRecordWriter out(text);
     std::uint32_t upper = 0;
     if (buffer.LastUsedAddress() > 0xFFFF) UpperAddressRecord(out, 0);
@@ -109,5 +119,5 @@ bool TIntelHex::Save(const THexList& buffer, int, std::string& text) {
     });
     out.Text(":00000001FF");
     out.EndLine();
-    return true;
+    return "";
 }

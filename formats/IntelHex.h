@@ -6,7 +6,8 @@
 
 struct TIntelHex {
     // 1 data and end records only, 2 with segment records, 3 with any of 03, 04, 05.
-    static int Detect(const TLines& lines);
-    static TLoadResult Load(const TLines& lines, THexList& buffer, int type);
-    static bool Save(const THexList& buffer, int type, std::string& out);
+    static TDetection Detect(const TLines& lines);
+    static TLoadResult Load(const TLines& lines, TImageSink& sink, int type);
+    // Upper address records reach every address of a buffer.
+    static std::string Save(const THexList& buffer, int type, std::string& out);
 };

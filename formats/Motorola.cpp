@@ -7,6 +7,8 @@
 
 namespace {
 constexpr std::size_t CountAt = 2, AddressAt = 4;
+// Mark, type, count, the shortest address and checksum.
+constexpr std::size_t MinLength = 10;
 
 bool IsDataRecord(char kind) {
     return kind >= '1' && kind <= '3';
@@ -20,19 +22,29 @@ std::size_t AddressBytes(char kind) {
 }
 } // namespace
 
-int TMotorola::Detect(const TLines& lines) {
+TDetection TMotorola::Detect(const TLines& lines) {
     int result = 0;
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
+        if (line.At(0) != 'S') return MarkBreach(n, line, 'S');
         const char kind = line.At(1);
-        if (line.Length() < 10 || line.At(0) != 'S' || kind < '0' || kind > '9') return 0;
+        if (kind < '0' || kind > '9')
+            return Breach(n, 2, NamedCharacter(kind) + " is not a record type digit");
+        if (const std::size_t bad = line.FirstNonHex(2); bad < line.Length())
+            return DigitBreach(n, line, bad);
+        if (line.Length() < MinLength)
+            return Breach(
+                n, 0, "an S-record has at least 10 characters, this one " + std::to_string(line.Length()));
         const std::size_t rest = line.Length() - 2;
-        if (rest % 2 != 0 || !line.AllHex(2)) return 0;
+        if (rest % 2 != 0) return Breach(n, 0, "an odd number of digits after the record type");
         const std::size_t count = line.Byte(CountAt);
-        if (rest / 2 - 1 != count) return 0;
+        if (rest / 2 - 1 != count) return CountBreach(n, count, rest / 2 - 1, "bytes after it");
         // A data record must hold its whole address and the checksum.
-        if (IsDataRecord(kind) && count < AddressBytes(kind) + 1) return 0;
+        if (IsDataRecord(kind) && count < AddressBytes(kind) + 1)
+            return Breach(n, 0,
+                          "the count " + std::to_string(count) +
+                              " leaves no room for the address and checksum of an S" + kind + " record");
         switch (kind) {
         case '0':
         case '1':
@@ -45,28 +57,29 @@ int TMotorola::Detect(const TLines& lines) {
             result = 6;
             break;
         case '7':
-            return 6;
+            return Detected(6);
         case '8':
-            return std::max(result, 5);
+            return Detected(std::max(result, 5));
         case '9':
-            return std::max(result, 4);
+            return Detected(std::max(result, 4));
         default:
             break;
         }
     }
-    return result;
+    return Detected(result);
 }
 
-TLoadResult TMotorola::Load(const TLines& lines, THexList& buffer, int) {
-    TImageSink sink(buffer);
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
+TLoadResult TMotorola::Load(const TLines& lines, TImageSink& sink, int) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
         const char kind = line.At(1);
+        const std::size_t count = line.Byte(CountAt);
+        // Count, address, data and checksum add up to FFh.
+        sink.Checksum(n, line.ByteSum(CountAt, count + 1) == 0xFF);
         if (IsEndRecord(kind)) return lr_loaded;
         if (!IsDataRecord(kind)) continue;
         const std::size_t addressBytes = AddressBytes(kind);
-        const std::size_t count = line.Byte(CountAt);
         const std::uint64_t address = line.Value(AddressAt, 2 * addressBytes);
         if (!sink.PutPairs(line, AddressAt + 2 * addressBytes, count - addressBytes - 1, address))
             return lr_out_of_range;
@@ -74,8 +87,9 @@ TLoadResult TMotorola::Load(const TLines& lines, THexList& buffer, int) {
     return lr_loaded;
 }
 
-bool TMotorola::Save(const THexList& buffer, int, std::string& text) {
-    if (buffer.UsedSize() > 0x1000000) return false;
+std::string TMotorola::Save(const THexList& buffer, int, std::string& text) {
+    if (std::string problem = ReachProblem(buffer, 0x1000000, "Motorola S-records"); !problem.empty())
+        return problem;
     TRecordWriter out(text);
     ForEachDataLine(buffer, [&](const TDataLine& line) {
         const bool wide = line.Start > 0xFFFF;
@@ -90,5 +104,5 @@ bool TMotorola::Save(const THexList& buffer, int, std::string& text) {
     });
     out.Text("S9030000FC");
     out.EndLine();
-    return true;
+    return "";
 }

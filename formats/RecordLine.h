@@ -1,13 +1,22 @@
 #pragma once
 // The lexing every text format shares: one line read case-insensitively as hex digits, pairs and
-// values, and the sink that writes loaded bytes into a buffer with the range test done once.
-// No accessor reads outside the line.
+// values; the faults a detector reports; and the sink that writes loaded bytes into a buffer with
+// the range test done once. No accessor reads outside the line.
 
+#include "formats/ObjectFormat.h"
 #include "model/HexList.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+// What some editors write at the start of a UTF-8 text.
+inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 class TRecordLine {
 public:
@@ -15,22 +24,39 @@ public:
 
     std::size_t Length() const { return Text.size(); }
     char At(std::size_t i) const { return i < Text.size() ? Text[i] : '\0'; }
+    bool StartsWith(std::string_view prefix) const { return Text.starts_with(prefix); }
     // Value of the hex digit at i (either case); -1 for anything else or past the end.
     int Digit(std::size_t i) const;
+    // Position of the first character from `from` on that is no hex digit; Length() when none is.
+    std::size_t FirstNonHex(std::size_t from) const;
     // Every character from `from` to the end is a hex digit.
-    bool AllHex(std::size_t from) const;
+    bool AllHex(std::size_t from) const { return FirstNonHex(from) >= Length(); }
     // The pair at i and i + 1 as a byte; non-digits count as 0.
     std::uint8_t Byte(std::size_t i) const;
     // `digits` hex digits from i, high first; at most 15 digits, so the value never wraps.
     std::uint64_t Value(std::size_t i, std::size_t digits) const;
     // Sum of the digit values of `count` digits from i.
     unsigned DigitSum(std::size_t i, std::size_t count) const;
+    // Sum of `count` pairs from i, modulo 256.
+    std::uint8_t ByteSum(std::size_t i, std::size_t count) const;
 
 private:
     std::string_view Text;
 };
 
-// Puts loaded bytes into a buffer; an address at or beyond its size ends the load.
+// A character as a message names it: 'G', a blank, a tab, byte 1Ah.
+std::string NamedCharacter(char c);
+// The detection that ends at a line; column 0 blames the line as a whole.
+TDetection Breach(std::size_t line, std::size_t column, std::string what);
+// For a line that does not begin with `mark`: names what stands in its place.
+TDetection MarkBreach(std::size_t line, const TRecordLine& text, char mark);
+// For the character at i, which is no hex digit.
+TDetection DigitBreach(std::size_t line, const TRecordLine& text, std::size_t i);
+// For a record whose length disagrees with its count: "the count says 16 data bytes, the line holds 2".
+TDetection CountBreach(std::size_t line, std::size_t count, std::size_t held, const char* what);
+
+// Puts loaded bytes into a buffer; an address at or beyond its size ends the load. Records whose
+// checksum is wrong are counted, not refused.
 class TImageSink {
 public:
     explicit TImageSink(THexList& buffer) : Buffer(buffer), Size(buffer.Size()) {}
@@ -42,6 +68,13 @@ public:
     }
     // `count` pairs of the line from position `from` to consecutive addresses.
     bool PutPairs(const TRecordLine& line, std::size_t from, std::size_t count, std::uint64_t address);
+
+    void Checksum(std::size_t line, bool good) {
+        if (good) return;
+        if (BadChecksums++ == 0) FirstBadChecksum = line;
+    }
+    std::size_t BadChecksums = 0;
+    std::size_t FirstBadChecksum = 0; // line index
 
 private:
     THexList& Buffer;

@@ -44,6 +44,10 @@ private:
     std::string& Out;
 };
 
+// Why a format whose address fields reach up to `reach` - 1 cannot hold the buffer's image
+// ("Tektronix cannot address above FFFFh"); empty when it can.
+std::string ReachProblem(const THexList& buffer, std::uint64_t reach, const char* format);
+
 // One 16-byte line of the buffer that holds data: from its first address up to its last non-FFh byte.
 struct TDataLine {
     std::uint32_t Start;

@@ -2,42 +2,55 @@
 
 #include "formats/RecordLine.h"
 #include "formats/RecordWriter.h"
+#include "model/hexfu.h"
 
 namespace {
 constexpr std::size_t AddressAt = 1, CountAt = 5, HeaderSumAt = 7, DataAt = 9;
-}
+// The termination record: mark, address, count and header checksum.
+constexpr std::size_t MinLength = 9;
+} // namespace
 
-int TTektronix::Detect(const TLines& lines) {
+TDetection TTektronix::Detect(const TLines& lines) {
     int result = 0;
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
-        if (line.Length() < 9 || line.At(0) != '/') return 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
+        if (line.At(0) != '/') return MarkBreach(n, line, '/');
+        if (const std::size_t bad = line.FirstNonHex(1); bad < line.Length())
+            return DigitBreach(n, line, bad);
+        if (line.Length() < MinLength)
+            return Breach(n, 0,
+                          "a record has at least 9 characters, this one " + std::to_string(line.Length()));
         const std::size_t rest = line.Length() - 1;
-        if (rest % 2 != 0 || !line.AllHex(1)) return 0;
-        if ((line.DigitSum(AddressAt, 6) & 0xFF) != line.Byte(HeaderSumAt)) return 0;
+        if (rest % 2 != 0) return Breach(n, 0, "an odd number of digits after the '/'");
+        const unsigned headerSum = line.DigitSum(AddressAt, 6) & 0xFF;
+        if (headerSum != line.Byte(HeaderSumAt))
+            return Breach(n, HeaderSumAt + 1,
+                          "the header checksum is " + IntToHex(line.Byte(HeaderSumAt), 2) +
+                              ", the address and count digits add up to " + IntToHex(headerSum, 2));
         const std::size_t count = line.Byte(CountAt);
-        if (count == 0 && rest == 8) return 8;
-        if (rest / 2 < 5 || rest / 2 - 5 != count) return 0;
+        if (count == 0 && rest == 8) return Detected(8);
+        if (rest / 2 < 5 || rest / 2 - 5 != count)
+            return CountBreach(n, count, rest / 2 < 5 ? 0 : rest / 2 - 5, "data bytes");
         result = 8;
     }
-    return result;
+    return Detected(result);
 }
 
-TLoadResult TTektronix::Load(const TLines& lines, THexList& buffer, int) {
-    TImageSink sink(buffer);
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
+TLoadResult TTektronix::Load(const TLines& lines, TImageSink& sink, int) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
         const std::size_t count = line.Byte(CountAt);
         if (count == 0) return lr_loaded;
+        sink.Checksum(n, (line.DigitSum(DataAt, 2 * count) & 0xFF) == line.Byte(DataAt + 2 * count));
         if (!sink.PutPairs(line, DataAt, count, line.Value(AddressAt, 4))) return lr_out_of_range;
     }
     return lr_loaded;
 }
 
-bool TTektronix::Save(const THexList& buffer, int, std::string& text) {
-    if (buffer.UsedSize() > 0x10000) return false;
+std::string TTektronix::Save(const THexList& buffer, int, std::string& text) {
+    if (std::string problem = ReachProblem(buffer, 0x10000, "Tektronix"); !problem.empty()) return problem;
     TRecordWriter out(text);
     ForEachDataLine(buffer, [&](const TDataLine& line) {
         out.Text("/");
@@ -53,5 +66,5 @@ bool TTektronix::Save(const THexList& buffer, int, std::string& text) {
     });
     out.Text("/00000000");
     out.EndLine();
-    return true;
+    return "";
 }

@@ -6,8 +6,8 @@
 
 struct TTektronix {
     // 8, or 0; the only detector that tests a checksum (the header's).
-    static int Detect(const TLines& lines);
-    static TLoadResult Load(const TLines& lines, THexList& buffer, int type);
+    static TDetection Detect(const TLines& lines);
+    static TLoadResult Load(const TLines& lines, TImageSink& sink, int type);
     // Refuses an image with data above FFFFh, which four address digits cannot reach.
-    static bool Save(const THexList& buffer, int type, std::string& out);
+    static std::string Save(const THexList& buffer, int type, std::string& out);
 };

@@ -12,9 +12,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& fileName, const std::string& what) {
-    throw EFileLoader("Cannot read file \"" + fileName + "\": " + what);
-}
+const std::string TooLarge = "larger than " + std::to_string(MaxTextFileSize >> 20) + " MiB";
 
 class TFileHandle {
 public:
@@ -27,25 +25,46 @@ public:
     int Fd;
 };
 
+// Opens the file for a whole read and makes the tests of TextFileProblem on what was opened, so
+// that the file read is the file tested. Empty, with `size` set, when the file passes.
+std::string OpenForReading(const std::string& fileName, TFileHandle& file, std::size_t& size) {
+    // Non-blocking, so that opening a FIFO without a writer cannot hang before the type test.
+    file.Fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.Fd < 0) return std::strerror(errno);
+    struct stat info {};
+    if (::fstat(file.Fd, &info) != 0) return std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (static_cast<std::uint64_t>(info.st_size) > MaxTextFileSize) return TooLarge;
+    size = static_cast<std::size_t>(info.st_size);
+    return "";
+}
+
+[[noreturn]] void Fail(const std::string& fileName, const std::string& what) {
+    throw EFileLoader("Cannot read file \"" + fileName + "\": " + what);
+}
+
 } // namespace
 
-TReadStatus ReadWholeFile(const std::string& fileName, std::size_t limit, std::string& contents) {
-    // Non-blocking, so that opening a FIFO without a writer cannot hang before the type test.
-    const TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Fd < 0) Fail(fileName, std::strerror(errno));
-    struct stat info {};
-    if (::fstat(file.Fd, &info) != 0) Fail(fileName, std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) Fail(fileName, "not a regular file");
-    if (static_cast<std::uint64_t>(info.st_size) > limit) return rs_too_large;
+std::string TextFileProblem(const std::string& fileName) {
+    TFileHandle file(-1);
+    std::size_t size = 0;
+    return OpenForReading(fileName, file, size);
+}
+
+std::string ReadTextFile(const std::string& fileName) {
+    TFileHandle file(-1);
+    std::size_t size = 0;
+    if (const std::string problem = OpenForReading(fileName, file, size); !problem.empty())
+        Fail(fileName, problem);
 
     // One byte more than the size seen, so that the end shows without growing the string; one byte
     // past the limit tells a file that grew meanwhile.
-    std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::string data(size + 1, '\0');
     std::size_t have = 0;
     for (;;) {
         if (have == data.size()) {
-            if (data.size() > limit) return rs_too_large;
-            data.resize(std::min(limit + 1, data.size() + 4096));
+            if (data.size() > MaxTextFileSize) Fail(fileName, TooLarge);
+            data.resize(std::min(MaxTextFileSize + 1, data.size() + 4096));
         }
         const ssize_t got = ::read(file.Fd, data.data() + have, data.size() - have);
         if (got < 0) {
@@ -56,15 +75,7 @@ TReadStatus ReadWholeFile(const std::string& fileName, std::size_t limit, std::s
         have += static_cast<std::size_t>(got);
     }
     data.resize(have);
-    contents = std::move(data);
-    return rs_read;
-}
-
-std::string ReadTextFile(const std::string& fileName) {
-    std::string text;
-    if (ReadWholeFile(fileName, MaxTextFileSize, text) == rs_too_large)
-        Fail(fileName, "larger than " + std::to_string(MaxTextFileSize >> 20) + " MiB");
-    return text;
+    return data;
 }
 
 TLines SplitLines(std::string_view text) {

@@ -1,23 +1,22 @@
-// Fuzzes detection and loading of object files. Whatever a text is detected as must load without
-// reading outside its lines, and the image it loads must survive a save and a reload in that format.
+// Fuzzes detection and loading of object files. Whatever a file holds must load or be refused with
+// a reason, without reading outside its lines, and an image loaded from a text must survive a save
+// and a reload in that format.
 
 #include "formats/AtmelGeneric.h"
-#include "formats/Binary.h"
 #include "formats/ExtTektronix.h"
 #include "formats/FileLoader.h"
 #include "formats/IntelHex.h"
 #include "formats/Motorola.h"
 #include "formats/Tektronix.h"
-#include "formats/TextFile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
-using TSave = bool (*)(const THexList&, int, std::string&);
+using TSave = std::string (*)(const THexList&, int, std::string&);
 
 TSave WriterOf(int type) {
     if (type >= ft_intel_mds && type <= ft_intel_hex32) return TIntelHex::Save;
@@ -26,11 +25,6 @@ TSave WriterOf(int type) {
     if (type == ft_tektronix) return TTektronix::Save;
     if (type == ft_atmel_generic16 || type == ft_atmel_generic8) return TAtmelGeneric::Save;
     return nullptr;
-}
-
-std::vector<std::string> Lines(std::string_view text) {
-    const TLines views = SplitLines(text);
-    return std::vector<std::string>(views.begin(), views.end());
 }
 
 bool SameData(const THexList& a, const THexList& b) {
@@ -42,25 +36,18 @@ bool SameData(const THexList& a, const THexList& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string_view contents(reinterpret_cast<const char*>(data), size);
     constexpr std::uint32_t BufferSize = 0x1000;
-    THexList buffer;
-    buffer.SetSize(BufferSize);
+    const TFileLoad load = TFileLoader::LoadFileContents("fuzz", contents, BufferSize);
+    if (load.Result == fl_refused && load.Message.empty()) std::abort();
+    if (load.Result != fl_loaded) return 0;
 
-    const std::vector<std::string> lines = Lines(text);
-    const int type = TFileLoader::DetectFileType(lines);
-    const TLoadResult result = TFileLoader::LoadFromStrings(buffer, lines, 0);
-
-    if (type > 0 && result == lr_loaded) {
-        std::string saved;
-        if (const TSave save = WriterOf(type); save && save(buffer, type, saved)) {
-            THexList reloaded;
-            reloaded.SetSize(BufferSize);
-            if (TFileLoader::LoadFromStrings(reloaded, Lines(saved), 0) != lr_loaded ||
-                !SameData(buffer, reloaded))
-                std::abort();
-        }
-    }
-    if (type <= 0 && size <= BufferSize) TBinary::Load(text, buffer);
+    const TSave save = WriterOf(load.FileType);
+    std::string saved;
+    // An image without data in a format without an end record saves as an empty file.
+    if (!save || !save(load.Image, load.FileType, saved).empty() || saved.empty()) return 0;
+    const TFileLoad reloaded = TFileLoader::LoadFileContents("fuzz", saved, BufferSize);
+    if (reloaded.Result != fl_loaded || !reloaded.Message.empty() || !SameData(load.Image, reloaded.Image))
+        std::abort();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -81,15 +82,17 @@ struct TMain::TBufferSide {
     bool PageFirst; // the page comes to the front before the dialog opens
     const char* CaptionPrefix;
     const char* LoadMissing;
+    const char* LoadRefused; // followed by why
     const char* LoadBadText;
     const char* LoadedText; // followed by the type name and ")"
     const char* ReloadStart;
     const char* Reloaded;
+    const char* ReloadRefused; // followed by why
     const char* ReloadBad;
     const char* SaveStart;
     const char* SaveCancelled;
-    const char* Saved; // followed by the file name and ")"
-    const char* SaveFailed;
+    const char* Saved;      // followed by the file name and ")"
+    const char* SaveFailed; // followed by the file name, ") - " and why
     const char* SaveNoProject;
     const char* SaveNoFormat;
 };
@@ -107,10 +110,12 @@ constexpr TMain::TBufferSide FlashSide{
     .PageFirst = true,
     .CaptionPrefix = "Flash: ",
     .LoadMissing = "Flash File Load: File load failed",
+    .LoadRefused = "Flash File Load: File not loaded - ",
     .LoadBadText = "Flash File Load - Warning: bad data or file larger than device",
     .LoadedText = "Flash File Load: File loaded (",
     .ReloadStart = "Reloading: Flash Intel Hex File",
     .Reloaded = "Flash: File Reloaded",
+    .ReloadRefused = "Flash: File not reloaded - ",
     .ReloadBad = "Flash: File Reloaded - Warning: Bad data or file larger than device ",
     .SaveStart = "Flash: Saving File",
     .SaveCancelled = "Flash: Save Cancelled",
@@ -128,10 +133,12 @@ constexpr TMain::TBufferSide EEPROMSide{
     .PageFirst = false,
     .CaptionPrefix = "EEPROM: ",
     .LoadMissing = "EEPROM File Load: File load failed",
+    .LoadRefused = "EEPROM File Load: File not loaded - ",
     .LoadBadText = "EEPROM File Load: Failed bad data or file larger than device",
     .LoadedText = "EEPROM File Load: loaded (",
     .ReloadStart = "EEPROM: Loading Intel Hex File",
     .Reloaded = "EEPROM: File Reloaded",
+    .ReloadRefused = "EEPROM: File not reloaded - ",
     .ReloadBad = "EEPROM: File Reloaded - Warning: Bad data or file larger than device ",
     .SaveStart = "EEPROM: Saving File",
     .SaveCancelled = "EEPROM: Save Cancelled",
@@ -153,9 +160,26 @@ TSaveOutcome WriteBuffer(const TMain::TBufferSide& side, const TPiroxProject* pr
     if (!Prompts().SaveFileName(dialog)) return {side.SaveCancelled, false, true};
     const TSaveFormat* format = SaveFormatAt(dialog.FilterIndex);
     if (!format) return {side.SaveNoFormat};
-    if (TFileLoader::SaveToFile(dialog.FileName, project->*side.Buffer, format->FileType) != sr_saved)
-        return {side.SaveFailed + dialog.FileName + ")"};
+    const TSaveResult saved =
+        TFileLoader::SaveToFile(dialog.FileName, project->*side.Buffer, format->FileType);
+    if (!saved.Saved()) return {side.SaveFailed + dialog.FileName + ") - " + saved.Problem};
     return {side.Saved + dialog.FileName + ")", true};
+}
+
+// A load that found something odd in the file still loaded it, but says so.
+void EndLoad(TMain& window, const std::string& message, const std::string& warning) {
+    if (warning.empty())
+        window.EndOp(message, "");
+    else
+        window.FailOp(message + " - Warning: " + warning, "");
+}
+
+// A binary image larger than the buffer: the old image stays, shown as failed; caption and view
+// position are kept.
+void RefuseTooLarge(TMain& window, const TMain::TBufferSide& side, THexList& buffer) {
+    window.FailOp(BinaryTooLarge, "");
+    buffer.MarkAllFailed();
+    (window.*side.Viewer)->update();
 }
 
 } // namespace
@@ -214,29 +238,33 @@ void TMain::LoadBuffer(const TBufferSide& side) {
     SetWaitCursor(false);
 }
 
+// The file is read once into an image of its own, which replaces the buffer only when it loaded.
 bool TMain::LoadBufferFile(const TBufferSide& side, const std::string& fileName) {
     if (side.PageFirst) ShowView(side);
     THexList& buffer = (*Project).*side.Buffer;
-    if (TFileLoader::DetectFileType(fileName) > 0) {
-        const bool loaded = TFileLoader::LoadFromFile(fileName, buffer, 0) == lr_loaded;
-        if (!loaded) {
-            FailOp(side.LoadBadText, "");
-            buffer.MarkAllFailed();
-        } else {
-            EndOp(side.LoadedText + TFileLoader::FileTypeName(TFileLoader::DetectFileType(fileName)) + ")",
-                  "");
-        }
-        ShowLoaded(side, fileName);
-        return loaded;
-    }
-    if (TFileLoader::LoadBinaryFile(fileName, buffer) != lr_loaded) {
-        // The old image stays, shown as failed; caption and view position are kept.
-        FailOp(BinaryTooLarge, "");
-        buffer.MarkAllFailed();
-        (this->*side.Viewer)->update();
+    TFileLoad load = TFileLoader::LoadFile(fileName, buffer.Size());
+    switch (load.Result) {
+    case fl_refused:
+        FailOp(side.LoadRefused + load.Message, "");
         return false;
+    case fl_too_large:
+        RefuseTooLarge(*this, side, buffer);
+        return false;
+    case fl_out_of_range:
+        // What fitted is shown, every address failed.
+        buffer = std::move(load.Image);
+        FailOp(side.LoadBadText, "");
+        buffer.MarkAllFailed();
+        ShowLoaded(side, fileName);
+        return false;
+    case fl_loaded:
+        break;
     }
-    EndOp(BinaryLoaded, "");
+    buffer = std::move(load.Image);
+    EndLoad(*this,
+            load.FileType == ft_binary ? BinaryLoaded
+                                       : side.LoadedText + TFileLoader::FileTypeName(load.FileType) + ")",
+            load.Message);
     ShowLoaded(side, fileName);
     return true;
 }
@@ -249,18 +277,22 @@ bool TMain::LoadEEPROMFile(const std::string& fileName) {
     return LoadBufferFile(EEPROMSide, fileName);
 }
 
-// Old projects name text files only: a binary one is refused in a box. A text that does not load
-// whole is shown as failed rather than passed off as loaded.
+// Old projects name text files only: a binary one is refused in a box, and so is a damaged text.
+// A text that does not load whole is shown as failed rather than passed off as loaded.
 bool TMain::ImportBufferFile(const TBufferSide& side, const std::string& fileName) {
     THexList& buffer = (*Project).*side.Buffer;
-    if (TFileLoader::DetectFileType(fileName) <= 0) {
-        Prompts().Message(ProductName, side.CaptionPrefix + std::string("Could not open ") + fileName,
+    TFileLoad load = TFileLoader::LoadFile(fileName, buffer.Size());
+    if (load.Result == fl_refused || load.FileType == ft_binary) {
+        Prompts().Message(ProductName,
+                          side.CaptionPrefix + std::string("Could not open ") +
+                              (load.Result == fl_refused ? load.Message : fileName),
                           TBoxIcon::Error);
         return false;
     }
-    const bool loaded = TFileLoader::LoadFromFile(fileName, buffer, 0) == lr_loaded;
-    if (!loaded) buffer.MarkAllFailed();
-    return loaded;
+    buffer = std::move(load.Image);
+    if (load.Result == fl_loaded) return true;
+    buffer.MarkAllFailed();
+    return false;
 }
 
 bool TMain::ImportFlashFile(const std::string& fileName) {
@@ -271,33 +303,36 @@ bool TMain::ImportEEPROMFile(const std::string& fileName) {
     return ImportBufferFile(EEPROMSide, fileName);
 }
 
-// Detects and loads the file the buffer was loaded from. A text reload that fails keeps the old
-// image: it loads into a copy first.
+// Loads the file the buffer was loaded from again. A text that no longer fits keeps the old image.
 void TMain::ReloadBuffer(const TBufferSide& side) {
     if (!Project) return;
     THexList& buffer = (*Project).*side.Buffer;
     const std::string fileName = buffer.GetFileName();
     if (fileName.empty()) return;
     StartOp(side.ReloadStart, "");
-    if (TFileLoader::DetectFileType(fileName) <= 0) {
-        if (TFileLoader::LoadBinaryFile(fileName, buffer) != lr_loaded) {
-            FailOp(BinaryTooLarge, "");
-            buffer.MarkAllFailed();
-            (this->*side.Viewer)->update();
-            return;
-        }
+    TFileLoad load = TFileLoader::LoadFile(fileName, buffer.Size());
+    switch (load.Result) {
+    case fl_refused:
+        FailOp(side.ReloadRefused + load.Message, "");
+        return;
+    case fl_too_large:
+        RefuseTooLarge(*this, side, buffer);
+        return;
+    case fl_out_of_range:
+        RefreshView(side);
+        FailOp(side.ReloadBad, "");
+        return;
+    case fl_loaded:
+        break;
+    }
+    buffer = std::move(load.Image);
+    if (load.FileType == ft_binary) {
         EndOp(BinaryLoaded, "");
         ShowLoaded(side, fileName);
         return;
     }
-    THexList loaded = buffer;
-    const bool good = TFileLoader::LoadFromFile(fileName, loaded, 0) == lr_loaded;
-    if (good) buffer = loaded;
     RefreshView(side);
-    if (good)
-        EndOp(side.Reloaded, "");
-    else
-        FailOp(side.ReloadBad, "");
+    EndLoad(*this, side.Reloaded, load.Message);
 }
 
 // Saving only reads the buffer, so it stays offered while an operation runs; it then reports in a

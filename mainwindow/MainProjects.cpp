@@ -167,15 +167,10 @@ std::string BitString(const TISPSettings& store, const char* key, std::vector<st
     return bits;
 }
 
-// What keeps the image loader from reading the file, in its words; empty when nothing does. It reads
-// the file as the load does, so that whatever this lets pass, the load can read.
+// What keeps the image loader from reading the file, in its words; empty when nothing does.
 std::string ImageFileProblem(const std::string& name) {
-    try {
-        ReadTextFile(name);
-    } catch (const EFileLoader& e) {
-        return e.what();
-    }
-    return "";
+    const std::string problem = TextFileProblem(name);
+    return problem.empty() ? problem : "Cannot read file \"" + name + "\": " + problem;
 }
 
 bool IsReadableFile(const std::string& name) {

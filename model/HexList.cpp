@@ -2,6 +2,8 @@
 
 #include "model/hexfu.h"
 
+#include <algorithm>
+
 static EISPException OutOfRange(const std::string& prefix, std::uint32_t address, const char* suffix) {
     return EISPException(prefix + IntToHex(address, 8) + suffix, "", "");
 }
@@ -9,7 +11,6 @@ static EISPException OutOfRange(const std::string& prefix, std::uint32_t address
 void THexList::SetSize(std::uint32_t n) {
     Data.assign(n, 0xFF);
     Status.assign(n, ps_normal);
-    Clear();
 }
 
 std::uint8_t THexList::GetValue(std::uint32_t address) const {
@@ -34,15 +35,12 @@ void THexList::SetStatus(std::uint32_t address, TProgStatus status) {
 }
 
 void THexList::Clear() {
-    for (std::uint32_t a = 0; a < Size(); ++a) {
-        SetStatus(a, ps_normal);
-        SetValue(a, 0xFF);
-    }
+    std::fill(Data.begin(), Data.end(), 0xFF);
+    std::fill(Status.begin(), Status.end(), ps_normal);
 }
 
 void THexList::MarkAllFailed() {
-    for (std::uint32_t a = 0; a < Size(); ++a)
-        SetStatus(a, ps_failed);
+    std::fill(Status.begin(), Status.end(), ps_failed);
 }
 
 std::int64_t THexList::LastUsedAddress() const {

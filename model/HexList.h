@@ -12,6 +12,11 @@ class THexList {
 public:
     THexList() = default;
     virtual ~THexList() = default;
+    // Assignment replaces data, statuses and file name at once, so a load can build its image apart.
+    THexList(const THexList&) = default;
+    THexList(THexList&&) noexcept = default;
+    THexList& operator=(const THexList&) = default;
+    THexList& operator=(THexList&&) noexcept = default;
 
     std::uint32_t Size() const { return static_cast<std::uint32_t>(Data.size()); }
     // Resizes and always clears, also at the same size.

@@ -18,6 +18,15 @@ std::string Joined(const TText& lines) {
     return text;
 }
 
+int DetectedType(const TText& lines) {
+    return TFileLoader::DetectFileType(TLines(lines.begin(), lines.end())).Type;
+}
+
+// What a device of `size` bytes makes of the file.
+TFileLoad Loaded(const std::string& contents, std::uint32_t size) {
+    return TFileLoader::LoadFileContents("image.hex", contents, size);
+}
+
 } // namespace
 
 TEST(Formats, TypeNames) {
@@ -75,7 +84,8 @@ TEST(Formats, Detection) {
     };
     const Case cases[] = {
         {{}, ft_empty},
-        {{"", ""}, ft_unknown},
+        // Empty lines only: Atmel Generic 16-bit, with nothing to load.
+        {{"", ""}, ft_atmel_generic16},
         // Intel: the record kinds decide the type; checksums are not checked.
         {{":0400000001020304F2", ":00000001FF"}, 1},
         {{":0400000001020304F3"}, 1},
@@ -87,9 +97,11 @@ TEST(Formats, Detection) {
         {{":0500000001020304F2"}, ft_unknown},
         {{":0400000601020304F2"}, ft_unknown},
         {{":040000000102030"}, ft_unknown},
-        // Segment and upper-address records too short for the two bytes they carry.
+        // Segment and upper-address records hold exactly one 16-bit value.
         {{":00000002FE"}, ft_unknown},
         {{":0100000400FB", ":00000001FF"}, ft_unknown},
+        {{":0400000400010000F7", ":00000001FF"}, ft_unknown},
+        {{":03000002100000EB", ":00000001FF"}, ft_unknown},
         // S-records.
         {{"S107000001020304EE", "S9030000FC"}, 4},
         {{"S2080100000102030400", "S9030000FC"}, 5},
@@ -138,95 +150,159 @@ TEST(Formats, Detection) {
         {{"000010;1234"}, ft_unknown},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TFileLoader::DetectFileType(c.lines), c.type) << Joined(c.lines);
+        EXPECT_EQ(DetectedType(c.lines), c.type) << Joined(c.lines);
 }
 
 TEST(Formats, Loading) {
     struct Case {
         TText lines;
         std::uint32_t size;
-        TLoadResult result;
+        TFileLoadResult result;
         TImage bytes;
     };
     const Case cases[] = {
-        {{":0400000001020304F2", ":00000001FF"}, 64, lr_loaded, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+        {{":0400000001020304F2", ":00000001FF"}, 64, fl_loaded, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
         {{":020000040001F9", ":0400000001020304F2", ":00000001FF"},
          0x20000,
-         lr_loaded,
+         fl_loaded,
          {{0x10000, 1}, {0x10001, 2}, {0x10002, 3}, {0x10003, 4}}},
         {{":020000021000EC", ":0400000001020304F2"},
          0x20000,
-         lr_loaded,
+         fl_loaded,
          {{0x10000, 1}, {0x10003, 4}, {0x10001, 2}, {0x10002, 3}}},
         // Segment and upper address add up; an offset near FFFFh runs on past 64 KB instead of wrapping.
-        {{":020000040001F9", ":020000021000EC", ":01000000AA00"}, 0x30000, lr_loaded, {{0x20000, 0xAA}}},
-        {{":02FFFF00AABB00"}, 0x20000, lr_loaded, {{0xFFFF, 0xAA}, {0x10000, 0xBB}}},
-        {{":02FFFF00AABB00"}, 0x10000, lr_out_of_range, {{0xFFFF, 0xAA}}},
-        {{":01003F00AA00"}, 64, lr_loaded, {{0x3F, 0xAA}}},
-        {{":02003E00AABB00", ":02003F00CCDD00"}, 64, lr_out_of_range, {{0x3E, 0xAA}, {0x3F, 0xCC}}},
-        {{":02000000aabb00", "", ":00000001FF", ":01000400CC00"}, 64, lr_loaded, {{0, 0xAA}, {1, 0xBB}}},
-        {{":020000040001F9", ":01000000AA00"}, 0x10000, lr_out_of_range, {}},
+        {{":020000040001F9", ":020000021000EC", ":01000000AA00"}, 0x30000, fl_loaded, {{0x20000, 0xAA}}},
+        {{":02FFFF00AABB00"}, 0x20000, fl_loaded, {{0xFFFF, 0xAA}, {0x10000, 0xBB}}},
+        {{":02FFFF00AABB00"}, 0x10000, fl_out_of_range, {{0xFFFF, 0xAA}}},
+        {{":01003F00AA00"}, 64, fl_loaded, {{0x3F, 0xAA}}},
+        {{":02003E00AABB00", ":02003F00CCDD00"}, 64, fl_out_of_range, {{0x3E, 0xAA}, {0x3F, 0xCC}}},
+        {{":02000000aabb00", "", ":00000001FF", ":01000400CC00"}, 64, fl_loaded, {{0, 0xAA}, {1, 0xBB}}},
+        {{":020000040001F9", ":01000000AA00"}, 0x10000, fl_out_of_range, {}},
         // Start addresses move nothing.
-        {{":0400000300010000F8", ":0400000500010000F6", ":01000000AA00"}, 0x20000, lr_loaded, {{0, 0xAA}}},
+        {{":0400000300010000F8", ":0400000500010000F6", ":01000000AA00"}, 0x20000, fl_loaded, {{0, 0xAA}}},
         // S-records.
         {{"S30900010000AABBCCDDE7", "S9030000FC"},
          0x20000,
-         lr_loaded,
+         fl_loaded,
          {{0x10000, 0xAA}, {0x10001, 0xBB}, {0x10002, 0xCC}, {0x10003, 0xDD}}},
         {{"S00600004844521B", "S1050010AABB00", "S5030001FB", "S9030000FC", "S1040000CC00"},
          64,
-         lr_loaded,
+         fl_loaded,
          {{0x10, 0xAA}, {0x11, 0xBB}}},
-        {{"S2050100FFAA00", "S804000000FB", "S1040000CC00"}, 0x20000, lr_loaded, {{0x100FF, 0xAA}}},
-        {{"S30600000001AA00", "S70500000000FA", "S1040000CC00"}, 64, lr_loaded, {{1, 0xAA}}},
-        {{"S1050040AABB00"}, 64, lr_out_of_range, {}},
-        {{"S30680000000AA00"}, 64, lr_out_of_range, {}},
+        {{"S2050100FFAA00", "S804000000FB", "S1040000CC00"}, 0x20000, fl_loaded, {{0x100FF, 0xAA}}},
+        {{"S30600000001AA00", "S70500000000FA", "S1040000CC00"}, 64, fl_loaded, {{1, 0xAA}}},
+        {{"S1050040AABB00"}, 64, fl_out_of_range, {}},
+        {{"S30680000000AA00"}, 64, fl_out_of_range, {}},
         // Extended Tektronix: the address has as many digits as its length digit says, never wrapping.
         {{"%116683100AABBCCDD", "%0E81E800000000"},
          0x200,
-         lr_loaded,
+         fl_loaded,
          {{0x100, 0xAA}, {0x101, 0xBB}, {0x102, 0xCC}, {0x103, 0xDD}}},
-        {{"%0C6003100AAB"}, 0x200, lr_loaded, {{0x100, 0xAA}}},
-        {{"%0A6000AABB"}, 64, lr_loaded, {{0, 0xAA}, {1, 0xBB}}},
-        {{"%1A3xyz_symbol_name", "%0A60022ABB"}, 64, lr_loaded, {{0x2A, 0xBB}}},
-        {{"%116009100000000AA"}, 0x10000, lr_out_of_range, {}},
+        {{"%0C6003100AAB"}, 0x200, fl_loaded, {{0x100, 0xAA}}},
+        {{"%0A6000AABB"}, 64, fl_loaded, {{0, 0xAA}, {1, 0xBB}}},
+        {{"%1A3xyz_symbol_name", "%0A60022ABB"}, 64, fl_loaded, {{0x2A, 0xBB}}},
+        {{"%116009100000000AA"}, 0x10000, fl_out_of_range, {}},
         // Tektronix.
-        {{"/00100203010203", "/00000000", "/0000010101FF"}, 64, lr_loaded, {{0x10, 0x01}, {0x11, 0x02}}},
-        {{"/003F0214AABB00"}, 64, lr_out_of_range, {{0x3F, 0xAA}}},
+        {{"/00100203010203", "/00000000", "/0000010101FF"}, 64, fl_loaded, {{0x10, 0x01}, {0x11, 0x02}}},
+        {{"/003F0214AABB00"}, 64, fl_out_of_range, {{0x3F, 0xAA}}},
         // Any count of 0 ends the load, with or without a data checksum.
-        {{"/0000000000", "/00100203010203"}, 64, lr_loaded, {}},
+        {{"/0000000000", "/00100203010203"}, 64, fl_loaded, {}},
         // Atmel Generic.
-        {{"000010:1234"}, 64, lr_loaded, {{0x21, 0x12}, {0x20, 0x34}}},
-        {{"00001f:ab12"}, 64, lr_loaded, {{0x3F, 0xAB}, {0x3E, 0x12}}},
-        {{"000020:1234"}, 64, lr_out_of_range, {}},
-        {{"0010:12", "003f:cd"}, 64, lr_loaded, {{0x10, 0x12}, {0x3F, 0xCD}}},
-        {{"0040:12"}, 64, lr_out_of_range, {}},
-        // Nothing recognised, or nothing to load.
-        {{"", ""}, 64, lr_loaded, {}},
-        {{"plain text"}, 64, lr_loaded, {}},
+        {{"000010:1234"}, 64, fl_loaded, {{0x21, 0x12}, {0x20, 0x34}}},
+        {{"00001f:ab12"}, 64, fl_loaded, {{0x3F, 0xAB}, {0x3E, 0x12}}},
+        {{"000020:1234"}, 64, fl_out_of_range, {}},
+        {{"0010:12", "003f:cd"}, 64, fl_loaded, {{0x10, 0x12}, {0x3F, 0xCD}}},
+        {{"0040:12"}, 64, fl_out_of_range, {}},
+        // Nothing to load.
+        {{"", ""}, 64, fl_loaded, {}},
     };
     for (const Case& c : cases) {
-        THexList b = MakeBuffer(c.size, {{5, 0x55}});
-        EXPECT_EQ(TFileLoader::LoadFromStrings(b, c.lines, 0), c.result) << Joined(c.lines);
-        EXPECT_EQ(Contents(b), c.bytes) << Joined(c.lines);
+        const TFileLoad load = Loaded(Joined(c.lines), c.size);
+        EXPECT_EQ(load.Result, c.result) << Joined(c.lines);
+        EXPECT_EQ(Contents(load.Image), c.bytes) << Joined(c.lines);
+        EXPECT_EQ(load.Image.Size(), c.size);
+        EXPECT_EQ(load.Image.GetFileName(), "image.hex");
     }
 }
 
-TEST(Formats, LoadFromStringsTypeArgument) {
-    const TText intel = {":0400000001020304F2", ":00000001FF"};
-    THexList b = MakeBuffer(64, {{5, 0x55}});
-    // Any type of 0 or more is replaced by detection; a negative one only clears.
-    EXPECT_EQ(TFileLoader::LoadFromStrings(b, intel, ft_tektronix), lr_loaded);
-    EXPECT_EQ(Contents(b), (TImage{{0, 1}, {1, 2}, {2, 3}, {3, 4}}));
-    b.SetStatus(1, ps_read);
-    EXPECT_EQ(TFileLoader::LoadFromStrings(b, intel, -1), lr_loaded);
-    EXPECT_EQ(Contents(b), TImage{});
-    EXPECT_EQ(b.GetStatus(1), ps_normal);
+TEST(Formats, RefusalsNameTheFileTheLineAndWhatIsWrong) {
+    struct Case {
+        std::string contents;
+        std::string problem; // after "\"image.hex\" "
+    };
+    const Case cases[] = {
+        // Intel.
+        {":0400000001020304F2\r\n:000000\r\n", "line 2: a record has at least 11 characters, this one 7"},
+        {":04000000010G0304F2\r\n", "line 1, column 13: 'G' is not a hex digit"},
+        {":0400000001020304F2 \r\n", "line 1, column 20: a blank is not a hex digit"},
+        {":0400000001020304F\r\n", "line 1: an odd number of digits after the ':'"},
+        {":1000000001020304F2\r\n", "line 1: the count says 16 data bytes, the line holds 4"},
+        {":0400000601020304F2\r\n", "line 1, column 8: record type 06 is unknown"},
+        {":0400000400010000F7\r\n", "line 1: a record of type 04 holds 2 data bytes, this one 4"},
+        {":0400000001020304F2\r\nS9030000FC\r\n", "line 2, column 1: 'S' where a record begins with ':'"},
+        // What comes before the first record.
+        {"\xEF\xBB\xBF:00000001FF\r\n",
+         "line 1, column 1: a UTF-8 byte-order mark before the ':' that begins a record"},
+        {"  :00000001FF\r\n", "line 1, column 1: blanks before the ':' that begins a record"},
+        {"\r\n \t\r\n:00000001FF\r\n", "line 2: a line of blanks, where a record begins with ':'"},
+        // Motorola.
+        {"S1070000010203\r\n", "line 1: the count says 7 bytes after it, the line holds 5"},
+        {"S1070000010203040\r\n", "line 1: an odd number of digits after the record type"},
+        {"S107000001020304EE\r\nSX\r\n", "line 2, column 2: 'X' is not a record type digit"},
+        {"S2030000FC\r\n", "line 1: the count 3 leaves no room for the address and checksum of an S2 record"},
+        {"S5030001FB\r\n", "line 1: the file has no data record and no end record"},
+        // Extended Tektronix.
+        {"%116683100AABBCCD\r\n",
+         "line 1: the block length says 17 characters after the '%', the line holds 16"},
+        {"%0A7000AABB\r\n", "line 1, column 4: block type '7' is none of 6, 3 and 8"},
+        {"%0760091\r\n", "line 1, column 7: the address runs past the end of the block"},
+        {"%1A3xyz_symbol_name\r\n", "line 1: the file has no data record and no end record"},
+        // Tektronix: the header checksum is part of the format.
+        {"/00100204010203\r\n",
+         "line 1, column 8: the header checksum is 04, the address and count digits add up to 03"},
+        {"/001002030102\r\n", "line 1: the count says 2 data bytes, the line holds 1"},
+    };
+    for (const Case& c : cases) {
+        const TFileLoad load = Loaded(c.contents, 64);
+        EXPECT_EQ(load.Result, fl_refused) << c.contents;
+        EXPECT_EQ(load.FileType, ft_unknown) << c.contents;
+        EXPECT_EQ(load.Message, "\"image.hex\" " + c.problem) << c.contents;
+    }
+}
+
+TEST(Formats, WrongChecksumsLoadWithAWarning) {
+    struct Case {
+        std::string contents;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {":0400000001020304F2\r\n:00000001FF\r\n", ""},
+        {":0400000001020304F3\r\n:00000001FF\r\n", "wrong checksum in line 1"},
+        {":0400000001020304F3\r\n\r\n:00000001FE\r\n", "wrong checksum in 2 lines, the first is line 1"},
+        // Lines after the end record are not read.
+        {":0400000001020304F2\r\n:00000001FF\r\n:0400000001020304F3\r\n", ""},
+        {"S00600004844521B\r\nS107000001020304EE\r\nS9030000FC\r\n", ""},
+        {"S00600004844521C\r\nS107000001020304EF\r\nS9030000FC\r\n",
+         "wrong checksum in 2 lines, the first is line 1"},
+        {"%116683100AABBCCDD\r\n%0E81E800000000\r\n", ""},
+        {"%116693100AABBCCDD\r\n%0E81E800000000\r\n", "wrong checksum in line 1"},
+        // Symbol names have no digit sum to test.
+        {"%1A3xyz_symbol_name\r\n%116683100AABBCCDD\r\n", ""},
+        {"/00100203010203\r\n/00000000\r\n", ""},
+        {"/00100203010204\r\n/00000000\r\n", "wrong checksum in line 1"},
+    };
+    for (const Case& c : cases) {
+        const TFileLoad load = Loaded(c.contents, 0x200);
+        EXPECT_EQ(load.Result, fl_loaded) << c.contents;
+        EXPECT_EQ(load.Message, c.warning) << c.contents;
+        EXPECT_NE(Contents(load.Image), TImage{}) << c.contents;
+    }
 }
 
 TEST(Formats, MalformedInputStaysInsideItsLine) {
     // Every prefix of well-formed records, and each with one character changed, must detect and
-    // load without reading outside the line (the sanitizers watch) and without throwing.
+    // load or be refused with a reason, without reading outside the line (the sanitizers watch) and
+    // without throwing.
     const TText records = {":10000000000102030405060708090A0B0C0D0E0F78",
                            ":020000040001F9",
                            ":020000021000EC",
@@ -246,9 +322,12 @@ TEST(Formats, MalformedInputStaysInsideItsLine) {
                 for (char c : {'0', 'F', ':', '%', 'g', '\0'}) {
                     std::string line = record.substr(0, length);
                     if (at < length) line[at] = c;
-                    THexList b = MakeBuffer(64);
-                    EXPECT_NO_THROW(TFileLoader::LoadFromStrings(b, {line, line}, 0)) << line;
-                    EXPECT_EQ(b.Size(), 64u);
+                    TFileLoad load;
+                    EXPECT_NO_THROW(load = Loaded(Joined({line, line}), 64)) << line;
+                    if (load.Result == fl_refused)
+                        EXPECT_FALSE(load.Message.empty()) << line;
+                    else
+                        EXPECT_EQ(load.Image.Size(), 64u) << line;
                 }
             }
         }
@@ -264,10 +343,10 @@ struct TGolden {
     TText lines;
 };
 
-std::string SavedText(const THexList& b, int type, TSaveResult expected = sr_saved) {
+std::string SavedText(const THexList& b, int type) {
     TTempDir dir;
     const std::string file = dir.File("saved");
-    EXPECT_EQ(TFileLoader::SaveToFile(file, b, type), expected) << type;
+    EXPECT_EQ(TFileLoader::SaveToFile(file, b, type).Problem, "") << type;
     return ReadFile(file);
 }
 
@@ -327,18 +406,36 @@ TEST(Formats, SavedTexts) {
     }
 }
 
-TEST(Formats, SaveRefusals) {
+TEST(Formats, SaveRefusalsSayWhyAndKeepTheOldFile) {
+    struct Case {
+        int type;
+        std::uint32_t address; // of the one byte that is not FFh
+        std::string problem;
+    };
+    const Case cases[] = {
+        {ft_tektronix, 0x10000, "Tektronix cannot address above FFFFh"},
+        {ft_atmel_generic8, 0x10000, "Atmel Generic 8-bit cannot address above FFFFh"},
+        {ft_ext_tektronix, 0x100000, "Extended Tektronix cannot address above FFFFFh"},
+        {ft_motorola_exorciser, 0x1000000, "Motorola S-records cannot address above FFFFFFh"},
+        {ft_atmel_generic16, 0x2000000, "Atmel Generic 16-bit cannot address above 1FFFFFFh"},
+        {ft_unknown, 0, "no format has the file type 0"},
+        {-2, 0, "no format has the file type -2"},
+        {12, 0, "no format has the file type 12"},
+    };
     TTempDir dir;
     const std::string file = dir.File("old.hex");
     WriteFile(file, "old contents");
-    const THexList high = MakeBuffer(0x20000, {{0x10000, 0x12}});
-    // Four address digits cannot reach 10000h; an unknown id writes nothing.
-    for (int type : {ft_tektronix, ft_atmel_generic8, ft_unknown, -2, 12}) {
-        EXPECT_EQ(TFileLoader::SaveToFile(file, high, type), sr_failed) << type;
-        EXPECT_EQ(ReadFile(file), "old contents") << type;
+    for (const Case& c : cases) {
+        const THexList b = MakeBuffer(c.address + 1, {{c.address, 0x12}});
+        EXPECT_EQ(TFileLoader::SaveToFile(file, b, c.type).Problem, c.problem) << c.type;
+        EXPECT_EQ(ReadFile(file), "old contents") << c.type;
     }
-    EXPECT_EQ(TFileLoader::SaveToFile(file, high, ft_atmel_generic16), sr_saved);
-    EXPECT_EQ(ReadFile(file), "008000:FF12\r\n");
+    // One address below each limit is written.
+    for (const Case& c : cases) {
+        if (c.address == 0) continue;
+        const THexList b = MakeBuffer(c.address, {{c.address - 1, 0x12}});
+        EXPECT_TRUE(TFileLoader::SaveToFile(file, b, c.type).Saved()) << c.type;
+    }
 }
 
 TEST(Formats, RoundTripOfRandomSparseImages) {
@@ -353,16 +450,14 @@ TEST(Formats, RoundTripOfRandomSparseImages) {
         for (std::uint32_t seed = 1; seed <= 8; ++seed) {
             const THexList image = RandomSparseImage(c.size, seed * 31 + static_cast<std::uint32_t>(c.type));
             const std::string file = dir.File("image");
-            ASSERT_EQ(TFileLoader::SaveToFile(file, image, c.type), sr_saved) << c.type;
-            THexList loaded = MakeBuffer(c.size, {{7, 0x77}});
-            if (c.type == ft_binary) {
-                EXPECT_EQ(TFileLoader::LoadBinaryFile(file, loaded), lr_loaded);
-            } else {
-                EXPECT_GT(TFileLoader::DetectFileType(file), 0);
-                EXPECT_EQ(TFileLoader::LoadFromFile(file, loaded, 0), lr_loaded);
-            }
-            EXPECT_EQ(Contents(loaded), Contents(image)) << c.type << " seed " << seed;
-            EXPECT_EQ(loaded.GetFileName(), file);
+            ASSERT_TRUE(TFileLoader::SaveToFile(file, image, c.type).Saved()) << c.type;
+            const TFileLoad load = TFileLoader::LoadFile(file, c.size);
+            EXPECT_EQ(load.Result, fl_loaded) << c.type;
+            EXPECT_EQ(load.Message, "") << c.type;
+            EXPECT_EQ(c.type == ft_binary, load.FileType == ft_binary)
+                << c.type << " read as " << load.FileType;
+            EXPECT_EQ(Contents(load.Image), Contents(image)) << c.type << " seed " << seed;
+            EXPECT_EQ(load.Image.GetFileName(), file);
         }
     }
 }

@@ -65,15 +65,13 @@ void ExpectToolFilesLoad(const std::vector<TToolCase>& cases) {
                 if (a == "out") a = out;
             }
             ASSERT_TRUE(RunTool(command, log)) << c.name << ": " << ReadFile(log);
-            THexList loaded = MakeBuffer(c.size, {{9, 0x99}});
-            const int type = TFileLoader::DetectFileType(out);
-            if (c.name.ends_with("binary")) {
-                EXPECT_EQ(TFileLoader::LoadBinaryFile(out, loaded), lr_loaded) << c.name;
-            } else {
-                EXPECT_GT(type, 0) << c.name;
-                EXPECT_EQ(TFileLoader::LoadFromFile(out, loaded, 0), lr_loaded) << c.name;
-            }
-            EXPECT_EQ(Contents(loaded), Contents(image)) << c.name << " seed " << seed;
+            const TFileLoad load = TFileLoader::LoadFile(out, c.size);
+            EXPECT_EQ(load.Result, fl_loaded) << c.name;
+            // Their checksums agree with ours.
+            EXPECT_EQ(load.Message, "") << c.name;
+            EXPECT_EQ(c.name.ends_with("binary"), load.FileType == ft_binary)
+                << c.name << ": " << load.FileType;
+            EXPECT_EQ(Contents(load.Image), Contents(image)) << c.name << " seed " << seed;
         }
     }
 }
@@ -140,7 +138,7 @@ TEST(FormatTools, SrecCatReadsOurFilesToTheSameBytes) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
             const THexList image =
                 RandomSparseImage(c.size, seed * 104729 + static_cast<std::uint32_t>(c.type));
-            ASSERT_EQ(TFileLoader::SaveToFile(ours, image, c.type), sr_saved);
+            ASSERT_TRUE(TFileLoader::SaveToFile(ours, image, c.type).Saved());
             const std::string size = std::to_string(c.size);
             ASSERT_TRUE(
                 RunTool({"srec_cat", ours, c.format, "-fill", "0xFF", "0", size, "-o", out, "-Binary"}, log))

@@ -62,7 +62,7 @@ protected:
         image.SetSize(size);
         for (std::uint32_t a = 0; a < count; ++a)
             image.SetValue(a, static_cast<std::uint8_t>(a * 13 + seed));
-        EXPECT_EQ(TFileLoader::SaveToFile(path, image, ft_intel_hex32), sr_saved) << path;
+        EXPECT_TRUE(TFileLoader::SaveToFile(path, image, ft_intel_hex32).Saved()) << path;
         TBytes bytes;
         for (std::uint32_t a = 0; a < size; ++a)
             bytes.push_back(image.GetValue(a));

@@ -1,6 +1,5 @@
 #include "MainWindowRig.h"
 
-
 #include "dialogs/HexWindow.h"
 #include "formats/FileLoader.h"
 
@@ -16,6 +15,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -49,6 +49,8 @@ public:
     std::vector<TFileDialog> Saved;
     std::vector<std::string> Boxes;
 };
+
+using TImage = std::map<std::uint32_t, std::uint8_t>;
 
 const std::string Intel32 = ":020000040001F9\r\n:0400000001020304F2\r\n:00000001FF\r\n";
 const std::string IntelPlain = ":0400000001020304F2\r\n:00000001FF\r\n";
@@ -188,6 +190,147 @@ TEST_F(BufferFiles, BadDataMarksTheBufferFailedAndATooLargeBinaryKeepsTheOldImag
     EXPECT_EQ(Flash().GetValue(Flash().Size() - 1), 0xAA);
 }
 
+TEST_F(BufferFiles, DamagedEmptyAndOddFilesNeverLoadAsSomethingElse) {
+    enum class TClass { Done, Warning, Error };
+    // Unchanged: the old image, name and statuses; Failed: the old image and name, every address
+    // failed; Loaded: the file's image, its name, every status normal; Partial: what fitted, failed.
+    enum class TAfter { Unchanged, Failed, Loaded, Partial };
+    struct TCase {
+        std::string Name;
+        std::string Contents;
+        TClass Class;
+        std::string Status; // "@" stands for the file's path
+        TAfter After;
+        TImage Bytes; // some bytes of the image afterwards
+    };
+    std::string pairs;
+    for (std::uint32_t i = 0; i < Flash().Size(); ++i)
+        pairs += "A5";
+    const std::string loadedIntel = "Flash File Load: File loaded (Intel Intellex 8/MDS)";
+    const std::string refused = "Flash File Load: File not loaded - \"@\"";
+    const TImage old = {{0, 0x01}, {3, 0x04}};
+    const TCase cases[] = {
+        {"blank.hex",
+         "\r\n\r\n",
+         TClass::Done,
+         "Flash File Load: File loaded (Atmel Generic 16-Bit) - 00:00",
+         TAfter::Loaded,
+         {{0, 0xFF}, {3, 0xFF}}},
+        {"digit.hex", ":04000000010G0304F2\r\n:00000001FF\r\n", TClass::Error,
+         refused + " line 1, column 13: 'G' is not a hex digit", TAfter::Unchanged, old},
+        {"short.hex", ":0400000001020304F2\r\n:040004\r\n", TClass::Error,
+         refused + " line 2: a record has at least 11 characters, this one 7", TAfter::Unchanged, old},
+        {"count.hex", ":1000000001020304F2\r\n:00000001FF\r\n", TClass::Error,
+         refused + " line 1: the count says 16 data bytes, the line holds 4", TAfter::Unchanged, old},
+        {"blank-end.hex", ":0400000001020304F2 \r\n:00000001FF\r\n", TClass::Error,
+         refused + " line 1, column 20: a blank is not a hex digit", TAfter::Unchanged, old},
+        {"bom.hex", "\xEF\xBB\xBF" + IntelPlain, TClass::Error,
+         refused + " line 1, column 1: a UTF-8 byte-order mark before the ':' that begins a record",
+         TAfter::Unchanged, old},
+        {"segment.hex", ":0400000400010000F7\r\n" + IntelPlain, TClass::Error,
+         refused + " line 1: a record of type 04 holds 2 data bytes, this one 4", TAfter::Unchanged, old},
+        {"srec.s", "S107000001020304EE\r\nS1070004050607\r\nS9030000FC\r\n", TClass::Error,
+         refused + " line 2: the count says 7 bytes after it, the line holds 5", TAfter::Unchanged, old},
+        {"ext.tek", "%116683100AABBCCD\r\n%0E81E800000000\r\n", TClass::Error,
+         refused + " line 1: the block length says 17 characters after the '%', the line holds 16",
+         TAfter::Unchanged, old},
+        {"tek.tek", "/00100204010203\r\n/00000000\r\n", TClass::Error,
+         refused + " line 1, column 8: the header checksum is 04, the address and count digits add up to 03",
+         TAfter::Unchanged, old},
+        {"empty.hex", "", TClass::Error, refused + ": the file is empty", TAfter::Unchanged, old},
+        {"zero.hex",
+         IntelPlain.substr(0, 21) + std::string(1, '\0') + ":0400040005060708DE\r\n:00000001FF\r\n",
+         TClass::Warning,
+         loadedIntel + " - Warning: reading stopped at the zero byte at offset 15h",
+         TAfter::Loaded,
+         {{3, 0x04}, {4, 0xFF}}},
+        {"padded.hex",
+         IntelPlain + std::string(3, '\0'),
+         TClass::Done,
+         loadedIntel + " - 00:00",
+         TAfter::Loaded,
+         {{3, 0x04}}},
+        {"sums.hex",
+         ":0400000001020304F3\r\n:0400040005060708DF\r\n:00000001FF\r\n",
+         TClass::Warning,
+         loadedIntel + " - Warning: wrong checksum in 2 lines, the first is line 1",
+         TAfter::Loaded,
+         {{0, 0x01}, {7, 0x08}}},
+        {"pairs.bin",
+         pairs,
+         TClass::Done,
+         "File Load: File loaded (as a Binary file) - 00:00",
+         TAfter::Loaded,
+         {{0, 0xA5}, {Flash().Size() - 1, 0xA5}}},
+        {"pairs-over.bin", pairs + "A5", TClass::Warning, "File Load - Warning: file larger than device",
+         TAfter::Failed, old},
+        {"beyond.hex",
+         IntelBeyond,
+         TClass::Warning,
+         "Flash File Load - Warning: bad data or file larger than device",
+         TAfter::Partial,
+         {{0, 0x11}}},
+        {"ctrl-z.hex",
+         IntelPlain + "\x1A",
+         TClass::Done,
+         loadedIntel + " - 00:00",
+         TAfter::Loaded,
+         {{3, 0x04}}},
+        {"after-end.hex",
+         IntelPlain + "not a record\r\n",
+         TClass::Done,
+         loadedIntel + " - 00:00",
+         TAfter::Loaded,
+         {{3, 0x04}}},
+        // What opens with no record mark, or is no text, loads as binary.
+        {"text.txt",
+         "plain text\r\n",
+         TClass::Done,
+         "File Load: File loaded (as a Binary file) - 00:00",
+         TAfter::Loaded,
+         {{0, 'p'}, {11, 0x0A}}},
+        {"colon.bin",
+         std::string(":\xC0\x01\x02", 4),
+         TClass::Done,
+         "File Load: File loaded (as a Binary file) - 00:00",
+         TAfter::Loaded,
+         {{0, ':'}, {1, 0xC0}}},
+    };
+    const std::string good = PathOf("good.hex");
+    WriteText(good, IntelPlain);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LoadFlash(good);
+        Flash().SetStatus(7, ps_verified);
+        const std::string path = PathOf(c.Name);
+        WriteText(path, c.Contents);
+        LoadFlash(path);
+
+        std::string status = c.Status;
+        if (const auto at = status.find('@'); at != std::string::npos) status.replace(at, 1, path);
+        EXPECT_EQ(Window->StatusText(), (c.Class == TClass::Done ? "0|" : "2|") + status);
+        EXPECT_EQ(c.Class == TClass::Warning, status.find("Warning") != std::string::npos);
+        EXPECT_FALSE(Window->Busy());
+        for (const auto& [address, value] : c.Bytes)
+            EXPECT_EQ(Flash().GetValue(address), value) << address;
+        const bool kept = c.After == TAfter::Unchanged || c.After == TAfter::Failed;
+        EXPECT_EQ(Flash().GetFileName(), kept ? good : path);
+        EXPECT_EQ(Caption(), "Halvex - Flash: " + (kept ? good : path));
+        switch (c.After) {
+        case TAfter::Unchanged:
+            EXPECT_EQ(Flash().GetStatus(7), ps_verified);
+            break;
+        case TAfter::Loaded:
+            EXPECT_TRUE(AllStatus(Flash(), ps_normal));
+            break;
+        case TAfter::Failed:
+        case TAfter::Partial:
+            EXPECT_TRUE(AllStatus(Flash(), ps_failed));
+            break;
+        }
+    }
+}
+
 TEST_F(BufferFiles, AFileThatCannotBeReadLeavesTheBufferAsItWas) {
     WriteText(PathOf("good.hex"), IntelPlain);
     LoadFlash(PathOf("good.hex"));
@@ -259,6 +402,17 @@ TEST_F(BufferFiles, LoadEEPROMHasItsOwnDialogMessagesAndPage) {
 
     LoadEEPROM(PathOf("gone.eep"));
     EXPECT_EQ(Window->StatusText(), "2|EEPROM File Load: File load failed");
+
+    WriteText(PathOf("sums.eep"), ":0400000001020304F3\r\n:00000001FF\r\n");
+    LoadEEPROM(PathOf("sums.eep"));
+    EXPECT_EQ(Window->StatusText(),
+              "2|EEPROM File Load: loaded (Intel Intellex 8/MDS) - Warning: wrong checksum in line 1");
+    EXPECT_TRUE(AllStatus(EEPROM(), ps_normal));
+    WriteText(PathOf("bad.eep"), ":0400000001020304\r\n");
+    LoadEEPROM(PathOf("bad.eep"));
+    EXPECT_EQ(Window->StatusText(), "2|EEPROM File Load: File not loaded - \"" + PathOf("bad.eep") +
+                                        "\" line 1: the count says 4 data bytes, the line holds 3");
+    EXPECT_EQ(EEPROM().GetFileName(), PathOf("sums.eep"));
 }
 
 TEST_F(BufferFiles, ReloadReadsTheBuffersOwnFileAgain) {
@@ -281,11 +435,25 @@ TEST_F(BufferFiles, ReloadReadsTheBuffersOwnFileAgain) {
     EXPECT_EQ(Window->PageControl1->currentWidget(), Window->FlashTab);
     EXPECT_EQ(LogLine(-2), "Reloading: Flash Intel Hex File");
 
-    // A reload that finds bad data keeps the image it had.
+    // A reload that does not fit, or finds a damaged text, keeps the image it had.
     WriteText(PathOf("a.hex"), IntelBeyond);
     Window->Dispatch([this] { Window->ReloadFlashExecute(); });
     EXPECT_EQ(Window->StatusText(), "2|Flash: File Reloaded - Warning: Bad data or file larger than device ");
     EXPECT_EQ(Flash().GetValue(0), 0x01);
+    EXPECT_TRUE(AllStatus(Flash(), ps_normal));
+    WriteText(PathOf("a.hex"), ":0400000001020304F2\r\n:0400040005060708\r\n");
+    Window->Dispatch([this] { Window->ReloadFlashExecute(); });
+    EXPECT_EQ(Window->StatusText(), "2|Flash: File not reloaded - \"" + PathOf("a.hex") +
+                                        "\" line 2: the count says 4 data bytes, the line holds 3");
+    EXPECT_EQ(Flash().GetValue(0), 0x01);
+    EXPECT_EQ(Flash().GetValue(4), 0xFF);
+    EXPECT_FALSE(Window->Busy());
+
+    // A wrong checksum reloads, with a warning.
+    WriteText(PathOf("a.hex"), ":0400000001020304F2\r\n:0400040005060708D0\r\n:00000001FF\r\n");
+    Window->Dispatch([this] { Window->ReloadFlashExecute(); });
+    EXPECT_EQ(Window->StatusText(), "2|Flash: File Reloaded - Warning: wrong checksum in line 2");
+    EXPECT_EQ(Flash().GetValue(4), 0x05);
     EXPECT_TRUE(AllStatus(Flash(), ps_normal));
 
     // A file that became binary reloads as binary and names the file in the caption.
@@ -324,6 +492,12 @@ TEST_F(BufferFiles, ReloadEEPROMMessages) {
     Window->Dispatch([this] { Window->ReloadEEPROMExecute(); });
     EXPECT_EQ(Window->StatusText(),
               "2|EEPROM: File Reloaded - Warning: Bad data or file larger than device ");
+
+    WriteText(PathOf("e.hex"), "");
+    Window->Dispatch([this] { Window->ReloadEEPROMExecute(); });
+    EXPECT_EQ(Window->StatusText(),
+              "2|EEPROM: File not reloaded - \"" + PathOf("e.hex") + "\": the file is empty");
+    EXPECT_EQ(EEPROM().GetValue(0), 0x01);
 }
 
 TEST_F(BufferFiles, SaveWritesTheFormatOfTheChosenEntry) {
@@ -336,7 +510,7 @@ TEST_F(BufferFiles, SaveWritesTheFormatOfTheChosenEntry) {
     };
     const TCase cases[] = {
         {1, ft_intel_mds}, {2, ft_intel_mds},       {3, ft_motorola_exorciser}, {4, ft_ext_tektronix},
-        {5, ft_tektronix}, {6, ft_atmel_generic16}, {7, ft_atmel_generic8},     {8, ft_unknown},
+        {5, ft_tektronix}, {6, ft_atmel_generic16}, {7, ft_atmel_generic8},     {8, ft_binary},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Entry);
@@ -344,15 +518,11 @@ TEST_F(BufferFiles, SaveWritesTheFormatOfTheChosenEntry) {
         Files.SaveAnswer = {path, c.Entry};
         Window->Dispatch([this] { Window->SaveFlashExecute(); });
         EXPECT_EQ(Window->StatusText(), "0|Flash: File Saved (" + path + ") - 00:00");
-        EXPECT_EQ(TFileLoader::DetectFileType(path), c.Detected);
-        THexList back;
-        back.SetSize(Flash().Size());
-        if (c.Detected > 0)
-            EXPECT_EQ(TFileLoader::LoadFromFile(path, back, 0), lr_loaded);
-        else
-            EXPECT_EQ(TFileLoader::LoadBinaryFile(path, back), lr_loaded);
+        const TFileLoad back = TFileLoader::LoadFile(path, Flash().Size());
+        EXPECT_EQ(back.Result, fl_loaded);
+        EXPECT_EQ(back.FileType, c.Detected);
         for (const std::uint32_t a : {0u, 3u, 4u, 0x1234u, 0x1235u})
-            EXPECT_EQ(back.GetValue(a), Flash().GetValue(a)) << a;
+            EXPECT_EQ(back.Image.GetValue(a), Flash().GetValue(a)) << a;
     }
     ASSERT_FALSE(Files.Saved.empty());
     EXPECT_EQ(Files.Saved[0].Title, "Select file for Intel Hex file Save");
@@ -377,7 +547,7 @@ TEST_F(BufferFiles, SaveRefusalsWriteNothingAndKeepTheOldFile) {
     };
     const TCase cases[] = {
         {std::nullopt, "2|Flash: Save Cancelled"},
-        {std::pair{path, 5}, "2|Flash: Save Failed (" + path + ")"},
+        {std::pair{path, 5}, "2|Flash: Save Failed (" + path + ") - Tektronix cannot address above FFFFh"},
         {std::pair{path, 9}, "2|Flash: Save Failed - Unknown File Format"},
         {std::pair{path, 0}, "2|Flash: Save Failed - Unknown File Format"},
     };
@@ -512,7 +682,7 @@ TEST_F(BufferFiles, SavingWhileAnOperationRunsLeavesItsFrameOpen) {
     EXPECT_TRUE(Window->Busy());
     EXPECT_EQ(Window->StatusText(), "1|Flash: Programming");
     EXPECT_EQ(Files.Boxes, std::vector<std::string>{"Flash: File Saved (" + PathOf("during.hex") + ")"});
-    EXPECT_EQ(TFileLoader::DetectFileType(PathOf("during.hex")), ft_intel_mds);
+    EXPECT_EQ(TFileLoader::LoadFile(PathOf("during.hex"), Flash().Size()).FileType, ft_intel_mds);
 
     Files.SaveAnswer.reset();
     Window->Dispatch([this] { Window->SaveEEPROMExecute(); });

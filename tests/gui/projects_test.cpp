@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -697,22 +698,41 @@ TEST_F(Projects, AnOldProjectsStepsAreReadInTheOldNumberingWhateverTheEnvironmen
     }
 }
 
-TEST_F(Projects, AnImportedBinaryImageIsRefusedInABox) {
-    WriteText(PathOf("raw.bin"), std::string("\x01\x02\x03\xC0", 4));
-    StoreOldProject(OldKey + "Raw",
-                    {{"CONFIG", "DEVICE", "ATmega8"}, {"CONFIG", "FLASHFILE", PathOf("raw.bin")}});
+TEST_F(Projects, AnImportedBinaryOrDamagedImageIsRefusedInABox) {
+    struct TCase {
+        std::string Project;
+        std::string File;
+        std::string Contents;
+        std::string Box; // after "Flash: Could not open "
+    };
+    const TCase cases[] = {
+        {"Raw", "raw.bin", std::string("\x01\x02\x03\xC0", 4), PathOf("raw.bin")},
+        {"Damaged", "bad.hex", ":04000000010G0304F2\r\n",
+         "\"" + PathOf("bad.hex") + "\" line 1, column 13: 'G' is not a hex digit"},
+    };
+    for (const TCase& c : cases) {
+        WriteText(PathOf(c.File), c.Contents);
+        StoreOldProject(OldKey + c.Project,
+                        {{"CONFIG", "DEVICE", "ATmega8"}, {"CONFIG", "FLASHFILE", PathOf(c.File)}});
+    }
     StartOn("ATmega128");
-    WhenShown([](TLoadConfigForm& form) {
-        form.lbselect->setCurrentRow(0);
-        form.bOK->click();
-    });
-    Trigger("ImportoldHalvexprojects1");
-    // Pop up Warnings repeat the end message in a box.
-    ASSERT_EQ(Answers.Boxes.size(), 2u);
-    EXPECT_EQ(Answers.Boxes[0], "Flash: Could not open " + PathOf("raw.bin"));
-    EXPECT_EQ(Window->Project->FlashBuffer.GetValue(0), 0xFF);
-    EXPECT_EQ(Window->Project->FlashFileName(), "");
-    EXPECT_EQ(Status(), "2|Project Load Incomplete - files not loaded: " + PathOf("raw.bin"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Project);
+        Answers.Boxes.clear();
+        WhenShown([&c](TLoadConfigForm& form) {
+            const std::vector<std::string> names = Lines(form.lbselect);
+            const auto row = std::find(names.begin(), names.end(), c.Project) - names.begin();
+            form.lbselect->setCurrentRow(static_cast<int>(row));
+            form.bOK->click();
+        });
+        Trigger("ImportoldHalvexprojects1");
+        // Pop up Warnings repeat the end message in a box.
+        ASSERT_EQ(Answers.Boxes.size(), 2u);
+        EXPECT_EQ(Answers.Boxes[0], "Flash: Could not open " + c.Box);
+        EXPECT_EQ(Window->Project->FlashBuffer.GetValue(0), 0xFF);
+        EXPECT_EQ(Window->Project->FlashFileName(), "");
+        EXPECT_EQ(Status(), "2|Project Load Incomplete - files not loaded: " + PathOf(c.File));
+    }
 }
 
 TEST_F(Projects, ACancelledImportLoadsNothing) {
