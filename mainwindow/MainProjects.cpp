@@ -14,6 +14,7 @@
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
 #include "platform/IniFile.h"
+#include "platform/ProjectFile.h"
 #include "platform/RegIniFile.h"
 #include "programmer/Hardware.h"
 #include "programmer/smartdongle.h"
@@ -272,11 +273,9 @@ bool TMain::EndProjectLoad(const std::vector<std::string>& notLoaded) {
 bool TMain::LoadProjectFile(const std::string& fileName) {
     if (!Project) Project = std::make_unique<TPiroxProject>();
     StartOp("Loading Project", "");
-    if (!IsReadableFile(fileName))
-        throw EISPException("Project not loaded: " + fileName + " cannot be read", "", "");
 
     // The project's auto-program steps and version become the environment's.
-    const TIniFile file(fileName);
+    const TIniFile file = ReadProjectFile(fileName);
     TISPSettings staged = Settings;
     staged.DeleteSection(EnvironmentGroup, AutoProgramSection);
     staged.LoadGroup(file, ProjectGroup);
@@ -340,8 +339,9 @@ void TMain::SaveProjectFile(const std::string& fileName) {
     Settings.WriteValue(ProjectSection, "Version", ProjectVersion, ProjectGroup);
     Settings.SetSectionGroup(AutoProgramSection, ProjectGroup);
 
-    // The version goes into the file even when the store keeps it with the environment.
-    TIniFile file(fileName);
+    // The version goes into the file even when the store keeps it with the environment. The save
+    // replaces every section, so whatever is there now is not read.
+    TIniFile file(fileName, "");
     THeldIniFile held(file);
     Settings.SaveGroup(held, ProjectGroup);
     file.WriteString(ProjectSection, "Version", std::to_string(ProjectVersion));

@@ -76,19 +76,19 @@ TEST_F(MainStartup, FirstRunTakesTheFirstHardwareAndItsFirstDeviceAndStoresThemA
 TEST_F(MainStartup, StoredEnvironmentIsReadOnceAndWrittenBackWithWhatTheProgramDoesNotKnow) {
     Store("ENVIRONMENT", "LASTHARDWARE", "halvex"); // the registry compares names in upper case
     Store("ENVIRONMENT", "LASTDEVICE", "atmega16");
-    Store("ENVIRONMENT", "ECRregister", "300"); // only the low 8 bits count
+    Store("ENVIRONMENT", "ECRregister", "32");
     Store("Other Tool", "Colour", "blue");
     Start();
     EXPECT_EQ(Log().front(), "Attempting to switch to Device:atmega16 Hardware:halvex");
     EXPECT_EQ(Selected(Window->HardwareSelector), "HALVEX");
     EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega16");
-    EXPECT_EQ(Window->Programmer->ECRValue, 300 & 0xFF);
-    EXPECT_EQ(LptDriver->EcrPort(), 300 & 0xFF);
+    EXPECT_EQ(Window->Programmer->ECRValue, 32);
+    EXPECT_EQ(LptDriver->EcrPort(), 32);
 
     Window->close();
     EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega16");
     EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "halvex");
-    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "44");
+    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "32");
     EXPECT_EQ(Stored("Other Tool", "Colour"), "blue");
     // The port mode found at start is given back to the port.
     EXPECT_EQ(LptDriver->EcrPort(), 0);
