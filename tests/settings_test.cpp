@@ -193,6 +193,12 @@ TEST(Settings, SectionAndGroupOperationsMatchNamesExactly) {
     ASSERT_EQ(s.Entries().size(), 3u);
     EXPECT_EQ(s.Entries()[0].Key, "1");
     EXPECT_EQ(s.Entries()[1].Section, "autoprogram");
+    // Reads and writes find the entries where they are now.
+    EXPECT_EQ(s.ReadValue("AUTOPROGRAM", "0", "gone").Text(), "gone");
+    EXPECT_EQ(s.ReadValue("AUTOPROGRAM", "2", "gone").Text(), "True");
+    s.WriteValue("autoprogram", "2", false, 0);
+    EXPECT_EQ(s.Entries()[1].Value, TSettingValue(false));
+    ASSERT_EQ(s.Entries().size(), 3u);
 
     s.SetSectionGroup("PROJECT", 1);
     s.SetSectionGroup("AUTOPROGRAM", 1);
@@ -203,6 +209,8 @@ TEST(Settings, SectionAndGroupOperationsMatchNamesExactly) {
     s.DeleteGroup(1);
     ASSERT_EQ(s.Entries().size(), 1u);
     EXPECT_EQ(s.Entries()[0].Key, "DEVICE");
+    EXPECT_EQ(s.ReadString("config", "device", ""), "ATmega8");
+    EXPECT_EQ(s.ReadString("PROJECT", "Version", "gone"), "gone");
 }
 
 TEST_F(SettingsIni, ALineBreakInANameOrValueIsRefusedAndTheFileKept) {
