@@ -6,7 +6,7 @@
 TIniFile ReadProjectFile(const std::string& fileName) {
     const std::string quoted = "\"" + fileName + "\"";
     const auto refuse = [&](const std::string& why) {
-        throw Exception("Not a project file: " + quoted + ": " + why);
+        throw EISPException("Not a project file: " + quoted + ": " + why, "", "");
     };
 
     const std::optional<std::string> text = ReadFileIfExists(fileName, SettingsFileLimit);

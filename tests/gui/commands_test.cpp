@@ -283,6 +283,23 @@ TEST_F(DeviceCommands, AFailedReadLeavesTheBufferAsItWas) {
     }
 }
 
+TEST_F(DeviceCommands, AFuseReadThatFailsHalfwayLeavesThePageAsItWas) {
+    class TFailingHighFuse : public TRecordingProgrammer {
+    public:
+        std::uint8_t ReadFuses(bool) override { return 0x00; }
+        std::uint8_t ReadHighFuses() override { throw EISPException("Target not responding", "HALVEX", ""); }
+    };
+    Window->Project = std::make_unique<TPiroxProject>();
+    Window->Programmer = std::make_unique<TFailingHighFuse>();
+    Window->SwitchDevice("ATmega8", "");
+    Window->EndOp("", "");
+    const std::string low = Window->FusePage()->GetFuses(ForSaving);
+    ASSERT_NE(low, "00000000");
+    Trigger("ReadFuses");
+    EXPECT_EQ(Window->FusePage()->GetFuses(ForSaving), low);
+    EXPECT_EQ(Window->StatusText(), "2|HALVEX: Target not responding");
+}
+
 TEST_F(DeviceCommands, GuardsRefuseWithoutATrace) {
     const Execute all[] = {
         &TMain::DeviceEraseExecute,       &TMain::ProgramFlashExecute,     &TMain::ReadFlashExecute,
