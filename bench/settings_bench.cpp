@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -38,32 +39,16 @@ struct TTimes {
     double Save;
 };
 
-TTimes ProjectTimes(std::size_t count, const std::string& path) {
-    const TISPSettings values = Values(count, ProjectGroup);
-    TTimes times{};
-    times.Save = Seconds([&] {
-        TIniFile file(path, "");
-        values.SaveGroup(file, ProjectGroup);
-    });
-    times.Load = Seconds([&] {
-        TISPSettings store;
-        store.LoadGroup(TIniFile(path), ProjectGroup);
-        if (store.Entries().size() != count) std::abort();
-    });
-    return times;
-}
+// The place to save to (a project save starts from an empty file) or to load from.
+using TOpen = std::function<std::unique_ptr<TSettingsPlace>(bool saving)>;
 
-TTimes RegistryTimes(std::size_t count) {
-    const TISPSettings values = Values(count, EnvironmentGroup);
-    const std::string key = "Software\\Bench\\GLOBAL";
+TTimes Times(std::size_t count, std::uint8_t group, const TOpen& open) {
+    const TISPSettings values = Values(count, group);
     TTimes times{};
-    times.Save = Seconds([&] {
-        TRegIniFile place(key);
-        values.SaveGroup(place, EnvironmentGroup);
-    });
+    times.Save = Seconds([&] { values.SaveGroup(*open(true), group); });
     times.Load = Seconds([&] {
         TISPSettings store;
-        store.LoadGroup(TRegIniFile(key), EnvironmentGroup);
+        store.LoadGroup(*open(false), group);
         if (store.Entries().size() != count) std::abort();
     });
     return times;
@@ -77,6 +62,11 @@ int main() {
     if (!folder) return 1;
     ::setenv("XDG_CONFIG_HOME", folder, 1);
     const std::string project = std::string(folder) + "/bench.prj";
+    const TOpen projectFile = [&](bool saving) -> std::unique_ptr<TSettingsPlace> {
+        if (saving) return std::make_unique<TIniFile>(project, "");
+        return std::make_unique<TIniFile>(project);
+    };
+    const TOpen registryKey = [](bool) { return std::make_unique<TRegIniFile>("Software\\Bench\\GLOBAL"); };
 
     const std::size_t counts[] = {1000, 32000, 256000};
     std::printf("%-9s %8s %12s %12s %10s %10s\n", "place", "values", "load ms", "save ms", "load x1k",
@@ -84,7 +74,8 @@ int main() {
     for (const bool registry : {false, true}) {
         TTimes first{};
         for (const std::size_t count : counts) {
-            const TTimes t = registry ? RegistryTimes(count) : ProjectTimes(count, project);
+            const TTimes t = registry ? Times(count, EnvironmentGroup, registryKey)
+                                      : Times(count, ProjectGroup, projectFile);
             if (count == counts[0]) first = t;
             std::printf("%-9s %8zu %12.1f %12.1f %10.1f %10.1f\n", registry ? "registry" : "project", count,
                         t.Load * 1e3, t.Save * 1e3, t.Load / first.Load, t.Save / first.Save);

@@ -29,22 +29,6 @@ TContents ContentsOf(const TSettingsPlace& place, bool entriesOnly = false) {
     return contents;
 }
 
-// An INI file the store writes into and that stays in memory.
-class TMemoryIni : public TSettingsPlace {
-public:
-    std::vector<std::string> ReadSections() const override { return File.ReadSections(); }
-    std::vector<TNameValue> ReadSectionValues(std::string_view section) const override {
-        return File.ReadSectionValues(section);
-    }
-    void EraseSection(std::string_view section) override { File.EraseSection(section); }
-    void WriteString(std::string_view section, std::string_view key, std::string_view value) override {
-        File.WriteString(section, key, value);
-    }
-    void UpdateFile() override {}
-
-    TIniFile File{"fuzz.prj", ""};
-};
-
 template <class T> std::optional<T> Parsed(std::string_view text) {
     try {
         return T("fuzz", text);
@@ -65,8 +49,9 @@ void CheckIniText(std::string_view text) {
 
     TISPSettings store;
     store.LoadGroup(*read, ProjectGroup);
-    TMemoryIni saved;
-    store.SaveGroup(saved, ProjectGroup);
+    TIniFile saved("fuzz.prj", "");
+    THeldIniFile held(saved);
+    store.SaveGroup(held, ProjectGroup);
     Require(ContentsOf(saved) == ContentsOf(*read, true));
 }
 

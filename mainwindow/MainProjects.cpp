@@ -139,26 +139,6 @@ bool IsOwnConfigKey(const TSetting& entry) {
     return false;
 }
 
-// An INI file that the store writes into without writing it out, so that the whole project reaches
-// the disk in one atomic replacement.
-class THeldIniFile : public TSettingsPlace {
-public:
-    explicit THeldIniFile(TIniFile& file) : File(file) {}
-
-    std::vector<std::string> ReadSections() const override { return File.ReadSections(); }
-    std::vector<TNameValue> ReadSectionValues(std::string_view section) const override {
-        return File.ReadSectionValues(section);
-    }
-    void EraseSection(std::string_view section) override { File.EraseSection(section); }
-    void WriteString(std::string_view section, std::string_view key, std::string_view value) override {
-        File.WriteString(section, key, value);
-    }
-    void UpdateFile() override {}
-
-private:
-    TIniFile& File;
-};
-
 } // namespace
 
 struct TMain::TProjectValues {

@@ -62,3 +62,23 @@ private:
     TSections Sections;
     std::unordered_map<std::string, TSections::iterator> SectionIndex; // folded name
 };
+
+// An INI file that a store writes into without writing it out, so that more can go into the file
+// before it reaches the disk in one atomic replacement.
+class THeldIniFile : public TSettingsPlace {
+public:
+    explicit THeldIniFile(TIniFile& file) : File(file) {}
+
+    std::vector<std::string> ReadSections() const override { return File.ReadSections(); }
+    std::vector<TNameValue> ReadSectionValues(std::string_view section) const override {
+        return File.ReadSectionValues(section);
+    }
+    void EraseSection(std::string_view section) override { File.EraseSection(section); }
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) override {
+        File.WriteString(section, key, value);
+    }
+    void UpdateFile() override {}
+
+private:
+    TIniFile& File;
+};
