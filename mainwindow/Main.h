@@ -78,6 +78,8 @@ public:
     // An empty message closes the frame silently.
     void EndOp(const std::string& msg, const std::string& hint);
     void FailOp(const std::string& msg, const std::string& hint);
+    // FailOp without its pop-up box.
+    void ShowFailure(const std::string& msg, const std::string& hint);
     // The status-line writer under the frame; an empty hint leaves the hint line as it is.
     void SetStatusMessage(const std::string& msg, TStatusState state, const std::string& hint);
     void SetBusy(bool busy) { FBusy = busy; }
@@ -419,6 +421,7 @@ private:
     void SelectorChange();
     // The "ISP Initialized" report: the signature read and the device it names.
     void ReportSignature();
+    void LoadEnvironment();
     void LoadCommandLineProject();
 
     void SetProgressCaption(const std::string& caption);

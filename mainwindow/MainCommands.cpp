@@ -12,6 +12,8 @@
 
 #include <QTabWidget>
 
+#include <optional>
+
 namespace {
 
 const char* const SignatureHint =
@@ -35,6 +37,7 @@ struct TMain::TMemoryCommand {
     bool Flash;
     bool NeedsMemory;     // refused when the device lacks the memory
     bool RefuseEmpty;     // refused when the buffer holds only FFh
+    bool Reads;           // fills the buffer from the chip: into a copy that replaces it once complete
     bool ClearFirst;      // the buffer is cleared before the operation
     bool RedrawOnFailure; // a failed verify shows its failed bytes
     const char* StartMessage;
@@ -49,6 +52,7 @@ constexpr TMain::TMemoryCommand ProgramFlashCommand{
     true,
     true,
     false,
+    false,
     true,
     "Flash: Programming",
     "Flash: Programming Complete",
@@ -57,6 +61,7 @@ constexpr TMain::TMemoryCommand ProgramFlashCommand{
 constexpr TMain::TMemoryCommand ReadFlashCommand{true,
                                                  false,
                                                  false,
+                                                 true,
                                                  false,
                                                  true,
                                                  "Flash: Reading",
@@ -65,6 +70,7 @@ constexpr TMain::TMemoryCommand ReadFlashCommand{true,
 constexpr TMain::TMemoryCommand VerifyFlashCommand{
     true,
     true,
+    false,
     false,
     false,
     true,
@@ -77,13 +83,15 @@ constexpr TMain::TMemoryCommand ProgramEEPROMCommand{
     false,
     false,
     false,
+    false,
     "EEPROM: Programming",
     "EEPROM: Programming Complete",
     [](TISPProgrammer& p, THexList& b) { p.ProgramEEPROM(b); }};
-// A failed read shows the cleared buffer, never old bytes beside new ones.
+// The bytes of a completed read replace the whole buffer, never old bytes beside new ones.
 constexpr TMain::TMemoryCommand ReadEEPROMCommand{false,
                                                   true,
                                                   false,
+                                                  true,
                                                   true,
                                                   true,
                                                   "EEPROM: Reading",
@@ -92,6 +100,7 @@ constexpr TMain::TMemoryCommand ReadEEPROMCommand{false,
 constexpr TMain::TMemoryCommand VerifyEEPROMCommand{
     false,
     true,
+    false,
     false,
     false,
     true,
@@ -132,8 +141,16 @@ void TMain::RunMemoryCommand(const TMemoryCommand& command) {
         return;
     }
     try {
-        if (command.ClearFirst) view->ClearBuffer();
-        command.Operation(*Programmer, buffer);
+        if (command.Reads) {
+            // A missing chip or an Abort halfway must leave the shown buffer as it was.
+            THexList read = buffer;
+            if (command.ClearFirst) read.Clear();
+            command.Operation(*Programmer, read);
+            if (command.ClearFirst) view->ClearBuffer();
+            buffer = std::move(read);
+        } else {
+            command.Operation(*Programmer, buffer);
+        }
     } catch (...) {
         if (command.RedrawOnFailure) Redraw(view);
         throw;
@@ -203,28 +220,31 @@ void TMain::ProgramFusesExecute() {
     EndOp("Fuses: Programmed - " + report, " ");
 }
 
-// The readings follow a "!", so they go to the status log and leave the status line short.
+// The readings follow a "!", so they go to the status log and leave the status line short. The page
+// shows them only once every byte has been read: a failure halfway leaves it as it was.
 void TMain::ReadFusesExecute() {
     if (!Programmer || !FFusePage) return;
     StartOp("Fuses: Reading", "");
-    std::string report = "!";
-    if (DeviceHas(dfReadLowFuse)) {
-        const std::string bits = ByteToBinStr(Programmer->ReadFuses(false));
-        FFusePage->SetFusesValue(bits);
-        report += "Fuses=" + bits + " ";
-    }
-    if (DeviceHas(dfHighFuse)) {
-        const std::string bits = ByteToBinStr(Programmer->ReadHighFuses());
-        FFusePage->SetHighFusesValue(bits);
-        report += "HighFuses=" + bits + " ";
-    }
+    std::optional<std::string> low, high, extended;
+    if (DeviceHas(dfReadLowFuse)) low = ByteToBinStr(Programmer->ReadFuses(false));
+    if (DeviceHas(dfHighFuse)) high = ByteToBinStr(Programmer->ReadHighFuses());
     if (DeviceHas(dfExtendedFuse)) {
         const bool viaHigh =
             DeviceHas(dfExtFuseViaHigh) && Programmer->HardwareName == ExtFuseViaHighHardware;
-        const std::string bits =
-            ByteToBinStr(viaHigh ? Programmer->ReadHighFuses() : Programmer->ReadFuses(true));
-        FFusePage->SetExtFusesValue(bits);
-        report += "ExtFuses=" + bits + " ";
+        extended = ByteToBinStr(viaHigh ? Programmer->ReadHighFuses() : Programmer->ReadFuses(true));
+    }
+    std::string report = "!";
+    if (low) {
+        FFusePage->SetFusesValue(*low);
+        report += "Fuses=" + *low + " ";
+    }
+    if (high) {
+        FFusePage->SetHighFusesValue(*high);
+        report += "HighFuses=" + *high + " ";
+    }
+    if (extended) {
+        FFusePage->SetExtFusesValue(*extended);
+        report += "ExtFuses=" + *extended + " ";
     }
     Redraw(FuseSheet);
     EndOp("Fuses: Read Complete" + report, " ");

@@ -93,10 +93,14 @@ void TMain::EndOp(const std::string& msg, const std::string& hint) {
 }
 
 void TMain::FailOp(const std::string& msg, const std::string& hint) {
+    ShowFailure(msg, hint);
+    if (PopUpWarnings()) Prompts().Message(ProductName, msg, TBoxIcon::Information);
+}
+
+void TMain::ShowFailure(const std::string& msg, const std::string& hint) {
     if (FAutoRunning) FStepRefused = true;
     EndOp("", "");
     SetStatusMessage(msg, ss_error, hint);
-    if (PopUpWarnings()) Prompts().Message(ProductName, msg, TBoxIcon::Information);
 }
 
 bool TMain::CanOperate() {
@@ -131,8 +135,9 @@ void TMain::AppException(const std::exception& e) {
     } else if (dynamic_cast<const EFirmwareMisMatch*>(&e)) {
         FailOp("Firmware Update Required", "");
     } else {
+        // The error box has already shown it; a pop-up warning would show it a second time.
         Prompts().Message(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
-        FailOp(std::string("Error: ") + e.what(), "");
+        ShowFailure(std::string("Error: ") + e.what(), "");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
 #include "platform/IniFile.h"
+#include "platform/ProjectFile.h"
 #include "platform/RegIniFile.h"
 #include "programmer/Hardware.h"
 #include "programmer/smartdongle.h"
@@ -23,8 +24,6 @@
 #include <QAction>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <span>
@@ -173,12 +172,6 @@ std::string ImageFileProblem(const std::string& name) {
     return problem.empty() ? problem : "Cannot read file \"" + name + "\": " + problem;
 }
 
-bool IsReadableFile(const std::string& name) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(name, error)) return false;
-    return std::ifstream(name, std::ios::binary).is_open();
-}
-
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
     std::string text;
     for (const std::string& part : parts)
@@ -213,26 +206,6 @@ bool IsOwnConfigKey(const TSetting& entry) {
         if (SameTextAscii(entry.Key, key)) return true;
     return false;
 }
-
-// An INI file that the store writes into without writing it out, so that the whole project reaches
-// the disk in one atomic replacement.
-class THeldIniFile : public TSettingsPlace {
-public:
-    explicit THeldIniFile(TIniFile& file) : File(file) {}
-
-    std::vector<std::string> ReadSections() const override { return File.ReadSections(); }
-    std::vector<TNameValue> ReadSectionValues(std::string_view section) const override {
-        return File.ReadSectionValues(section);
-    }
-    void EraseSection(std::string_view section) override { File.EraseSection(section); }
-    void WriteString(std::string_view section, std::string_view key, std::string_view value) override {
-        File.WriteString(section, key, value);
-    }
-    void UpdateFile() override {}
-
-private:
-    TIniFile& File;
-};
 
 } // namespace
 
@@ -360,10 +333,8 @@ bool TMain::EndProjectLoad(const std::vector<std::string>& notLoaded) {
 bool TMain::LoadProjectFile(const std::string& fileName) {
     if (!Project) Project = std::make_unique<TPiroxProject>();
     StartOp("Loading Project", "");
-    if (!IsReadableFile(fileName))
-        throw EISPException("Project not loaded: " + fileName + " cannot be read", "", "");
 
-    const TIniFile file(fileName);
+    const TIniFile file = ReadProjectFile(fileName);
     const TProjectValues values = CheckedProjectValues(WithProject(Settings, file), fileName, true);
     BindProject(values, file);
     LoadFlashd.FileName = values.FlashFile;
@@ -416,10 +387,11 @@ void TMain::SaveProjectFile(const std::string& fileName) {
     next.WriteValue(ConfigSection, "HARDWAREDIAG", HardwareDiagnostics1->isChecked(), ProjectGroup);
 
     // The file carries the auto-program steps, which stay the environment's. Its version goes into the
-    // file only: the environment keeps the numbering it reads its own steps with.
+    // file only: the environment keeps the numbering it reads its own steps with. The save replaces
+    // every section, so whatever the file holds now is not read.
     TISPSettings written = next;
     written.SetSectionGroup(AutoProgramSection, ProjectGroup);
-    TIniFile file(fileName);
+    TIniFile file(fileName, "");
     THeldIniFile held(file);
     written.SaveGroup(held, ProjectGroup);
     file.WriteString(ProjectSection, "Version", std::to_string(ProjectVersion));

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QShowEvent>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -22,6 +23,8 @@ namespace {
 const auto StartupEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 
 const char* const Environment = "ENVIRONMENT";
+const char* const EnvironmentKeptHint =
+    "The defaults are used, and the registry file is left as it is: this run stores nothing in it";
 const std::string ProjectArgument = "PROJECT=";
 
 std::string EnvironmentKey() {
@@ -73,8 +76,7 @@ void TMain::StartupInit() {
     Form2 = new TForm2(this);
     Form2->show();
     Project = std::make_unique<TPiroxProject>();
-    Settings.LoadGroup(TRegIniFile(EnvironmentKey()), EnvironmentGroup);
-    FEnvironmentLoaded = true;
+    LoadEnvironment();
 
     THardware first;
     GetHardware(0, first);
@@ -90,8 +92,10 @@ void TMain::StartupInit() {
     Programmer->Open();
     Programmer->Close();
     Programmer->Open();
-    Programmer->ECRValue =
-        static_cast<std::uint8_t>(Settings.ReadInteger(Environment, "ECRregister", 0) & 0xFF);
+    TCheckedSection environment(Settings, Environment);
+    Programmer->ECRValue = static_cast<std::uint8_t>(environment.Integer("ECRregister", 0, 0, UINT8_MAX));
+    for (const std::string& ignored : environment.Ignored())
+        AddLogLine("Setting ignored: " + ignored);
     Programmer->ApplyECR();
 
     if (FCommandLine.empty()) {
@@ -101,6 +105,19 @@ void TMain::StartupInit() {
     // The project load reads and reports the signature itself.
     EndOp("ISP Initialized", "");
     LoadCommandLineProject();
+}
+
+// A damaged registry file is reported and kept as it is: the run goes on with the defaults and
+// stores nothing at close, so the file can still be mended or recovered.
+void TMain::LoadEnvironment() {
+    try {
+        Settings.LoadGroup(TRegIniFile(EnvironmentKey()), EnvironmentGroup);
+        FEnvironmentLoaded = true;
+    } catch (const Exception& e) {
+        const std::string message = "Environment not loaded: " + e.Message;
+        SetStatusMessage(message, ss_error, EnvironmentKeptHint);
+        Prompts().Message(ProductName, message + ".\n" + EnvironmentKeptHint + ".", TBoxIcon::Error);
+    }
 }
 
 void TMain::LoadCommandLineProject() {

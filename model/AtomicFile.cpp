@@ -8,35 +8,83 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static Exception FileError(const char* what, const std::string& path, int error) {
-    return Exception(std::string(what) + " \"" + path + "\": " + std::strerror(error));
+namespace {
+
+// Symbolic links followed before a save gives up, as the system's own path lookup does.
+constexpr int LinkHopLimit = 40;
+
+Exception FileError(const char* what, const std::string& path, const std::string& reason) {
+    return Exception(std::string(what) + " \"" + path + "\": " + reason);
 }
 
-std::optional<std::string> ReadFileIfExists(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+Exception FileError(const char* what, const std::string& path, int error) {
+    return FileError(what, path, std::strerror(error));
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+std::string NotRegular(mode_t mode) {
+    return std::string("it is ") + KindOf(mode) + ", not a regular file";
+}
+
+std::string TooLarge(std::size_t limit) {
+    constexpr std::size_t megabyte = 1 << 20;
+    return "it is larger than " + (limit % megabyte == 0 ? std::to_string(limit / megabyte) + " MB"
+                                                         : std::to_string(limit) + " bytes");
+}
+
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd) : Fd(fd) {}
+    ~TDescriptor() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return Fd; }
+
+private:
+    int Fd;
+};
+
+} // namespace
+
+std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t limit) {
+    // Opening a FIFO without O_NONBLOCK waits for a writer.
+    const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0) {
         // A path through a plain file names no file either.
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         throw FileError("Cannot open", path, errno);
     }
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0) throw FileError("Cannot read", path, errno);
+    if (!S_ISREG(info.st_mode)) throw FileError("Cannot read", path, NotRegular(info.st_mode));
+    if (static_cast<std::size_t>(info.st_size) > limit) throw FileError("Cannot read", path, TooLarge(limit));
+
     std::string contents;
     char block[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        const ssize_t n = ::read(file.Get(), block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw FileError("Cannot read", path, error);
-        }
+        if (n < 0) throw FileError("Cannot read", path, errno);
         if (n == 0) break;
         contents.append(block, static_cast<std::size_t>(n));
+        // A file that grows while it is read.
+        if (contents.size() > limit) throw FileError("Cannot read", path, TooLarge(limit));
     }
-    ::close(fd);
     return contents;
 }
 
-static bool WriteAll(int fd, std::string_view contents) {
+namespace {
+
+bool WriteAll(int fd, std::string_view contents) {
     while (!contents.empty()) {
         const ssize_t n = ::write(fd, contents.data(), contents.size());
         if (n < 0 && errno == EINTR) continue;
@@ -46,14 +94,30 @@ static bool WriteAll(int fd, std::string_view contents) {
     return true;
 }
 
-static std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The file a save of `path` replaces: the end of its chain of symbolic links, so that a link stays a
+// link and the file it points to gets the new contents.
+std::string SaveTarget(const std::string& path) {
+    std::string target = path;
+    for (int hop = 0; hop < LinkHopLimit; ++hop) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) throw FileError("Cannot write", path, errno);
+        link.resize(static_cast<std::size_t>(n));
+        target = link.starts_with('/') ? link : FolderOf(target) + "/" + link;
+    }
+    throw FileError("Cannot write", path, ELOOP);
+}
+
 // Opens a new file beside `path` with a name no one else holds; the umask applies as for any new file.
-static int CreateTemporary(const std::string& path, std::string& tempPath) {
+int CreateTemporary(const std::string& path, std::string& tempPath) {
     for (unsigned attempt = 0;; ++attempt) {
         tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -61,21 +125,27 @@ static int CreateTemporary(const std::string& path, std::string& tempPath) {
     }
 }
 
+} // namespace
+
 void WriteFileAtomically(const std::string& path, std::string_view contents) {
+    const std::string target = SaveTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) throw FileError("Cannot write", path, NotRegular(old.st_mode));
+
     std::string tempPath;
-    const int fd = CreateTemporary(path, tempPath);
+    const int fd = CreateTemporary(target, tempPath);
     if (fd < 0) throw FileError("Cannot write", path, errno);
 
-    struct stat old {};
     bool ok = WriteAll(fd, contents);
-    if (ok && ::stat(path.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok && exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0) {
         ok = false;
         error = errno;
     }
@@ -84,9 +154,6 @@ void WriteFileAtomically(const std::string& path, std::string_view contents) {
         throw FileError("Cannot write", path, error);
     }
     // The rename itself reaches the disk only with the folder.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    const TDescriptor dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) ::fsync(dir.Get());
 }

@@ -4,10 +4,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// One hash key for both names; the length keeps "ab"+"c" apart from "a"+"bc".
+std::string NamesKey(std::string_view section, std::string_view key) {
+    return std::to_string(section.size()) + ":" + std::string(section) + std::string(key);
+}
+
+std::string FoldedKey(std::string_view section, std::string_view key) {
+    return NamesKey(AsciiUpper(section), AsciiUpper(key));
+}
+
+} // namespace
+
 const TSetting* TISPSettings::Find(std::string_view section, std::string_view key) const {
-    for (const TSetting& s : List)
-        if (SameTextAscii(s.Key, key) && SameTextAscii(s.Section, section)) return &s;
-    return nullptr;
+    const auto it = Folded.find(FoldedKey(section, key));
+    return it == Folded.end() ? nullptr : &List[it->second];
 }
 
 TSettingValue TISPSettings::ReadValue(std::string_view section, std::string_view key,
@@ -35,16 +47,27 @@ bool TISPSettings::ReadBoolean(std::string_view section, std::string_view key, b
 
 void TISPSettings::WriteValue(std::string_view section, std::string_view key, TSettingValue value,
                               std::uint8_t group) {
-    for (auto it = List.rbegin(); it != List.rend(); ++it)
-        if (it->Key == key && it->Section == section) {
-            it->Value = std::move(value);
-            return;
-        }
+    const auto [it, added] = Exact.emplace(NamesKey(section, key), List.size());
+    if (!added) {
+        List[it->second].Value = std::move(value);
+        return;
+    }
+    Folded.emplace(FoldedKey(section, key), List.size());
     List.push_back({std::string(section), std::string(key), group, std::move(value)});
 }
 
+void TISPSettings::Reindex() {
+    Exact.clear();
+    Folded.clear();
+    for (std::size_t i = 0; i < List.size(); ++i) {
+        Exact.emplace(NamesKey(List[i].Section, List[i].Key), i);
+        Folded.emplace(FoldedKey(List[i].Section, List[i].Key), i);
+    }
+}
+
 void TISPSettings::DeleteSection(std::uint8_t group, std::string_view section) {
-    std::erase_if(List, [&](const TSetting& s) { return s.Group == group && s.Section == section; });
+    if (std::erase_if(List, [&](const TSetting& s) { return s.Group == group && s.Section == section; }))
+        Reindex();
 }
 
 void TISPSettings::SetSectionGroup(std::string_view section, std::uint8_t group) {
@@ -53,7 +76,7 @@ void TISPSettings::SetSectionGroup(std::string_view section, std::uint8_t group)
 }
 
 void TISPSettings::DeleteGroup(std::uint8_t group) {
-    std::erase_if(List, [&](const TSetting& s) { return s.Group == group; });
+    if (std::erase_if(List, [&](const TSetting& s) { return s.Group == group; })) Reindex();
 }
 
 void TISPSettings::LoadGroup(const TSettingsPlace& place, std::uint8_t group) {
@@ -69,4 +92,29 @@ void TISPSettings::SaveGroup(TSettingsPlace& place, std::uint8_t group) const {
     for (const TSetting& s : List)
         if (s.Group == group) place.WriteString(s.Section, s.Key, s.Value.Text());
     place.UpdateFile();
+}
+
+std::int64_t TCheckedSection::Integer(std::string_view key, std::int64_t def, std::int64_t low,
+                                      std::int64_t high) {
+    const TSetting* entry = Store.Find(Section, key);
+    if (!entry) return def;
+    const std::optional<std::int64_t> number = entry->Value.Integer();
+    if (number && *number >= low && *number <= high) return *number;
+    Replace(*entry, def, "is not a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return def;
+}
+
+bool TCheckedSection::Boolean(std::string_view key, bool def) {
+    const TSetting* entry = Store.Find(Section, key);
+    if (!entry) return def;
+    if (const std::optional<bool> flag = entry->Value.Boolean()) return *flag;
+    Replace(*entry, def, "is neither True nor False");
+    return def;
+}
+
+void TCheckedSection::Replace(const TSetting& entry, const TSettingValue& def, const std::string& why) {
+    IgnoredValues.push_back("[" + entry.Section + "] " + entry.Key + " = \"" + entry.Value.Text() + "\" " +
+                            why + "; " + def.Text() + " is used");
+    // The entry found by the read, under its own spelling of the names.
+    Store.WriteValue(std::string(entry.Section), std::string(entry.Key), def, entry.Group);
 }

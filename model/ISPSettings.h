@@ -1,7 +1,9 @@
 #pragma once
 // The program's one configuration store: an ordered list of values under section and key names,
 // each tagged with a group. Groups load from and save to a persistent place as a whole.
-// Reads match names ignoring ASCII case and take the first match; writes match names exactly.
+// Reads match names ignoring ASCII case and take the first match; writes match names exactly. Both
+// look names up through a hash kept for each way of comparing, so a load or a save takes time in
+// proportion to its entries.
 
 #include "model/SettingValue.h"
 #include "model/SettingsPlace.h"
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Group 0 travels with the project file, group 1 is the environment kept in the registry.
@@ -29,6 +32,8 @@ public:
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
     std::int64_t ReadInteger(std::string_view section, std::string_view key, std::int64_t def) const;
     bool ReadBoolean(std::string_view section, std::string_view key, bool def) const;
+    // The entry a read of these names finds; null when there is none.
+    const TSetting* Find(std::string_view section, std::string_view key) const;
 
     // An existing entry keeps its group; only a new entry takes `group`.
     void WriteValue(std::string_view section, std::string_view key, TSettingValue value, std::uint8_t group);
@@ -45,7 +50,32 @@ public:
     const std::vector<TSetting>& Entries() const { return List; }
 
 private:
-    const TSetting* Find(std::string_view section, std::string_view key) const;
+    void Reindex();
 
     std::vector<TSetting> List;
+    // Section and key -> position in List: exactly as written, and folded (the first entry) for reads.
+    std::unordered_map<std::string, std::size_t> Exact;
+    std::unordered_map<std::string, std::size_t> Folded;
+};
+
+// Reads of one section's fields that each hold a limited range. A stored value the field cannot hold
+// (not a number, a number outside the range, not a Boolean) gives the field's default, as a missing one
+// does; the default replaces it in the store, so that is what gets saved, and the value is listed for
+// the caller to report. Nothing wraps.
+class TCheckedSection {
+public:
+    TCheckedSection(TISPSettings& store, std::string section) : Store(store), Section(std::move(section)) {}
+
+    std::int64_t Integer(std::string_view key, std::int64_t def, std::int64_t low, std::int64_t high);
+    bool Boolean(std::string_view key, bool def);
+
+    // One line per value replaced: the names, the value, why, and what is used instead.
+    const std::vector<std::string>& Ignored() const { return IgnoredValues; }
+
+private:
+    void Replace(const TSetting& entry, const TSettingValue& def, const std::string& why);
+
+    TISPSettings& Store;
+    std::string Section;
+    std::vector<std::string> IgnoredValues;
 };

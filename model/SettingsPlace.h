@@ -3,9 +3,14 @@
 // Both keep sections in order, each an ordered list of name=value texts. Changes stay in memory
 // until UpdateFile writes the whole place at once, so a failed write leaves the old one intact.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The most a settings file may hold; far above anything the program writes, far below what would
+// stall it. A larger file is refused, not read.
+constexpr std::size_t SettingsFileLimit = std::size_t{16} << 20;
 
 struct TNameValue {
     std::string Name;

@@ -1,26 +1,60 @@
 #include "platform/IniFile.h"
 
+#include "model/AtomicFile.h"
 #include "model/ISPDefs.h"
 #include "model/hexfu.h"
-#include "model/AtomicFile.h"
 
-#include <algorithm>
+namespace {
 
-static std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
+    while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
 
+// Zero bytes and line breaks would end the text or the line on reading.
+bool HasBreak(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool HasEdgeBlank(std::string_view text) {
+    return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+}
+
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+} // namespace
+
+std::optional<std::size_t> ZeroByteLine(std::string_view text) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') return line;
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+    }
+    return std::nullopt;
+}
+
 TIniFile::TIniFile(std::string fileName) : Path(std::move(fileName)) {
-    if (const auto text = ReadFileIfExists(Path)) Parse(*text);
+    if (const auto text = ReadFileIfExists(Path, SettingsFileLimit)) Parse(*text);
+}
+
+TIniFile::TIniFile(std::string fileName, std::string_view text) : Path(std::move(fileName)) {
+    Parse(text);
 }
 
 void TIniFile::Parse(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
+    // The private-profile reader stops at a zero byte and silently drops the rest.
+    if (const auto line = ZeroByteLine(text))
+        throw Exception("Cannot read " + Quoted(Path) + ": line " + std::to_string(*line) +
+                        " holds a zero byte, which no settings text does");
     TSection* current = nullptr;
     while (!text.empty()) {
         const auto end = text.find_first_of("\r\n");
@@ -35,22 +69,27 @@ void TIniFile::Parse(std::string_view text) {
             if (const auto close = name.rfind(']'); close != std::string_view::npos)
                 name = name.substr(0, close);
             name = Trim(name);
-            // A section that appears twice is one section, as lookups by name only ever find the first.
             current = FindSection(name);
-            if (!current) current = &Sections.emplace_back(TSection{std::string(name), {}});
+            if (!current) current = &AddSection(name);
             continue;
         }
         const auto equals = line.find('=');
         if (!current || equals == std::string_view::npos) continue;
-        current->Keys.push_back(
-            {std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1)))});
+        const std::string_view key = Trim(line.substr(0, equals));
+        if (current->KeyIndex.emplace(AsciiUpper(key), current->Keys.size()).second)
+            current->Keys.push_back({std::string(key), std::string(Trim(line.substr(equals + 1)))});
     }
 }
 
+TIniFile::TSection& TIniFile::AddSection(std::string_view name) {
+    const auto it = Sections.insert(Sections.end(), TSection{std::string(name), {}, {}});
+    SectionIndex.emplace(AsciiUpper(name), it);
+    return *it;
+}
+
 TIniFile::TSection* TIniFile::FindSection(std::string_view name) {
-    const auto it =
-        std::ranges::find_if(Sections, [&](const TSection& s) { return SameTextAscii(s.Name, name); });
-    return it == Sections.end() ? nullptr : &*it;
+    const auto it = SectionIndex.find(AsciiUpper(name));
+    return it == SectionIndex.end() ? nullptr : &*it->second;
 }
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view name) const {
@@ -71,37 +110,37 @@ std::vector<TNameValue> TIniFile::ReadSectionValues(std::string_view section) co
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
     if (const TSection* s = FindSection(section))
-        for (const TNameValue& line : s->Keys)
-            if (SameTextAscii(line.Name, key)) return line.Value;
+        if (const auto it = s->KeyIndex.find(AsciiUpper(key)); it != s->KeyIndex.end())
+            return s->Keys[it->second].Value;
     return std::string(def);
 }
 
 void TIniFile::EraseSection(std::string_view section) {
-    std::erase_if(Sections, [&](const TSection& s) { return SameTextAscii(s.Name, section); });
-}
-
-static bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    const auto it = SectionIndex.find(AsciiUpper(section));
+    if (it == SectionIndex.end()) return;
+    Sections.erase(it->second);
+    SectionIndex.erase(it);
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     const auto refuse = [&](const char* why) {
-        throw Exception("Cannot store [" + std::string(section) + "] " + std::string(key) + " in \"" + Path +
-                        "\": " + why);
+        throw Exception("Cannot store [" + std::string(section) + "] " + std::string(key) + " in " +
+                        Quoted(Path) + ": " + why);
     };
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-        refuse("names and values cannot hold a line break");
+    if (HasBreak(section) || HasBreak(key) || HasBreak(value))
+        refuse("names and values cannot hold a line break or a zero byte");
+    if (HasEdgeBlank(section) || HasEdgeBlank(key) || HasEdgeBlank(value))
+        refuse("names and values cannot begin or end with a blank");
     if (key.find('=') != std::string_view::npos) refuse("a key name cannot hold \"=\"");
     if (key.starts_with('[')) refuse("a key name cannot begin with \"[\"");
 
     TSection* s = FindSection(section);
-    if (!s) s = &Sections.emplace_back(TSection{std::string(section), {}});
-    for (TNameValue& line : s->Keys)
-        if (SameTextAscii(line.Name, key)) {
-            line.Value = value;
-            return;
-        }
-    s->Keys.push_back({std::string(key), std::string(value)});
+    if (!s) s = &AddSection(section);
+    const auto [it, added] = s->KeyIndex.emplace(AsciiUpper(key), s->Keys.size());
+    if (added)
+        s->Keys.push_back({std::string(key), std::string(value)});
+    else
+        s->Keys[it->second].Value = value;
 }
 
 std::string TIniFile::Text() const {

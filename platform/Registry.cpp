@@ -1,10 +1,9 @@
 #include "platform/Registry.h"
 
+#include "model/AtomicFile.h"
 #include "model/ISPDefs.h"
 #include "model/hexfu.h"
-#include "model/AtomicFile.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -43,17 +42,14 @@ bool IsHexDigit(char c) {
 constexpr std::string_view KeySpecial = "[]";
 constexpr std::string_view NameSpecial = "=[;";
 
-template <typename T> auto FindByName(T& list, std::string_view name) {
-    return std::ranges::find_if(list, [&](const auto& item) { return SameTextAscii(item.Name, name); });
-}
-
 } // namespace
 
-void TRegistry::SetValue(TKey& key, std::string_view name, std::string_view value) {
-    if (const auto it = FindByName(key.Values, name); it != key.Values.end())
-        it->Value = value;
-    else
+void TRegistry::SetValue(TKey& key, std::string_view name, std::string_view value, bool replace) {
+    const auto [it, added] = key.ValueIndex.emplace(AsciiUpper(name), key.Values.size());
+    if (added)
         key.Values.push_back({std::string(name), std::string(value)});
+    else if (replace)
+        key.Values[it->second].Value = value;
 }
 
 std::string TRegistry::DefaultFileName() {
@@ -72,7 +68,11 @@ std::string TRegistry::DefaultFileName() {
 }
 
 TRegistry::TRegistry(std::string fileName) : Path(std::move(fileName)) {
-    if (const auto text = ReadFileIfExists(Path)) Parse(*text);
+    if (const auto text = ReadFileIfExists(Path, SettingsFileLimit)) Parse(*text);
+}
+
+TRegistry::TRegistry(std::string fileName, std::string_view text) : Path(std::move(fileName)) {
+    Parse(text);
 }
 
 void TRegistry::Parse(std::string_view text) {
@@ -102,6 +102,7 @@ void TRegistry::Parse(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.find('\0') != std::string_view::npos) fail("a zero byte, which the file holds only as %00");
         if (line.empty() || line.starts_with(';')) continue;
 
         if (line.starts_with('[')) {
@@ -114,16 +115,16 @@ void TRegistry::Parse(std::string_view text) {
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) fail("\"=\" expected");
         if (!current) fail("a value must follow a key line");
-        SetValue(*current, unescape(line.substr(0, equals)), unescape(line.substr(equals + 1)));
+        SetValue(*current, unescape(line.substr(0, equals)), unescape(line.substr(equals + 1)), false);
     }
 }
 
 const TRegistry::TKey* TRegistry::Find(std::string_view key) const {
     const TKey* k = &Root;
     for (std::string_view name : SplitPath(key)) {
-        const auto it = FindByName(k->SubKeys, name);
-        if (it == k->SubKeys.end()) return nullptr;
-        k = &*it;
+        const auto it = k->SubKeyIndex.find(AsciiUpper(name));
+        if (it == k->SubKeyIndex.end()) return nullptr;
+        k = &*it->second;
     }
     return k;
 }
@@ -133,8 +134,9 @@ TRegistry::TKey& TRegistry::Create(std::string_view key) {
     if (names.empty()) throw Exception("Registry key name expected");
     TKey* k = &Root;
     for (std::string_view name : names) {
-        auto it = FindByName(k->SubKeys, name);
-        k = it == k->SubKeys.end() ? &k->SubKeys.emplace_back(TKey{std::string(name), {}, {}}) : &*it;
+        auto [it, added] = k->SubKeyIndex.emplace(AsciiUpper(name), k->SubKeys.end());
+        if (added) it->second = k->SubKeys.insert(k->SubKeys.end(), TKey{std::string(name), {}, {}, {}, {}});
+        k = &*it->second;
     }
     return *k;
 }
@@ -161,7 +163,7 @@ void TRegistry::CreateKey(std::string_view key) {
 }
 
 void TRegistry::WriteString(std::string_view key, std::string_view name, std::string_view value) {
-    SetValue(Create(key), name, value);
+    SetValue(Create(key), name, value, true);
 }
 
 void TRegistry::DeleteKey(std::string_view key) {
@@ -171,12 +173,14 @@ void TRegistry::DeleteKey(std::string_view key) {
     names.pop_back();
     TKey* parent = &Root;
     for (std::string_view name : names) {
-        const auto it = FindByName(parent->SubKeys, name);
-        if (it == parent->SubKeys.end()) return;
-        parent = &*it;
+        const auto it = parent->SubKeyIndex.find(AsciiUpper(name));
+        if (it == parent->SubKeyIndex.end()) return;
+        parent = &*it->second;
     }
-    if (const auto it = FindByName(parent->SubKeys, last); it != parent->SubKeys.end())
-        parent->SubKeys.erase(it);
+    if (const auto it = parent->SubKeyIndex.find(AsciiUpper(last)); it != parent->SubKeyIndex.end()) {
+        parent->SubKeys.erase(it->second);
+        parent->SubKeyIndex.erase(it);
+    }
 }
 
 std::string TRegistry::Text() const {

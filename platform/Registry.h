@@ -2,15 +2,19 @@
 // The per-user registry: a tree of keys, each with named string values, kept in one file under
 // $XDG_CONFIG_HOME (default ~/.config). Key paths are names joined by "\"; key and value names compare
 // ignoring ASCII case and keep the case they were created with; subkeys and values keep their order.
-// The file is read when the object is made and written, atomically, only by UpdateFile.
+// The file is read when the object is made and written, atomically, only by UpdateFile. Names are
+// looked up through hashes, so reading and writing take time in proportion to the entries.
 //
 // File layout: one "[path]" line per key that holds values or no subkeys, followed by its
 // "name=value" lines; "%" followed by two hex digits stands for a byte that would break the layout.
+// A value named twice under one key reads as its first line.
 
 #include "model/SettingsPlace.h"
 
+#include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TRegistry {
@@ -18,8 +22,13 @@ public:
     // $XDG_CONFIG_HOME/halvex/registry, with ~/.config when the variable is unset, empty or relative.
     static std::string DefaultFileName();
 
-    // A missing file is an empty tree and is not created; a damaged one raises Exception.
+    // A missing file is an empty tree and is not created. A damaged file, and anything but a regular
+    // file of at most SettingsFileLimit bytes, raise Exception naming the file and the reason.
     explicit TRegistry(std::string fileName = DefaultFileName());
+    // The tree that `text` holds as the file's contents; nothing is read from the disk.
+    TRegistry(std::string fileName, std::string_view text);
+    TRegistry(TRegistry&&) = default;
+    TRegistry& operator=(TRegistry&&) = default;
 
     const std::string& FileName() const { return Path; }
 
@@ -42,10 +51,13 @@ private:
     struct TKey {
         std::string Name;
         std::vector<TNameValue> Values;
-        std::vector<TKey> SubKeys;
+        std::unordered_map<std::string, std::size_t> ValueIndex; // folded name -> position in Values
+        std::list<TKey> SubKeys;
+        std::unordered_map<std::string, std::list<TKey>::iterator> SubKeyIndex; // folded name
     };
 
-    static void SetValue(TKey& key, std::string_view name, std::string_view value);
+    // Adds the value, or with `replace` sets an existing one of that name; without it the first stays.
+    static void SetValue(TKey& key, std::string_view name, std::string_view value, bool replace);
     void Parse(std::string_view text);
     const TKey* Find(std::string_view key) const;
     TKey& Create(std::string_view key);

@@ -5,6 +5,7 @@
 #include "model/hexfu.h"
 #include "platform/Clock.h"
 #include "programmer/DriverHost.h"
+#include "programmer/SignatureCheck.h"
 #include "programmer/ispupdate.h"
 
 namespace {
@@ -102,6 +103,7 @@ void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
 }
 
 void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
+    RequireSelectedChip(*this);
     const TFuseOptions& fuse =
         FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
@@ -113,6 +115,7 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
 }
 
 void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
+    RequireSelectedChip(*this);
     const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
     const std::uint8_t read = ReadHighFuses();
@@ -122,6 +125,7 @@ void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
 }
 
 void TISPUpdate::ProgramLockBits(std::uint8_t value) {
+    RequireSelectedChip(*this);
     SendCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).WriteTemplate, value);
 }
 

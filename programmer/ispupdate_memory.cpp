@@ -5,6 +5,7 @@
 #include "model/hexfu.h"
 #include "platform/Clock.h"
 #include "programmer/DriverHost.h"
+#include "programmer/SignatureCheck.h"
 #include "programmer/ispupdate.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ std::uint32_t EEPROMSize(const TISPProgrammer& p) {
 } // namespace
 
 void THalvex::ChipErase() {
+    RequireSelectedChip(*this);
     BeginOperation();
     Instruction(*this, 0xAC, 0x80, 0xFF, 0xFF);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
@@ -88,6 +90,7 @@ void THalvex::ChipErase() {
 }
 
 void TISPUpdate::ProgramFlash(THexList& buffer) {
+    RequireSelectedChip(*this);
     BeginOperation();
     if (Has(*this, dfNoFlashWrite)) return;
     if (Has(*this, dfFlashPaged)) {
@@ -215,6 +218,7 @@ void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
 }
 
 void TISPUpdate::ProgramEEPROM(THexList& buffer) {
+    RequireSelectedChip(*this);
     BeginOperation();
     const std::uint32_t size = EEPROMSize(*this);
     DoProgress(0, static_cast<std::int32_t>(size));

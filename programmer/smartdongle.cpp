@@ -3,6 +3,8 @@
 #include "model/ISPSettings.h"
 #include "programmer/DriverHost.h"
 
+#include <cstdint>
+
 TLptPort* LptDriver = nullptr;
 std::int32_t LinkState = 0;
 std::uint8_t SpeedIndex = 0;
@@ -13,6 +15,7 @@ namespace {
 
 constexpr std::uint8_t DefaultSpeedIndex = 3;
 constexpr std::int64_t SlowestSpeedIndex = 7;
+constexpr std::uint16_t DefaultResetDelay = 50;
 
 } // namespace
 
@@ -43,23 +46,24 @@ void TSmartParallel::LeaveProgMode() {
     InProgMode = false;
 }
 
+// A value the field cannot hold (a hand-edited setting, a damaged file) must not wrap into a wild one,
+// such as a reset delay of minutes: it gives the default, which replaces it, and is logged.
 void TSmartParallel::LoadSettings() {
     PollLimit = 500000;
     // Without a store every key reads as absent.
-    const TISPSettings empty;
-    const TISPSettings& store = Settings ? *Settings : empty;
-    const std::string& section = HardwareName;
-    PortIndex = static_cast<std::uint16_t>(store.ReadInteger(section, "BASEPORT", 0));
-    // A speed outside the table would silently become the fastest; the default is the safe choice.
-    const std::int64_t speed = store.ReadInteger(section, "SCKSLOWDOWN", DefaultSpeedIndex);
+    TISPSettings empty;
+    TCheckedSection store(Settings ? *Settings : empty, HardwareName);
+    PortIndex = static_cast<std::uint16_t>(store.Integer("BASEPORT", 0, 0, UINT16_MAX));
     SpeedIndex =
-        speed >= 0 && speed <= SlowestSpeedIndex ? static_cast<std::uint8_t>(speed) : DefaultSpeedIndex;
-    FlashTimeOverride = static_cast<std::uint8_t>(store.ReadInteger(section, "FLASHTIME", 0));
-    EEPROMTimeOverride = static_cast<std::uint8_t>(store.ReadInteger(section, "EEPROMTIME", 0));
-    PartialWrite = store.ReadBoolean(section, "PARTIALWRITE", true);
-    ResetDelay = static_cast<std::uint16_t>(store.ReadInteger(section, "RESETDELAY", 50));
-    DriverHost().SetFuseWarnings(store.ReadBoolean(section, "FUSEWARNING", true));
-    DriverHost().SetPopUpWarnings(store.ReadBoolean(section, "POPUPWARNING", true));
+        static_cast<std::uint8_t>(store.Integer("SCKSLOWDOWN", DefaultSpeedIndex, 0, SlowestSpeedIndex));
+    FlashTimeOverride = static_cast<std::uint8_t>(store.Integer("FLASHTIME", 0, 0, UINT8_MAX));
+    EEPROMTimeOverride = static_cast<std::uint8_t>(store.Integer("EEPROMTIME", 0, 0, UINT8_MAX));
+    PartialWrite = store.Boolean("PARTIALWRITE", true);
+    ResetDelay = static_cast<std::uint16_t>(store.Integer("RESETDELAY", DefaultResetDelay, 0, UINT16_MAX));
+    DriverHost().SetFuseWarnings(store.Boolean("FUSEWARNING", true));
+    DriverHost().SetPopUpWarnings(store.Boolean("POPUPWARNING", true));
+    for (const std::string& ignored : store.Ignored())
+        DriverHost().AddLogLine("Setting ignored: " + ignored);
 }
 
 void TSmartParallel::SaveSettings() {

@@ -154,7 +154,7 @@ TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
     rig.Chip.Flash()[5] = 0x00;
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ChipErase();
-    const auto log = rig.LogFrom(from);
+    const auto log = rig.WriteLogFrom(from);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_TRUE(IsEnable(log[0].Bytes));
     EXPECT_EQ(log[1].Bytes, Bytes(0xAC, 0x80, 0xFF, 0xFF));
@@ -224,7 +224,7 @@ TEST(CableMemory, ErasedFlashImageWritesNothing) {
         rig.Driver->ProgramFlash(blank);
         ASSERT_EQ(reports.size(), 1024u);
         EXPECT_EQ(reports.back(), (std::pair<std::int32_t, std::int32_t>{1023, 1024}));
-        const auto log = rig.LogFrom(from);
+        const auto log = rig.WriteLogFrom(from);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_TRUE(IsEnable(log[0].Bytes));
     }
@@ -238,7 +238,7 @@ TEST(CableMemory, ExtendedAddressPrecedesEveryPageAbove128K) {
     Fill(image, 0x3FF00, 256);
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ProgramFlash(image);
-    const auto log = rig.LogFrom(from);
+    const auto log = rig.WriteLogFrom(from);
     ASSERT_EQ(log.size(), 1u + 1 + 3 * 257 + 2);
     EXPECT_TRUE(IsEnable(log[0].Bytes));
     EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0xFF));
@@ -265,7 +265,7 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
         Fill(image, page, pageSize);
         const std::size_t from = rig.Chip.Log().size();
         rig.Driver->ProgramFlash(image);
-        const auto log = rig.LogFrom(from);
+        const auto log = rig.WriteLogFrom(from);
         ASSERT_EQ(log.size(), 1 + pageSize + 1);
         for (std::uint32_t i = 0; i < pageSize; ++i) {
             const std::uint8_t opcode = (i & 1) ? 0x48 : 0x40;
@@ -292,7 +292,7 @@ TEST(CableMemory, NoPollValuesWaitTheFullFlashDelay) {
     image.SetValue(2, 0x80);
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ProgramFlash(image);
-    const auto log = rig.LogFrom(from);
+    const auto log = rig.WriteLogFrom(from);
     ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(log[1].Bytes, Bytes(0x40, 0x00, 0x00, 0x7F));
     EXPECT_EQ(log[2].Bytes, Bytes(0x48, 0x00, 0x00, 0x12));
@@ -355,7 +355,16 @@ TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
 // The device's default applies only while the override is 0 and is never stored in it, so a
 // device chosen later gets its own default.
 TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
+    // A chip that answers as whatever device is selected, so that one driver meets several devices.
+    class TAnyChipCable : public THalvex {
+        void ReadSignature(std::string& signature) override { signature = Device->Signatures.front(); }
+    };
     TOpenCableRig rig("AT90S2313");
+    rig.Driver = std::make_unique<TAnyChipCable>();
+    rig.Driver->SetHardwareName("HALVEX");
+    rig.Driver->SetSettings(&rig.Settings);
+    rig.Driver->SetDevice(rig.Device);
+    rig.Driver->Open();
     THexList image = rig.FlashBuffer();
     image.SetValue(0, 0x7F);
     auto waitAfterWrite = [&] {
@@ -389,7 +398,7 @@ TEST(CableMemory, EEPROMBlankBytes) {
     image.SetValue(2, 0x5A);
     std::size_t from = rig.Chip.Log().size();
     rig.Driver->ProgramEEPROM(image);
-    auto log = rig.LogFrom(from);
+    auto log = rig.WriteLogFrom(from);
     ASSERT_GE(log.size(), 5u + 509);
     // FFh over 00h is written, and waits the full 9 ms: polling cannot see FFh arrive.
     EXPECT_EQ(log[1].Bytes, Bytes(0xA0, 0x00, 0x00, 0xFF));
@@ -407,7 +416,7 @@ TEST(CableMemory, EEPROMBlankBytes) {
     rig.Driver->SkipBlankEEPROM = true;
     from = rig.Chip.Log().size();
     rig.Driver->ProgramEEPROM(image);
-    log = rig.LogFrom(from);
+    log = rig.WriteLogFrom(from);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[1].Bytes, Bytes(0xC0, 0x00, 0x02, 0x5A));
     for (std::size_t i = 2; i < log.size(); ++i)

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,17 +94,62 @@ TEST(CableSettings, SaveWritesEightKeysInOrderAndLoadRestoresThem) {
     EXPECT_TRUE(rig.Host.PopUp);
 }
 
-TEST(CableSettings, SpeedOutsideTheTableFallsBackToTheDefault) {
+// A hand-edited or damaged value must not wrap into a wild one (a reset delay of -1 would be 65535 ms,
+// slept at every open): the field's default is used, replaces the value and is logged.
+TEST(CableSettings, AValueTheFieldCannotHoldGivesTheDefault) {
+    const std::map<std::string, std::function<std::int64_t(const TCableRig&)>> field = {
+        {"BASEPORT", [](const TCableRig& rig) { return rig.Driver->PortIndex; }},
+        {"SCKSLOWDOWN", [](const TCableRig&) { return SpeedIndex; }},
+        {"FLASHTIME", [](const TCableRig& rig) { return rig.Driver->FlashTimeOverride; }},
+        {"EEPROMTIME", [](const TCableRig& rig) { return rig.Driver->EEPROMTimeOverride; }},
+        {"PARTIALWRITE", [](const TCableRig&) { return PartialWrite; }},
+        {"RESETDELAY", [](const TCableRig&) { return ResetDelay; }},
+        {"FUSEWARNING", [](const TCableRig& rig) { return rig.Host.Fuse; }},
+        {"POPUPWARNING", [](const TCableRig& rig) { return rig.Host.PopUp; }},
+    };
     const struct {
+        const char* Key;
         const char* Stored;
-        int Expected;
-    } cases[] = {{"0", 0}, {"7", 7}, {"8", 3}, {"255", 3}, {"256", 3}, {"-1", 3}, {"fast", 3}, {"", 3}};
+        std::int64_t Loaded;
+        const char* Why;     // nullptr: the value is taken
+        const char* Default; // its text, as the store then holds it
+    } cases[] = {
+        {"SCKSLOWDOWN", "0", 0, nullptr, nullptr},
+        {"SCKSLOWDOWN", "7", 7, nullptr, nullptr},
+        {"SCKSLOWDOWN", "8", 3, "is not a whole number from 0 to 7", "3"},
+        {"SCKSLOWDOWN", "-1", 3, "is not a whole number from 0 to 7", "3"},
+        {"SCKSLOWDOWN", "fast", 3, "is not a whole number from 0 to 7", "3"},
+        {"SCKSLOWDOWN", "", 3, "is not a whole number from 0 to 7", "3"},
+        {"RESETDELAY", "65535", 65535, nullptr, nullptr},
+        {"RESETDELAY", "-1", 50, "is not a whole number from 0 to 65535", "50"},
+        {"RESETDELAY", "65536", 50, "is not a whole number from 0 to 65535", "50"},
+        {"RESETDELAY", "1e3", 50, "is not a whole number from 0 to 65535", "50"},
+        {"BASEPORT", "65536", 0, "is not a whole number from 0 to 65535", "0"},
+        {"FLASHTIME", "255", 255, nullptr, nullptr},
+        {"FLASHTIME", "256", 0, "is not a whole number from 0 to 255", "0"},
+        {"EEPROMTIME", "-5", 0, "is not a whole number from 0 to 255", "0"},
+        {"PARTIALWRITE", "false", 0, nullptr, nullptr},
+        {"PARTIALWRITE", "maybe", 1, "is neither True nor False", "True"},
+        {"FUSEWARNING", "0", 0, nullptr, nullptr},
+        {"POPUPWARNING", "", 1, "is neither True nor False", "True"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Stored);
+        SCOPED_TRACE(std::string(c.Key) + "=" + c.Stored);
         TCableRig rig("ATmega128");
-        rig.Settings.WriteValue(Section, "SCKSLOWDOWN", std::string(c.Stored), 1);
+        // Spelled as a hand edit may spell it: the default goes into that very entry.
+        rig.Settings.WriteValue("halvex", c.Key, std::string(c.Stored), EnvironmentGroup);
         rig.Driver->LoadSettings();
-        EXPECT_EQ(SpeedIndex, c.Expected);
+        EXPECT_EQ(field.at(c.Key)(rig), c.Loaded);
+        ASSERT_EQ(rig.Settings.Entries().size(), 1u);
+        if (c.Why) {
+            EXPECT_EQ(rig.Host.Log,
+                      (std::vector<std::string>{"Setting ignored: [halvex] " + std::string(c.Key) + " = \"" +
+                                                c.Stored + "\" " + c.Why + "; " + c.Default + " is used"}));
+            EXPECT_EQ(rig.Settings.Entries()[0].Value.Text(), c.Default);
+        } else {
+            EXPECT_TRUE(rig.Host.Log.empty());
+            EXPECT_EQ(rig.Settings.Entries()[0].Value.Text(), c.Stored);
+        }
     }
 }
 

@@ -23,6 +23,8 @@ public:
     using TISPUpdate::SendCommandTemplate;
 
     void BeginOperation() override { ++Enables; }
+    // The chip on this cable is always the selected device.
+    void ReadSignature(std::string& signature) override { signature = Device->Signatures.front(); }
     std::uint8_t TransferByte(std::uint8_t value, bool) override {
         const std::size_t position = Sent.size() % 4;
         Sent.push_back(value);

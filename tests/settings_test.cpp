@@ -104,17 +104,15 @@ TEST_F(SettingsIni, Scenarios) {
          },
          {{"v", "b", "True"}, {"W", "U", "50"}},
          "[V]\r\nI=-5\r\nB=True\r\nF=False\r\nS=text\r\nE=\r\n\r\n[W]\r\nU=50\r\n"},
-        {"reading: CR LF, CR or LF; blanks around names; stray lines; a repeated section; a zero byte",
+        {"reading: CR LF, CR or LF; blanks around names; stray lines; a repeated section and key",
          "junk=1\n[ CONFIG ]\rDEVICE = ATmega8 \n\n; note\nnoequals\r\nHARDWARE=HALVEX\r\n"
-         "[config]\nEXTRA=a=b\n\0[GONE]\nx=y\n"s,
+         "[config]\nEXTRA=a=b\ndevice=ATtiny12\n"s,
          [](TISPSettings& s, const std::string& p) {
              Load(s, p, 0);
              Save(s, p, 0);
          },
-         {{"config", "device", "ATmega8"},
-          {"CONFIG", "EXTRA", "a=b"},
-          {"GONE", "x", "<default>"},
-          {"", "junk", "<default>"}},
+         // The first line of a key is the one read, by the file and by the store alike.
+         {{"config", "device", "ATmega8"}, {"CONFIG", "EXTRA", "a=b"}, {"", "junk", "<default>"}},
          "[CONFIG]\r\nDEVICE=ATmega8\r\nHARDWARE=HALVEX\r\nEXTRA=a=b\r\n"},
         {"a loaded key that exists exactly in another group goes into that entry",
          "[HALVEX]\r\nBASEPORT=1\r\n[CONFIG]\r\nDEVICE=ATmega8\r\n",
@@ -195,6 +193,12 @@ TEST(Settings, SectionAndGroupOperationsMatchNamesExactly) {
     ASSERT_EQ(s.Entries().size(), 3u);
     EXPECT_EQ(s.Entries()[0].Key, "1");
     EXPECT_EQ(s.Entries()[1].Section, "autoprogram");
+    // Reads and writes find the entries where they are now.
+    EXPECT_EQ(s.ReadValue("AUTOPROGRAM", "0", "gone").Text(), "gone");
+    EXPECT_EQ(s.ReadValue("AUTOPROGRAM", "2", "gone").Text(), "True");
+    s.WriteValue("autoprogram", "2", false, 0);
+    EXPECT_EQ(s.Entries()[1].Value, TSettingValue(false));
+    ASSERT_EQ(s.Entries().size(), 3u);
 
     s.SetSectionGroup("PROJECT", 1);
     s.SetSectionGroup("AUTOPROGRAM", 1);
@@ -205,6 +209,8 @@ TEST(Settings, SectionAndGroupOperationsMatchNamesExactly) {
     s.DeleteGroup(1);
     ASSERT_EQ(s.Entries().size(), 1u);
     EXPECT_EQ(s.Entries()[0].Key, "DEVICE");
+    EXPECT_EQ(s.ReadString("config", "device", ""), "ATmega8");
+    EXPECT_EQ(s.ReadString("PROJECT", "Version", "gone"), "gone");
 }
 
 TEST_F(SettingsIni, ALineBreakInANameOrValueIsRefusedAndTheFileKept) {

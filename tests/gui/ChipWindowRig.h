@@ -24,9 +24,10 @@ protected:
         CommandsTest::TearDown();
     }
 
-    // Starts the window as the program does, then picks `device`, the chip on the cable.
-    void Start(const std::string& device) {
-        Chip.emplace(*FindChipDescription(device), Time.Virtual);
+    // Starts the window as the program does, then picks `device`; the chip on the cable is `chip`,
+    // the device itself unless named.
+    void Start(const std::string& device, const std::string& chip = "") {
+        Chip.emplace(*FindChipDescription(chip.empty() ? device : chip), Time.Virtual);
         Cable.emplace(&*Chip);
         Port.Attach(&*Cable);
         LptDriver = &Port;

@@ -3,6 +3,8 @@
 
 #include "ChipWindowRig.h"
 
+#include "dialogs/Autoprogd.h"
+
 #include "fuses/bfuseframe.h"
 #include "model/hexfu.h"
 
@@ -14,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -214,6 +219,97 @@ TEST_F(ChipCommands, CancelInTheSetupDialogGivesOptionsCancelled) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"Changing ISP Options", "Options Cancelled"}));
     EXPECT_FALSE(Window->Busy());
     EXPECT_TRUE(Window->ResetButton->isEnabled());
+}
+
+// A wrong part on the cable gets nothing of the selected device's image, fuses or lock bits: every
+// writing command, and the auto-program run at its first writing step, is refused with both names.
+TEST_F(ChipCommands, AWrongChipOnTheCableIsNeverWritten) {
+    Start("ATmega8", "ATtiny13");
+    Window->SetFuseWarnings(false);
+    FillPattern(Window->Project->FlashBuffer, 1);
+    FillPattern(Window->Project->EEPROMBuffer, 2);
+    Window->FusePage()->SetLockBitsValue("11111100", "");
+    Chip->Flash()[7] = 0x00;
+    const std::vector<std::uint8_t> flash = Chip->Flash(), eeprom = Chip->Eeprom();
+    const std::vector<std::uint8_t> fuses = {Chip->Fuse(fkLow), Chip->Fuse(fkHigh), Chip->Fuse(fkLock)};
+    const auto run = [this] {
+        Window->Settings.WriteValue("PROJECT", "Version", 2, EnvironmentGroup);
+        for (int step = 0; step < AutoProgramStepCount; ++step)
+            Window->Settings.WriteValue("AUTOPROGRAM", std::to_string(step),
+                                        step == as_EraseDevice || step == as_ProgramFlash, EnvironmentGroup);
+        Window->Dispatch([this] { Trigger("AutoProgram"); });
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> commands = {
+        {"DeviceErase", [this] { Trigger("DeviceErase"); }},
+        {"ProgramFlash", [this] { Trigger("ProgramFlash"); }},
+        {"ProgramEEPROM", [this] { Trigger("ProgramEEPROM"); }},
+        {"ProgramFuses", [this] { Trigger("ProgramFuses"); }},
+        {"ProgramLockbits", [this] { Trigger("ProgramLockbits"); }},
+        {"AutoProgram", run},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        Script.Boxes.clear();
+        command();
+        EXPECT_EQ(Window->StatusText(),
+                  "2|HALVEX: Wrong device: the selected ATmega8 has signature 1E9307, the "
+                  "chip answers 1E9007 (ATtiny13); nothing was written");
+        EXPECT_EQ(Hint(), "HINT: Select the device that is on the cable, or check the connections and the "
+                          "speed in the setup screen");
+        EXPECT_EQ(Script.Boxes.size(), 1u);
+        EXPECT_FALSE(Window->Busy());
+        EXPECT_EQ(Chip->Flash(), flash);
+        EXPECT_EQ(Chip->Eeprom(), eeprom);
+        EXPECT_EQ((std::vector<std::uint8_t>{Chip->Fuse(fkLow), Chip->Fuse(fkHigh), Chip->Fuse(fkLock)}),
+                  fuses);
+    }
+    for (const std::string& line : Log())
+        EXPECT_FALSE(StartsWith(line, "Auto Program: Complete")) << line;
+    EXPECT_TRUE(Chip->Violations().empty());
+}
+
+// A read that does not complete, for want of a chip or by the user's Abort, leaves the buffer shown
+// as it was: values and statuses.
+TEST_F(ChipCommands, AReadThatDoesNotCompleteLeavesTheBufferAsItWas) {
+    const struct {
+        bool Flash;
+        bool Abort; // else no chip answers
+        const char* Status;
+    } cases[] = {
+        {true, false, "2|Your target device is not responding, check power, connections & clock settings"},
+        {false, false, "2|Your target device is not responding, check power, connections & clock settings"},
+        {true, true, "2|Operation Cancelled by user"},
+        {false, true, "2|Operation Cancelled by user"},
+    };
+    Start("ATtiny13");
+    for (std::size_t a = 0; a < Chip->Flash().size(); ++a)
+        Chip->Flash()[a] = static_cast<std::uint8_t>(a);
+    // The user presses Abort, and confirms, at the second progress report: part of the memory is read.
+    const TProgressEvent progress = Window->Programmer->OnProgress;
+    int abortAt = 0;
+    Window->Programmer->SetOnProgress([&](std::int32_t position, std::int32_t maximum) {
+        if (abortAt > 0 && --abortAt == 0) {
+            Script.Answers = {true};
+            Window->ResetButtonClick();
+        }
+        progress(position, maximum);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Flash ? "flash" : "EEPROM") + (c.Abort ? ", Abort" : ", no chip"));
+        THexList& buffer = c.Flash ? Window->Project->FlashBuffer : Window->Project->EEPROMBuffer;
+        FillPattern(buffer, 0x33);
+        for (std::uint32_t a = 0; a < buffer.Size(); a += 3)
+            buffer.SetStatus(a, ps_verified);
+        const THexList before = buffer;
+        Chip->SetPowered(c.Abort);
+        abortAt = c.Abort ? 2 : 0;
+        Trigger(c.Flash ? "ReadFlash" : "ReadEEPROM");
+        EXPECT_EQ(Window->StatusText(), c.Status);
+        EXPECT_EQ(Bytes(buffer), Bytes(before));
+        for (std::uint32_t a = 0; a < buffer.Size(); ++a)
+            ASSERT_EQ(buffer.GetStatus(a), before.GetStatus(a)) << a;
+        EXPECT_FALSE(Window->Busy());
+    }
 }
 
 } // namespace

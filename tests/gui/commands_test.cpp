@@ -252,10 +252,15 @@ TEST_F(DeviceCommands, AnEmptyFlashBufferIsNotProgrammed) {
     EXPECT_EQ(LastLog(), "Flash: Programming Complete - 00:00");
 }
 
-TEST_F(DeviceCommands, AFailedEEPROMReadLeavesTheClearedBuffer) {
+// A read that fails halfway shows nothing of what it got: the buffer is as it was before the command.
+TEST_F(DeviceCommands, AFailedReadLeavesTheBufferAsItWas) {
     class TFailingRead : public TRecordingProgrammer {
     public:
-        void ReadEEPROM(THexList& buffer) override {
+        void ReadFlash(THexList& buffer) override { Fail(buffer); }
+        void ReadEEPROM(THexList& buffer) override { Fail(buffer); }
+
+    private:
+        static void Fail(THexList& buffer) {
             buffer.SetValue(0, 0x12);
             throw EISPException("Target not responding", "HALVEX", "");
         }
@@ -264,15 +269,35 @@ TEST_F(DeviceCommands, AFailedEEPROMReadLeavesTheClearedBuffer) {
     Window->Programmer = std::make_unique<TFailingRead>();
     Window->SwitchDevice("ATmega128", "");
     Window->EndOp("", "");
-    THexList& eeprom = Window->Project->EEPROMBuffer;
-    eeprom.SetValue(5, 0x55);
-    eeprom.SetStatus(5, ps_verified);
-    Trigger("ReadEEPROM");
-    EXPECT_EQ(eeprom.GetValue(0), 0x12);
-    EXPECT_EQ(eeprom.GetValue(5), 0xFF);
-    EXPECT_EQ(eeprom.GetStatus(5), ps_normal);
+    for (const bool flash : {true, false}) {
+        SCOPED_TRACE(flash ? "flash" : "EEPROM");
+        THexList& buffer = flash ? Window->Project->FlashBuffer : Window->Project->EEPROMBuffer;
+        buffer.SetValue(5, 0x55);
+        buffer.SetStatus(5, ps_verified);
+        Trigger(flash ? "ReadFlash" : "ReadEEPROM");
+        EXPECT_EQ(buffer.GetValue(0), 0xFF);
+        EXPECT_EQ(buffer.GetValue(5), 0x55);
+        EXPECT_EQ(buffer.GetStatus(5), ps_verified);
+        EXPECT_EQ(Window->StatusText(), "2|HALVEX: Target not responding");
+        EXPECT_FALSE(Window->Busy());
+    }
+}
+
+TEST_F(DeviceCommands, AFuseReadThatFailsHalfwayLeavesThePageAsItWas) {
+    class TFailingHighFuse : public TRecordingProgrammer {
+    public:
+        std::uint8_t ReadFuses(bool) override { return 0x00; }
+        std::uint8_t ReadHighFuses() override { throw EISPException("Target not responding", "HALVEX", ""); }
+    };
+    Window->Project = std::make_unique<TPiroxProject>();
+    Window->Programmer = std::make_unique<TFailingHighFuse>();
+    Window->SwitchDevice("ATmega8", "");
+    Window->EndOp("", "");
+    const std::string low = Window->FusePage()->GetFuses(ForSaving);
+    ASSERT_NE(low, "00000000");
+    Trigger("ReadFuses");
+    EXPECT_EQ(Window->FusePage()->GetFuses(ForSaving), low);
     EXPECT_EQ(Window->StatusText(), "2|HALVEX: Target not responding");
-    EXPECT_FALSE(Window->Busy());
 }
 
 TEST_F(DeviceCommands, GuardsRefuseWithoutATrace) {

@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "MainWindowRig.h"
 
 #include "dialogs/Advert.h"
@@ -9,7 +10,10 @@
 #include <QTabWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -76,19 +80,19 @@ TEST_F(MainStartup, FirstRunTakesTheFirstHardwareAndItsFirstDeviceAndStoresThemA
 TEST_F(MainStartup, StoredEnvironmentIsReadOnceAndWrittenBackWithWhatTheProgramDoesNotKnow) {
     Store("ENVIRONMENT", "LASTHARDWARE", "halvex"); // the registry compares names in upper case
     Store("ENVIRONMENT", "LASTDEVICE", "atmega16");
-    Store("ENVIRONMENT", "ECRregister", "300"); // only the low 8 bits count
+    Store("ENVIRONMENT", "ECRregister", "32");
     Store("Other Tool", "Colour", "blue");
     Start();
     EXPECT_EQ(Log().front(), "Attempting to switch to Device:atmega16 Hardware:halvex");
     EXPECT_EQ(Selected(Window->HardwareSelector), "HALVEX");
     EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega16");
-    EXPECT_EQ(Window->Programmer->ECRValue, 300 & 0xFF);
-    EXPECT_EQ(LptDriver->EcrPort(), 300 & 0xFF);
+    EXPECT_EQ(Window->Programmer->ECRValue, 32);
+    EXPECT_EQ(LptDriver->EcrPort(), 32);
 
     Window->close();
     EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega16");
     EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "halvex");
-    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "44");
+    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "32");
     EXPECT_EQ(Stored("Other Tool", "Colour"), "blue");
     // The port mode found at start is given back to the port.
     EXPECT_EQ(LptDriver->EcrPort(), 0);
@@ -213,11 +217,92 @@ TEST_F(MainStartup, AFailingPortLeavesAUsableWindow) {
     EXPECT_EQ(Window->StatusText(), "2|Error: Parallel Port unavailable or port in use");
     ASSERT_FALSE(Script.Boxes.empty());
     EXPECT_EQ(Script.Boxes[0].Text, "Parallel Port unavailable or port in use!.");
+    EXPECT_EQ(Script.Boxes.size(), 1u); // not once more as a pop-up warning
     EXPECT_FALSE(Window->Busy());
     EXPECT_TRUE(Window->CanOperate());
     EXPECT_NE(Window->FusePage(), nullptr);
     EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega128");
     EXPECT_TRUE(Window->HardwareSelector->isEnabled());
+}
+
+// A registry file the program cannot read is reported once and kept as it is, and the window starts
+// as on a first run: the default hardware and device, usable.
+TEST_F(MainStartup, ADamagedRegistryIsReportedKeptAndTheWindowStartsOnTheDefaults) {
+    using namespace std::string_literals;
+    const std::string file = TRegistry::DefaultFileName();
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases;
+    for (const THostilePlace& place : HostilePlaces)
+        cases.emplace_back("Cannot read \"" + file + "\": " + place.Reason, place.Make);
+    const auto text = [](std::string contents) {
+        return [contents](const std::string& path) { WriteText(path, contents); };
+    };
+    cases.emplace_back("Registry file \"" + file + "\", line 1: \"]\" expected at the end of a key line",
+                       text("[Software\\Corvel\\Halvex\\GLOB"));
+    cases.emplace_back("Registry file \"" + file + "\", line 1: \"=\" expected",
+                       text("\x89PNG\r\n\x1a\n\0\0\0"s));
+    cases.emplace_back("Registry file \"" + file +
+                           "\", line 2: a zero byte, which the file holds only as %00",
+                       text("[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT]\nLASTDEVICE=ATmega8\0\n"s));
+    for (const auto& [message, make] : cases) {
+        SCOPED_TRACE(message);
+        Window.reset();
+        Script.Boxes.clear();
+        std::filesystem::remove_all(Folder + "/config");
+        std::filesystem::create_directories(Folder + "/config/halvex");
+        make(file);
+        const std::string before = Fingerprint(file);
+        Start();
+        ASSERT_EQ(Script.Boxes.size(), 1u);
+        EXPECT_EQ(Script.Boxes[0].Text,
+                  "Environment not loaded: " + message +
+                      ".\nThe defaults are used, and the registry file is left as it is: "
+                      "this run stores nothing in it.");
+        EXPECT_EQ(Log().front(), "Environment not loaded: " + message);
+        EXPECT_TRUE(LastLog().starts_with(DetectedReport("ATmega128", "1E9702"))) << LastLog();
+        EXPECT_EQ(Selected(Window->HardwareSelector), "HALVEX");
+        EXPECT_EQ(Selected(Window->DeviceSelector), "ATtiny12");
+        EXPECT_TRUE(Window->CanOperate());
+        EXPECT_NE(Window->FusePage(), nullptr);
+        EXPECT_TRUE(Window->close());
+        EXPECT_EQ(Fingerprint(file), before);
+    }
+}
+
+// Values the fields cannot hold give the defaults and are named in the log, and the defaults are
+// what the close stores; a value named twice is read as its first line.
+TEST_F(MainStartup, StoredValuesOutOfRangeGiveTheDefaultsAndTheFirstOfTwinsCounts) {
+    std::filesystem::create_directories(Folder + "/config/halvex");
+    WriteText(TRegistry::DefaultFileName(), "[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT]\n"
+                                            "LASTDEVICE=ATmega16\n"
+                                            "lastdevice=ATmega8\n"
+                                            "ECRregister=300\n"
+                                            "[Software\\Corvel\\Halvex\\GLOBAL\\HALVEX]\n"
+                                            "RESETDELAY=-1\n"
+                                            "SCKSLOWDOWN=9\n");
+    const std::uint64_t start = Time.Virtual.NowNs();
+    Start();
+    // Five waits of the reset delay per open: 50 ms each, not 65535.
+    EXPECT_LT(Time.Virtual.NowNs() - start, std::uint64_t{10'000'000'000});
+    EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega16");
+    EXPECT_EQ(ResetDelay, 50);
+    EXPECT_EQ(SpeedIndex, 3);
+    EXPECT_EQ(Window->Programmer->ECRValue, 0);
+    const std::vector<std::string> log = Log();
+    for (const char* line : {
+             "Setting ignored: [HALVEX] RESETDELAY = \"-1\" is not a whole number from 0 to 65535; 50 is "
+             "used",
+             "Setting ignored: [HALVEX] SCKSLOWDOWN = \"9\" is not a whole number from 0 to 7; 3 is used",
+             "Setting ignored: [ENVIRONMENT] ECRregister = \"300\" is not a whole number from 0 to 255; 0 is "
+             "used",
+         })
+        EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line;
+    EXPECT_TRUE(Script.Boxes.empty());
+
+    Window->close();
+    EXPECT_EQ(Stored("HALVEX", "RESETDELAY"), "50");
+    EXPECT_EQ(Stored("HALVEX", "SCKSLOWDOWN"), "3");
+    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "0");
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega16");
 }
 
 TEST_F(MainStartup, TheAdvertShowsWithoutWaitingAndGoesWithTheWindow) {

@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "MainWindowRig.h"
 
 #include "dialogs/Autoprogd.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -492,6 +494,80 @@ TEST_F(Projects, TheProjectsProgrammerSectionIsInForceAfterTheLoad) {
     Window->close();
     EXPECT_EQ(Stored("HALVEX", "RESETDELAY"), "0");
     EXPECT_EQ(Stored("HALVEX", "EEPROMTIME"), "255");
+}
+
+// What is no project file, or no file at all, is refused at once with what it is, and nothing
+// changes: not the window, not the store, not the file.
+TEST_F(Projects, WhatIsNoProjectFileIsRefusedAndChangesNothing) {
+    using namespace std::string_literals;
+    StartOn("ATmega128");
+    WriteText(PathOf("app.hex"), FlashHex);
+    ASSERT_TRUE(Window->LoadFlashFile(PathOf("app.hex")));
+    const std::string path = PathOf("job.prj");
+    const std::string quoted = "\"" + path + "\"";
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases;
+    for (const THostilePlace& place : HostilePlaces)
+        cases.emplace_back("2|Error: Cannot read " + quoted + ": " + place.Reason, place.Make);
+    const auto text = [](std::string contents) {
+        return [contents](const std::string& name) { WriteText(name, contents); };
+    };
+    const std::string noSection =
+        "2|Not a project file: " + quoted + ": it has neither a [PROJECT] nor a [CONFIG] section";
+    cases.emplace_back(noSection, text("[CON"));
+    cases.emplace_back(noSection, text("DEVICE=ATmega8\r\nHARDWARE=HALVEX\r\n"));
+    cases.emplace_back("2|Not a project file: " + quoted +
+                           ": line 3 holds a zero byte, which no settings text does",
+                       text("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[CONFIG]"s));
+    cases.emplace_back("2|Not a project file: " + quoted +
+                           ": line 2 holds a zero byte, which no settings text does",
+                       text("[CONFIG]\r\nDEVICE=ATmega8\0\r\n"s));
+    const std::vector<std::string> store = StoreText(Window->Settings);
+    const TWindowProject before = Taken(*Window);
+    for (const auto& [status, make] : cases) {
+        SCOPED_TRACE(status);
+        std::filesystem::remove_all(path);
+        make(path);
+        const std::string file = Fingerprint(path);
+        Answers.Boxes.clear();
+        LoadFrom(path);
+        EXPECT_EQ(Status(), status);
+        EXPECT_EQ(Answers.Boxes.size(), 1u);
+        EXPECT_EQ(StoreText(Window->Settings), store);
+        EXPECT_EQ(Taken(*Window), before);
+        EXPECT_EQ(Window->ProjectPath(), "");
+        EXPECT_FALSE(Window->Busy());
+        EXPECT_EQ(Fingerprint(path), file);
+    }
+}
+
+TEST_F(Projects, AKeyNamedTwiceLoadsAsItsFirstLine) {
+    StartOn("ATmega128");
+    WriteText(PathOf("job.prj"), "[CONFIG]\r\nDEVICE=ATmega8\r\nHARDWARE=HALVEX\r\nPROGSPEED=4\r\n"
+                                 "DEVICE=ATtiny13\r\nprogspeed=9\r\n");
+    LoadFrom(PathOf("job.prj"));
+    EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+    EXPECT_EQ(Window->Project->Device()->Name, "ATmega8");
+    EXPECT_EQ(SpeedIndex, 4);
+}
+
+TEST_F(Projects, SavingThroughALinkWritesItsTargetAndSavingOntoAFifoIsRefused) {
+    StartOn("ATmega8");
+    std::filesystem::create_directory(PathOf("jobs"));
+    WriteText(PathOf("jobs/real.prj"), "[CONFIG]\r\nDEVICE=old\r\n");
+    ASSERT_EQ(::symlink("jobs/real.prj", PathOf("job.prj").c_str()), 0);
+    SaveAs(PathOf("job.prj"));
+    EXPECT_TRUE(LastLog().starts_with("Workspace Saved successfully - ")) << LastLog();
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("job.prj")));
+    EXPECT_NE(ReadText(PathOf("jobs/real.prj")).find("DEVICE=ATmega8\r\n"), std::string::npos);
+
+    MakeFifo(PathOf("fifo.prj"));
+    Answers.Boxes.clear();
+    SaveAs(PathOf("fifo.prj"));
+    EXPECT_EQ(Status(),
+              "2|Error: Cannot write \"" + PathOf("fifo.prj") + "\": it is a FIFO, not a regular file");
+    EXPECT_EQ(Answers.Boxes.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_fifo(PathOf("fifo.prj")));
+    EXPECT_FALSE(Window->Busy());
 }
 
 TEST_F(Projects, ABadImageFileIsMarkedAndTheLoadSaysItIsIncomplete) {
