@@ -20,33 +20,6 @@ std::uint8_t DefinedBits(const std::string& layout) {
     return mask;
 }
 
-enum TFuseByteKind { fbLow, fbExtended, fbHigh, fbLock };
-
-// The device's description of one fuse byte for this programmer kind.
-const TFuseOptions& FuseOptions(const TDevice* device, ProgrammerKind kind, TFuseByteKind which,
-                                const std::string& source) {
-    const TDeviceOptions* options = device ? device->GetOptions(kind) : nullptr;
-    const TFuseOptions* fuse = nullptr;
-    if (options) {
-        switch (which) {
-        case fbLow:
-            fuse = options->LowFuses.get();
-            break;
-        case fbExtended:
-            fuse = options->ExtFuses.get();
-            break;
-        case fbHigh:
-            fuse = options->HighFuses.get();
-            break;
-        case fbLock:
-            fuse = options->LockBits.get();
-            break;
-        }
-    }
-    if (!fuse) throw EISPException("The device has no instruction for this fuse byte", source, "");
-    return *fuse;
-}
-
 } // namespace
 
 void TISPUpdate::SendCommandTemplate(const std::string& tpl, std::uint8_t value) {
@@ -103,7 +76,7 @@ void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
 
 void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
     const TFuseOptions& fuse =
-        FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
+        FuseDescription(extended ? fbExtended : fbLow);
     SendCommandTemplate(fuse.WriteTemplate, value);
     const std::uint8_t read = ReadFuses(extended);
     DriverHost().AddLogLine("bt=" + ByteToBinStr(value) + " fs=" + ByteToBinStr(read));
@@ -113,7 +86,7 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
 }
 
 void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
-    const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
+    const TFuseOptions& fuse = FuseDescription(fbHigh);
     SendCommandTemplate(fuse.WriteTemplate, value);
     const std::uint8_t read = ReadHighFuses();
     DriverHost().AddLogLine("bt=" + ByteToBinStr(value) + " fs=" + ByteToBinStr(read));
@@ -122,20 +95,20 @@ void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
 }
 
 void TISPUpdate::ProgramLockBits(std::uint8_t value) {
-    SendCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).WriteTemplate, value);
+    SendCommandTemplate(FuseDescription(fbLock).WriteTemplate, value);
 }
 
 std::uint8_t TISPUpdate::ReadFuses(bool extended) {
     return ReadCommandTemplate(
-        FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName).ReadTemplate);
+        FuseDescription(extended ? fbExtended : fbLow).ReadTemplate);
 }
 
 std::uint8_t TISPUpdate::ReadHighFuses() {
-    return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName).ReadTemplate);
+    return ReadCommandTemplate(FuseDescription(fbHigh).ReadTemplate);
 }
 
 std::uint8_t TISPUpdate::ReadLockBits() {
-    return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).ReadTemplate);
+    return ReadCommandTemplate(FuseDescription(fbLock).ReadTemplate);
 }
 
 void TISPUpdate::GetFirmwareName(std::string& name) {

@@ -37,12 +37,6 @@ void TSmartParallel::Close() {
     InProgMode = false;
 }
 
-// Only the intelligent programmer enters programming mode through a command of its own, and that
-// protocol is not part of this driver family, so there is nothing to send.
-void TSmartParallel::LeaveProgMode() {
-    InProgMode = false;
-}
-
 void TSmartParallel::LoadSettings() {
     PollLimit = 500000;
     // Without a store every key reads as absent.
@@ -104,8 +98,4 @@ void TSmartParallel::ScanECR() {
             return;
         }
     }
-}
-
-void TSmartParallel::BeginOperation() {
-    throw EAbstractError();
 }
