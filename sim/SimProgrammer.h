@@ -23,8 +23,8 @@ class TSimProgrammer : public TPortPeer {
 public:
     static constexpr int kReset = 1, kClock = 14, kDataOut = 16, kReady = 10, kDataIn = 11;
     // From a strobe to its acknowledgement, and from the strobe's release to ready again.
-    static constexpr std::uint64_t AckNs = 2000;
-    static constexpr std::uint64_t RearmNs = 3000;
+    static constexpr std::uint64_t AckNs = 1000;
+    static constexpr std::uint64_t RearmNs = 1000;
     // From the end of a reset to the identification.
     static constexpr std::uint64_t BootNs = 100000000;
     static constexpr std::uint8_t Echo = '*';
