@@ -72,6 +72,10 @@ struct TRoundTrip {
     bool Partial;
 };
 
+void PrintTo(const TRoundTrip& trip, std::ostream* out) {
+    *out << trip.Device;
+}
+
 class SmartRoundTrip : public testing::TestWithParam<TRoundTrip> {};
 
 TEST_P(SmartRoundTrip, FlashAndEEPROMThroughTheProgrammerIntoTheChipAndBack) {
