@@ -338,6 +338,8 @@ public:
     // Runs the external updater, then rebinds the programmer whatever became of the updater.
     void FirmwareUpdate1Click();
     bool FirmwareUpdateUpdate();
+    // The question after a programmer reported outdated firmware; on OK the update runs.
+    void OfferFirmwareUpdate();
     // Where the program's own files are found (help, read-me, updater): the running program's folder
     // unless set otherwise. Ends with "/".
     const std::string& ProgramDir() const { return FProgramDir; }

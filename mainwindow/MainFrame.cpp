@@ -130,6 +130,7 @@ void TMain::AppException(const std::exception& e) {
         FailOp(e.what(), "");
     } else if (dynamic_cast<const EFirmwareMisMatch*>(&e)) {
         FailOp("Firmware Update Required", "");
+        OfferFirmwareUpdate();
     } else {
         Prompts().Message(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
         FailOp(std::string("Error: ") + e.what(), "");

@@ -27,9 +27,8 @@ const char* const USBPage = "https://www.example.com/go/Halvex-U";
 
 const char* const ReadMeName = "readme.txt";
 const char* const UpdaterName = "Zelmot.exe";
-// The updater's firmware family, and the firmware version the programmers of this family require.
+// The updater's firmware family.
 const char* const UpdaterFamily = "vekisp";
-constexpr std::uint32_t RequiredFirmware = 0x0364;
 
 const char* const AboutDescription =
     "Hardware Support:\n"
@@ -37,6 +36,12 @@ const char* const AboutDescription =
     "\n"
     "Halvex is now available in USB form, for details see https://www.example.com/go/Halvex-U";
 const char* const AboutCredits = "Halvex is written and maintained by the Halvex developers.";
+
+// The version the updater is to install: the one the programmer's driver requires.
+std::uint16_t RequiredFirmware(const TISPProgrammer* programmer) {
+    const auto* parallel = dynamic_cast<const TSmartParallel*>(programmer);
+    return parallel ? parallel->RequiredFirmware() : TSmartParallel::StandardFirmware;
+}
 
 bool RegularFileExists(const std::string& path) {
     std::error_code error;
@@ -136,7 +141,7 @@ void TMain::FirmwareUpdate1Click() {
         if (Programmer) Programmer->Close();
         // The updater's result is not looked at: the programmer is rebound either way.
         const TRunResult run =
-            Desktop().RunAndWait({ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware, 4)});
+            Desktop().RunAndWait({ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware(Programmer.get()), 4)});
         if (!run.Started) SetStatusMessage(run.Error, ss_error, "");
     } catch (...) {
         failure = std::current_exception();
