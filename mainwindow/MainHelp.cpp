@@ -30,18 +30,18 @@ const char* const UpdaterName = "Zelmot.exe";
 // The updater's firmware family.
 const char* const UpdaterFamily = "vekisp";
 
+// The version the updater is to install: the one the programmer's driver requires.
+std::uint16_t RequiredFirmware(const TISPProgrammer* programmer) {
+    const auto* parallel = dynamic_cast<const TSmartParallel*>(programmer);
+    return parallel ? parallel->RequiredFirmware() : TSmartParallel::StandardFirmware;
+}
+
 const char* const AboutDescription =
     "Hardware Support:\n"
     "Halvex parallel port programming cable\n"
     "\n"
     "Halvex is now available in USB form, for details see https://www.example.com/go/Halvex-U";
 const char* const AboutCredits = "Halvex is written and maintained by the Halvex developers.";
-
-// The version the updater is to install: the one the programmer's driver requires.
-std::uint16_t RequiredFirmware(const TISPProgrammer* programmer) {
-    const auto* parallel = dynamic_cast<const TSmartParallel*>(programmer);
-    return parallel ? parallel->RequiredFirmware() : TSmartParallel::StandardFirmware;
-}
 
 bool RegularFileExists(const std::string& path) {
     std::error_code error;

@@ -76,7 +76,7 @@ void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
 
 void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
     const TFuseOptions& fuse =
-        FuseDescription(extended ? fbExtended : fbLow);
+        FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
     const std::uint8_t read = ReadFuses(extended);
     DriverHost().AddLogLine("bt=" + ByteToBinStr(value) + " fs=" + ByteToBinStr(read));
@@ -86,7 +86,7 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
 }
 
 void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
-    const TFuseOptions& fuse = FuseDescription(fbHigh);
+    const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
     const std::uint8_t read = ReadHighFuses();
     DriverHost().AddLogLine("bt=" + ByteToBinStr(value) + " fs=" + ByteToBinStr(read));
@@ -95,20 +95,20 @@ void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
 }
 
 void TISPUpdate::ProgramLockBits(std::uint8_t value) {
-    SendCommandTemplate(FuseDescription(fbLock).WriteTemplate, value);
+    SendCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).WriteTemplate, value);
 }
 
 std::uint8_t TISPUpdate::ReadFuses(bool extended) {
     return ReadCommandTemplate(
-        FuseDescription(extended ? fbExtended : fbLow).ReadTemplate);
+        FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName).ReadTemplate);
 }
 
 std::uint8_t TISPUpdate::ReadHighFuses() {
-    return ReadCommandTemplate(FuseDescription(fbHigh).ReadTemplate);
+    return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName).ReadTemplate);
 }
 
 std::uint8_t TISPUpdate::ReadLockBits() {
-    return ReadCommandTemplate(FuseDescription(fbLock).ReadTemplate);
+    return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).ReadTemplate);
 }
 
 void TISPUpdate::GetFirmwareName(std::string& name) {

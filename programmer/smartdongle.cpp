@@ -37,6 +37,20 @@ void TSmartParallel::Close() {
     InProgMode = false;
 }
 
+// The mode ends whatever the programmer answers.
+void TSmartParallel::LeaveProgMode() {
+    if (InProgMode) {
+        try {
+            SendCommand('p');
+            EndCommand();
+        } catch (...) {
+            InProgMode = false;
+            throw;
+        }
+    }
+    InProgMode = false;
+}
+
 void TSmartParallel::LoadSettings() {
     PollLimit = 500000;
     // Without a store every key reads as absent.

@@ -29,10 +29,15 @@ void FreeLptDriver();
 // LptDriver; raises EBadPort "Parallel Port unavailable or port in use!" while there is none.
 TLptPort& RequireLptDriver();
 
+class TFuseOptions;
+
 // The fuse bytes a device describes for its programmer kind.
 enum TFuseByteKind { fbLow, fbExtended, fbHigh, fbLock };
 
-class TFuseOptions;
+// The device's description of one fuse byte for programmer kind `kind`; raises EISPException from
+// `source` when it has none.
+const TFuseOptions& FuseOptions(const TDevice* device, std::uint8_t kind, TFuseByteKind which,
+                                const std::string& source);
 
 // The parallel-port drivers' base. Besides what every port driver shares (settings, port mode,
 // pins) it is the complete driver of an intelligent programmer: one-letter commands with argument
@@ -118,8 +123,6 @@ public:
     // A serial-programming instruction for the target, one byte per "I"; the answer to the fourth.
     std::uint8_t TargetInstruction(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4);
     void LoadExtendedAddress(std::uint8_t n);
-    // The device's description of one fuse byte; raises when it has none.
-    const TFuseOptions& FuseDescription(TFuseByteKind which) const;
 
     void SetDataOutPin(std::int32_t pin) { DataOutPin = pin; }
     void SetClockPin(std::int32_t pin) { ClockPin = pin; }

@@ -60,8 +60,9 @@ void CheckReadBack(TSmartParallel& p, const TFuseOptions& fuse, std::uint8_t rea
 
 } // namespace
 
-const TFuseOptions& TSmartParallel::FuseDescription(TFuseByteKind which) const {
-    const TDeviceOptions* options = Device ? Device->GetOptions(ProgrammerKind()) : nullptr;
+const TFuseOptions& FuseOptions(const TDevice* device, std::uint8_t kind, TFuseByteKind which,
+                                const std::string& source) {
+    const TDeviceOptions* options = device ? device->GetOptions(kind) : nullptr;
     const TFuseOptions* fuse = nullptr;
     if (options) {
         switch (which) {
@@ -79,7 +80,7 @@ const TFuseOptions& TSmartParallel::FuseDescription(TFuseByteKind which) const {
             break;
         }
     }
-    if (!fuse) throw EISPException("The device has no instruction for this fuse byte", HardwareName, "");
+    if (!fuse) throw EISPException("The device has no instruction for this fuse byte", source, "");
     return *fuse;
 }
 
@@ -96,24 +97,24 @@ void TSmartParallel::ReadSignature(std::string& signature) {
 }
 
 void TSmartParallel::ProgramFuses(std::uint8_t value, bool extended) {
-    const TFuseOptions& fuse = FuseDescription(extended ? fbExtended : fbLow);
+    const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     WriteFuse(*this, fuse, value);
     CheckReadBack(*this, fuse, ReadFuses(extended), value,
                   extended ? "Extended Fuse: Verification Failed" : "Low Fuses: Verification Failed");
 }
 
 void TSmartParallel::ProgramHighFuses(std::uint8_t value) {
-    const TFuseOptions& fuse = FuseDescription(fbHigh);
+    const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
     WriteFuse(*this, fuse, value);
     CheckReadBack(*this, fuse, ReadHighFuses(), value, "High Fuse: Verification Failed");
 }
 
 std::uint8_t TSmartParallel::ReadFuses(bool extended) {
-    return ReadFuse(*this, FuseDescription(extended ? fbExtended : fbLow));
+    return ReadFuse(*this, FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName));
 }
 
 std::uint8_t TSmartParallel::ReadHighFuses() {
-    return ReadFuse(*this, FuseDescription(fbHigh));
+    return ReadFuse(*this, FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName));
 }
 
 void TSmartParallel::ProgramLockBits(std::uint8_t value) {

@@ -159,19 +159,6 @@ void TSmartParallel::EnterProgMode() {
     InProgMode = true;
 }
 
-void TSmartParallel::LeaveProgMode() {
-    if (InProgMode) {
-        try {
-            SendCommand('p');
-            EndCommand();
-        } catch (...) {
-            InProgMode = false;
-            throw;
-        }
-    }
-    InProgMode = false;
-}
-
 std::string TSmartParallel::GetExpectedID() const {
     return VekVariant ? "ATISPVEKA" : "ATHALVEXA";
 }
