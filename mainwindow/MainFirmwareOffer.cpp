@@ -18,10 +18,11 @@ void TMain::OfferFirmwareUpdate() {
         FirmwareUpdate1Click();
     } catch (const EFirmwareMisMatch&) {
         // The updater left the firmware as it was: asking again would only loop.
-        Prompts().Message(Title,
-                          "Firmware update failed. Due to a software version mismatch. Please re-install the ISP "
-                          "software or contact Pirox Support for advice.",
-                          TBoxIcon::Error);
+        Prompts().Message(
+            Title,
+            "Firmware update failed. Due to a software version mismatch. Please re-install the ISP "
+            "software or contact Pirox Support for advice.",
+            TBoxIcon::Error);
     } catch (const std::exception& e) {
         AppException(e);
     }

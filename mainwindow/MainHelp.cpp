@@ -140,8 +140,8 @@ void TMain::FirmwareUpdate1Click() {
         StartOp("Firmware Update: Running Wizard", "");
         if (Programmer) Programmer->Close();
         // The updater's result is not looked at: the programmer is rebound either way.
-        const TRunResult run =
-            Desktop().RunAndWait({ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware(Programmer.get()), 4)});
+        const TRunResult run = Desktop().RunAndWait(
+            {ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware(Programmer.get()), 4)});
         if (!run.Started) SetStatusMessage(run.Error, ss_error, "");
     } catch (...) {
         failure = std::current_exception();

@@ -97,7 +97,8 @@ void TSmartParallel::ReadSignature(std::string& signature) {
 }
 
 void TSmartParallel::ProgramFuses(std::uint8_t value, bool extended) {
-    const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
+    const TFuseOptions& fuse =
+        FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     WriteFuse(*this, fuse, value);
     CheckReadBack(*this, fuse, ReadFuses(extended), value,
                   extended ? "Extended Fuse: Verification Failed" : "Low Fuses: Verification Failed");
@@ -110,7 +111,8 @@ void TSmartParallel::ProgramHighFuses(std::uint8_t value) {
 }
 
 std::uint8_t TSmartParallel::ReadFuses(bool extended) {
-    return ReadFuse(*this, FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName));
+    return ReadFuse(*this,
+                    FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName));
 }
 
 std::uint8_t TSmartParallel::ReadHighFuses() {
@@ -119,7 +121,8 @@ std::uint8_t TSmartParallel::ReadHighFuses() {
 
 void TSmartParallel::ProgramLockBits(std::uint8_t value) {
     const TDeviceOptions* options = Device->GetOptions(ProgrammerKind());
-    const std::string tpl = options && options->LockBits ? options->LockBits->WriteTemplate : PlainLockTemplate;
+    const std::string tpl =
+        options && options->LockBits ? options->LockBits->WriteTemplate : PlainLockTemplate;
     BeginOperation();
     SendCommand('L');
     WriteByte(TemplateByte(tpl, 1, value, 0x00));

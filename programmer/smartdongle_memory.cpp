@@ -90,7 +90,8 @@ void TSmartParallel::ProgramFlash(THexList& buffer) {
         SendCommand('B');
         for (std::uint32_t i = 0; i < FlashBlock; ++i)
             WriteByte(buffer.GetValue(address + i));
-        DoProgress(static_cast<std::int32_t>(address + FlashBlock), static_cast<std::int32_t>(FlashSize(*this)));
+        DoProgress(static_cast<std::int32_t>(address + FlashBlock),
+                   static_cast<std::int32_t>(FlashSize(*this)));
         if (!WaitReady()) TimedOut();
         EndCommand();
         sent = address + FlashBlock;
@@ -150,7 +151,8 @@ void TSmartParallel::ReadFlash(THexList& buffer) {
     for (std::uint32_t address = 0; address < size; address += ReadBlock) {
         if (extended && address == UpperFlash) LoadExtendedAddress(1);
         DoProgress(static_cast<std::int32_t>(address), static_cast<std::int32_t>(size));
-        CommandBlock(Whole(buffer), 'b', address, static_cast<std::uint16_t>(std::min(ReadBlock, size - address)));
+        CommandBlock(Whole(buffer), 'b', address,
+                     static_cast<std::uint16_t>(std::min(ReadBlock, size - address)));
         DriverHost().ProcessMessages();
     }
     for (std::uint32_t a = 0; a < size; ++a)
@@ -179,15 +181,17 @@ void TSmartParallel::VerifyFlash(THexList& buffer, bool) {
                 continue;
             }
             buffer.SetStatus(a, ps_failed);
-            if (mismatches++ < LoggedFlashMismatches) DriverHost().AddLogLine(MismatchLine(a, block[i], expected));
+            if (mismatches++ < LoggedFlashMismatches)
+                DriverHost().AddLogLine(MismatchLine(a, block[i], expected));
         }
     }
     if (mismatches) throw EVerifyError("Flash: Verification Failed");
 }
 
 void TSmartParallel::ProgramEEPROM(THexList& buffer) {
-    const std::uint32_t block =
-        DeviceHas(dfEEPROMPaged) ? static_cast<std::uint32_t>(std::max(Device->EEPROMPageSize, 0)) : UnpagedEEPROMBlock;
+    const std::uint32_t block = DeviceHas(dfEEPROMPaged)
+                                    ? static_cast<std::uint32_t>(std::max(Device->EEPROMPageSize, 0))
+                                    : UnpagedEEPROMBlock;
     if (block == 0) throw EISPException("The device has no EEPROM page size", HardwareName, "");
     const std::uint32_t size = EEPROMSize(*this);
     const auto wanted = [&](std::uint32_t a) { return !PartialWrite || HoldsData(buffer, a, block); };

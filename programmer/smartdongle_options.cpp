@@ -46,7 +46,8 @@ void TSmartParallel::ShowStatus(const std::string& version) {
     std::vector<std::string> lines;
     const bool active = LptDriver && LptDriver->Active();
     const std::uint32_t base = LptDriver ? LptDriver->BasePortAddress() : 0;
-    lines.push_back("Printer Port: LPT" + std::to_string(PortIndex + 1) + " Port Address:" + IntToHex(base, 3));
+    lines.push_back("Printer Port: LPT" + std::to_string(PortIndex + 1) +
+                    " Port Address:" + IntToHex(base, 3));
     lines.push_back(active ? "Printer Port Driver: OK" : "Printer Port Driver: Unavailable");
 
     bool answered = true;

@@ -118,7 +118,8 @@ void TSmartParallel::EndCommand() {
     case '$':
         throw EBadCheckSum("Bad CheckSum");
     case 'C':
-        throw ETargetNotFound("Your target device is not responding, check power, connections & clock settings");
+        throw ETargetNotFound(
+            "Your target device is not responding, check power, connections & clock settings");
     case 'V':
         throw EVerifyError("Your target device failed verification");
     default:
@@ -183,7 +184,8 @@ void TSmartParallel::CheckFirmware() {
 bool TSmartParallel::Open() {
     TLptPort& port = Port();
     port.SetActive(1);
-    if (!port.Active()) throw EISPException("LPT port not found or in use by another program", HardwareName, "");
+    if (!port.Active())
+        throw EISPException("LPT port not found or in use by another program", HardwareName, "");
     LoadSettings();
     InProgMode = false;
     if (PortIndex > LastPortIndex) PortIndex = 0;
@@ -224,9 +226,12 @@ bool TSmartParallel::DeviceHas(std::uint32_t feature) const {
 
 void TSmartParallel::SendParameters(bool slow) {
     const std::uint8_t option1 = 0x14 | (DeviceHas(dfProgEnableEcho) ? 0x01 : 0);
-    const std::uint8_t option2 = (DeviceHas(dfDataPolling) ? 0x02 : 0) | (DeviceHas(dfEEPROMPaged) ? 0x04 : 0) |
+    const std::uint8_t option2 = (DeviceHas(dfDataPolling) ? 0x02 : 0) |
+                                 (DeviceHas(dfEEPROMPaged) ? 0x04 : 0) |
                                  (DeviceHas(dfProgrammerOption8) ? 0x08 : 0);
-    const std::uint8_t speed = slow ? SlowSpeed : SpeedIndex < SpeedBytes.size() ? SpeedBytes[SpeedIndex] : SpeedBytes[0];
+    const std::uint8_t speed = slow                             ? SlowSpeed
+                               : SpeedIndex < SpeedBytes.size() ? SpeedBytes[SpeedIndex]
+                                                                : SpeedBytes[0];
     const std::uint8_t flash = FlashTimeOverride ? FlashTimeOverride : Low(Device->DefaultFlashDelay);
 
     SendCommand('T');
@@ -275,8 +280,8 @@ std::string TSmartParallel::StartTarget() {
 
 void TSmartParallel::CheckSignature(const std::string& signature) const {
     if (!Device->HasSignature(signature))
-        throw EISPException("Signature Read " + signature + " Not Recognised, the " + Device->Name +
-                                " has " + Device->SignaturesText(),
+        throw EISPException("Signature Read " + signature + " Not Recognised, the " + Device->Name + " has " +
+                                Device->SignaturesText(),
                             HardwareName, "");
 }
 

@@ -54,7 +54,8 @@ public:
     std::vector<char> AfterStart() {
         const std::vector<char>& all = Programmer.Firmware().Commands();
         const std::vector<char> start = {'T', 'O', 'X', 'T', 'O', 'X', 's', 'T', 'O', 'X'};
-        EXPECT_TRUE(std::equal(start.begin(), start.end(), all.begin())) << std::string(all.begin(), all.end());
+        EXPECT_TRUE(std::equal(start.begin(), start.end(), all.begin()))
+            << std::string(all.begin(), all.end());
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(start.size(), all.size())), all.end()};
     }
 
@@ -84,7 +85,8 @@ TEST_P(SmartRoundTrip, FlashAndEEPROMThroughTheProgrammerIntoTheChipAndBack) {
     PartialWrite = c.Partial;
     std::fill(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), 0x5A);
     rig.Driver->ChipErase();
-    EXPECT_TRUE(std::all_of(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), [](auto b) { return b == 0xFF; }));
+    EXPECT_TRUE(
+        std::all_of(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), [](auto b) { return b == 0xFF; }));
 
     THexList image = rig.FlashBuffer();
     Fill(image, 64, c.FlashBlocks);
@@ -121,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundTrip{"ATmega128", [](std::uint32_t b) { return b % 37 == 0 || b == 2047; },
                    [](std::uint32_t b) { return b % 20 == 3; }, true},
         // Paged flash behind the extended address, on both sides of 128 KB; paged EEPROM.
-        TRoundTrip{"ATmega2560", [](std::uint32_t b) { return b % 61 == 0 || (b >= 2046 && b <= 2049) || b == 4095; },
+        TRoundTrip{"ATmega2560",
+                   [](std::uint32_t b) { return b % 61 == 0 || (b >= 2046 && b <= 2049) || b == 4095; },
                    [](std::uint32_t b) { return b % 20 == 7; }, true}),
     [](const testing::TestParamInfo<TRoundTrip>& info) { return std::string(info.param.Device); });
 
@@ -194,8 +197,8 @@ TEST(SmartFlash, ByteWiseWritingSendsOnlyBlocksWithDataAndAnAddressOnlyAfterASki
         EXPECT_TRUE(Contains(rig.Received(), c.Addresses));
         EXPECT_EQ(rig.Chip.Flash(), Contents(image));
         for (const std::uint32_t block : c.Blocks)
-            EXPECT_NE(std::find(rig.Progress.begin(), rig.Progress.end(), std::pair<std::int32_t, std::int32_t>(
-                                                                               (block + 1) * 64, 2048)),
+            EXPECT_NE(std::find(rig.Progress.begin(), rig.Progress.end(),
+                                std::pair<std::int32_t, std::int32_t>((block + 1) * 64, 2048)),
                       rig.Progress.end());
     }
 }
@@ -234,7 +237,8 @@ TEST(SmartFlash, TheUpperHalfOf256KGoesInASecondPageCommandBehindExtendedAddress
     // Page numbers start again at 0; 256-byte pages send 0 as their size.
     EXPECT_TRUE(Contains(rig.Received(), Joined({Bytes({'I', 0x4D, 'I', 0x00, 'I', 0x01, 'I', 0x00}),
                                                  Bytes({'Q', 2, 0, 0, 0, 0}), first})));
-    EXPECT_TRUE(Contains(rig.Received(), Bytes({'I', 0x4D, 'I', 0x00, 'I', 0x00, 'I', 0x00, 'Q', 1, 0, 0, 0, 3})));
+    EXPECT_TRUE(
+        Contains(rig.Received(), Bytes({'I', 0x4D, 'I', 0x00, 'I', 0x00, 'I', 0x00, 'Q', 1, 0, 0, 0, 3})));
     EXPECT_EQ(rig.Chip.Flash(), Contents(image));
     ASSERT_EQ(rig.Progress.size(), 2u + 1024u);
     EXPECT_EQ(rig.Progress[0], std::make_pair(0, 1));
@@ -247,8 +251,9 @@ TEST(SmartFlash, TheUpperHalfOf256KGoesInASecondPageCommandBehindExtendedAddress
 TEST(SmartFlash, ADeviceWithoutAPageSizeIsRefusedBeforeAnythingIsSent) {
     TSmartRig rig("ATmega128");
     std::vector<std::unique_ptr<TDeviceOptions>> options;
-    options.push_back(std::make_unique<TDeviceOptions>(SmartKind, dfFlashPaged | dfEEPROMPaged | dfProgEnableEcho,
-                                                       nullptr, nullptr, nullptr, nullptr, TTimings(9, 5, 9)));
+    options.push_back(
+        std::make_unique<TDeviceOptions>(SmartKind, dfFlashPaged | dfEEPROMPaged | dfProgEnableEcho, nullptr,
+                                         nullptr, nullptr, nullptr, TTimings(9, 5, 9)));
     TDevice pageless("PAGELESS", SmartKind, 0, 0x20000, 4096, std::move(options));
     pageless.AddSignatures({"1E9702"});
     rig.Driver->SetDevice(&pageless);
@@ -257,8 +262,10 @@ TEST(SmartFlash, ADeviceWithoutAPageSizeIsRefusedBeforeAnythingIsSent) {
     flash.SetValue(0, 0);
     THexList eeprom = rig.Sized(4096);
     eeprom.SetValue(0, 0);
-    EXPECT_EQ(RaisedBy([&] { rig.Driver->ProgramFlash(flash); }), DriverError("The device has no flash page size"));
-    EXPECT_EQ(RaisedBy([&] { rig.Driver->ProgramEEPROM(eeprom); }), DriverError("The device has no EEPROM page size"));
+    EXPECT_EQ(RaisedBy([&] { rig.Driver->ProgramFlash(flash); }),
+              DriverError("The device has no flash page size"));
+    EXPECT_EQ(RaisedBy([&] { rig.Driver->ProgramEEPROM(eeprom); }),
+              DriverError("The device has no EEPROM page size"));
     EXPECT_TRUE(rig.Received().empty());
 }
 
@@ -292,8 +299,8 @@ TEST(SmartVerify, FlashMarksEveryDifferenceAndLogsTheFirstThousand) {
     EXPECT_EQ(rig.Host.Log[0], "Verify Failed at 0000h: Read 00h - Should have been FFh");
     EXPECT_EQ(rig.Host.Log[999], "Verify Failed at 03E7h: Read 00h - Should have been FFh");
     // Sixteen blocks of 8 KB, the whole flash.
-    EXPECT_EQ(rig.AfterStart(), (std::vector<char>{'z', 'A', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b',
-                                                   'b', 'b', 'b', 'b', 'b'}));
+    EXPECT_EQ(rig.AfterStart(), (std::vector<char>{'z', 'A', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b',
+                                                   'b', 'b', 'b', 'b', 'b', 'b'}));
 }
 
 TEST(SmartVerify, AByteFlippedOnTheWayIsFoundAndReadAsSent) {

@@ -14,7 +14,8 @@ std::vector<std::uint8_t> Mega128Parameters(std::uint8_t speed) {
 }
 // The start of an operation out of programming mode at speed index 0.
 std::vector<std::uint8_t> Mega128Start() {
-    return Joined({Mega128Parameters(0), Bytes({'P'}), Mega128Parameters(4), Bytes({'s'}), Mega128Parameters(0)});
+    return Joined(
+        {Mega128Parameters(0), Bytes({'P'}), Mega128Parameters(4), Bytes({'s'}), Mega128Parameters(0)});
 }
 
 // ---- opening ----
@@ -47,7 +48,8 @@ TEST(SmartOpen, PowersAndResetsTheProgrammerBeforeReadingItsIdentification) {
     for (int pin = 2; pin <= 9; ++pin)
         EXPECT_TRUE(rig.Trace.WritesOf(pin).back().Level) << pin;
     const std::vector<TPinWrite> clock = rig.Trace.WritesOf(14);
-    const auto firstStrobe = std::find_if(clock.begin(), clock.end(), [](const TPinWrite& w) { return w.Level; });
+    const auto firstStrobe =
+        std::find_if(clock.begin(), clock.end(), [](const TPinWrite& w) { return w.Level; });
     ASSERT_NE(firstStrobe, clock.end());
     EXPECT_GE(firstStrobe->TimeNs - reset[2].TimeNs, 500 * Ms);
     EXPECT_EQ(rig.Programmer.Restarts(), 1);
@@ -59,8 +61,8 @@ TEST(SmartOpen, AcceptsItsOwnIdentificationOrTheCommonOneExactly) {
         bool Vek;
         bool Accepted;
     } cases[] = {
-        {"ATHALVEXA", false, true}, {"PIROX ISP", false, true},  {"PIROX ISP", true, true},
-        {"ATISPVEKA", true, true},  {"ATHALVEXA", true, false},  {"ATISPVEKA", false, false},
+        {"ATHALVEXA", false, true},  {"PIROX ISP", false, true},  {"PIROX ISP", true, true},
+        {"ATISPVEKA", true, true},   {"ATHALVEXA", true, false},  {"ATISPVEKA", false, false},
         {"athalvexa", false, false}, {"ATHALVEXB", false, false}, {"PIROX IS ", true, false},
     };
     for (const auto& c : cases) {
@@ -143,9 +145,9 @@ TEST(SmartParameters, SpeedByteFollowsTheSpeedIndexAndSlowRunsAtFour) {
         int Index;
         bool Slow;
         std::uint8_t Speed;
-    } cases[] = {{0, false, 0}, {1, false, 1}, {2, false, 3},  {3, false, 4},   {4, false, 6},
-                 {5, false, 10}, {6, false, 100}, {7, false, 255}, {9, false, 0}, {0, true, 4},
-                 {7, true, 4},  {9, true, 4}};
+    } cases[] = {{0, false, 0}, {1, false, 1},  {2, false, 3},   {3, false, 4},
+                 {4, false, 6}, {5, false, 10}, {6, false, 100}, {7, false, 255},
+                 {9, false, 0}, {0, true, 4},   {7, true, 4},    {9, true, 4}};
     TSmartRig rig("ATmega128");
     rig.Open();
     for (const auto& c : cases) {
@@ -205,7 +207,8 @@ TEST(SmartStatus, EveryStatusMapsToItsException) {
         {Bytes({13}), {}, false},
         {Bytes({'?', '$'}), {"EBadCheckSum", "Bad CheckSum", ""}, true},
         {Bytes({'?', 'C'}),
-         {"ETargetNotFound", "Your target device is not responding, check power, connections & clock settings", ""},
+         {"ETargetNotFound",
+          "Your target device is not responding, check power, connections & clock settings", ""},
          true},
         {Bytes({'?', 'V'}), {"EVerifyError", "Your target device failed verification", ""}, true},
         {Bytes({'?', 'Q'}), DriverError(CommsFailed), true},
@@ -253,7 +256,8 @@ TEST(SmartWire, HandshakeFailuresEndInTheirMessageAfterTheirLimit) {
         {"wrong echo", [](TSmartRig& r) { r.Programmer.SetEchoByte('+'); },
          [](TSmartParallel& d) { d.WriteByte('V'); }, CommsFailed, 0, Ms},
         // The programmer waits for a byte, so there is nothing to receive.
-        {"nothing to receive", [](TSmartRig&) {}, [](TSmartParallel& d) { d.ReadByte(); }, CommsFailed, 0, Ms},
+        {"nothing to receive", [](TSmartRig&) {}, [](TSmartParallel& d) { d.ReadByte(); }, CommsFailed, 0,
+         Ms},
         // The programmer has a byte for the host, so it takes none.
         {"answer pending", [](TSmartRig& r) { r.Driver->SendCommand('V'); },
          [](TSmartParallel& d) { d.WriteByte('V'); }, TimedOut, 0, Ms},
@@ -308,8 +312,7 @@ TEST(SmartWire, CommandsFrameTheirArgumentsAndReplies) {
     rig.Driver->SetAddress(0);
     rig.Driver->SetAddress(0x1234);
     rig.Driver->SetAddress(0x10000);
-    EXPECT_EQ(rig.Received(),
-              Bytes({'z', 0, 'A', 0, 0, 'A', 0x12, 0x34, 'A', 0x00, 0x00, 'z', 1}));
+    EXPECT_EQ(rig.Received(), Bytes({'z', 0, 'A', 0, 0, 'A', 0x12, 0x34, 'A', 0x00, 0x00, 'z', 1}));
 
     rig.Programmer.ClearRecords();
     rig.Driver->LoadExtendedAddress(1);
@@ -324,7 +327,8 @@ TEST(SmartWire, ABlockThatDoesNotFitTheBufferIsRefusedBeforeItIsAsked) {
         std::uint32_t Start;
         std::uint16_t Count;
         bool Fits;
-    } cases[] = {{0, 16, true}, {8, 8, true}, {16, 0, true}, {8, 9, false}, {17, 0, false}, {0xFFFFFFF0, 32, false}};
+    } cases[] = {{0, 16, true}, {8, 8, true},   {16, 0, true},
+                 {8, 9, false}, {17, 0, false}, {0xFFFFFFF0, 32, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Start) + "+" + std::to_string(c.Count));
         rig.Programmer.ClearRecords();
@@ -354,7 +358,8 @@ TEST(SmartStart, BeginOperationEntersProgrammingModeAndChecksTheSignature) {
     // In programming mode the next start only sends the parameters and reads the signature.
     rig.Programmer.ClearRecords();
     rig.Driver->BeginOperation();
-    EXPECT_EQ(rig.Received(), Joined({Mega128Parameters(0), Mega128Parameters(4), Bytes({'s'}), Mega128Parameters(0)}));
+    EXPECT_EQ(rig.Received(),
+              Joined({Mega128Parameters(0), Mega128Parameters(4), Bytes({'s'}), Mega128Parameters(0)}));
 }
 
 TEST(SmartStart, OneFailedExchangeIsAnsweredWithACloseAndReopen) {
@@ -365,7 +370,8 @@ TEST(SmartStart, OneFailedExchangeIsAnsweredWithACloseAndReopen) {
     EXPECT_EQ(rig.Programmer.Restarts(), 2);
     EXPECT_TRUE(rig.Driver->InProgMode);
     // The failed "T", then the reopen's identification check and parameters, then the start.
-    EXPECT_EQ(rig.Firmware().Commands(), (std::vector<char>{'T', 'V', 'T', 'O', 'X', 'P', 'T', 'O', 'X', 's', 'T', 'O', 'X'}));
+    EXPECT_EQ(rig.Firmware().Commands(),
+              (std::vector<char>{'T', 'V', 'T', 'O', 'X', 'P', 'T', 'O', 'X', 's', 'T', 'O', 'X'}));
 }
 
 TEST(SmartStart, WhatTheRetryCannotMendPassesOn) {
@@ -375,19 +381,30 @@ TEST(SmartStart, WhatTheRetryCannotMendPassesOn) {
         TRaised Expected;
         int Restarts;
     } cases[] = {
-        {"second failure", [](TSmartRig& r) { r.Firmware().FailNext('T', Bytes({'?', 'Q'}), 2); },
+        {"second failure",
+         [](TSmartRig& r) {
+             r.Firmware().FailNext('T', Bytes({'?', 'Q'}), 2);
+         },
          DriverError(CommsFailed), 2},
-        {"firmware changed", [](TSmartRig& r) {
+        {"firmware changed",
+         [](TSmartRig& r) {
              r.Firmware().FailNext('T', Bytes({'?', 'Q'}));
              r.Firmware().SetFirmware(0x0363);
          },
-         {"EFirmwareMisMatch", "Your ISP needs a firmware update", ""}, 2},
+         {"EFirmwareMisMatch", "Your ISP needs a firmware update", ""},
+         2},
         // A target that does not answer is not retried.
-        {"target absent", [](TSmartRig& r) { r.Chip.SetPowered(false); },
-         {"ETargetNotFound", "Your target device is not responding, check power, connections & clock settings", ""},
+        {"target absent",
+         [](TSmartRig& r) { r.Chip.SetPowered(false); },
+         {"ETargetNotFound",
+          "Your target device is not responding, check power, connections & clock settings", ""},
          1},
-        {"bad checksum", [](TSmartRig& r) { r.Firmware().FailNext('P', Bytes({'?', '$'})); },
-         {"EBadCheckSum", "Bad CheckSum", ""}, 1},
+        {"bad checksum",
+         [](TSmartRig& r) {
+             r.Firmware().FailNext('P', Bytes({'?', '$'}));
+         },
+         {"EBadCheckSum", "Bad CheckSum", ""},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -411,8 +428,8 @@ TEST(SmartStart, AChipOfAnotherKindStopsTheOperationAfterASecondRead) {
     EXPECT_EQ(RaisedBy([&] { rig.Driver->ProgramFlash(image); }),
               DriverError("Signature Read 1E9702 Not Recognised, the ATmega8 has 1E9307"));
     EXPECT_EQ(rig.Firmware().Commands(),
-              (std::vector<char>{'T', 'O', 'X', 'P', 'T', 'O', 'X', 's', 'T', 'O', 'X', 'p', 'P', 'T', 'O', 'X', 's',
-                                 'T', 'O', 'X'}));
+              (std::vector<char>{'T', 'O', 'X', 'P', 'T', 'O', 'X', 's', 'T', 'O',
+                                 'X', 'p', 'P', 'T', 'O', 'X', 's', 'T', 'O', 'X'}));
     EXPECT_EQ(rig.Chip.Flash()[0], 0xFF);
     EXPECT_EQ(rig.Programmer.Restarts(), 1);
 
@@ -510,15 +527,17 @@ TEST(SmartOptions, CancelRaisesTheSilentAbortAndOkStoresAndReopens) {
     EXPECT_EQ(rig.Driver->FlashTimeOverride, 12);
     EXPECT_EQ(rig.Driver->EEPROMTimeOverride, 7);
     EXPECT_EQ(rig.Programmer.Restarts(), 2);
-    EXPECT_EQ(rig.Received(), Joined({Bytes({'V', 'T', 12, 12, 7, 9, 'O', 0x15, 0x02, 100, 'X', 0x01, 0x2C})}));
+    EXPECT_EQ(rig.Received(),
+              Joined({Bytes({'V', 'T', 12, 12, 7, 9, 'O', 0x15, 0x02, 100, 'X', 0x01, 0x2C})}));
     EXPECT_EQ(rig.Settings.ReadInteger(SmartHardware, "SCKSLOWDOWN", -1), 6);
     EXPECT_FALSE(rig.Settings.ReadBoolean(SmartHardware, "PARTIALWRITE", true));
 }
 
 TEST(SmartStatusDialog, ReportsPortProgrammerFirmwareAndTarget) {
     const std::vector<std::string> head = {"Printer Port: LPT1 Port Address:378", "Printer Port Driver: OK"};
-    const std::vector<std::string> programmer = {"======== General Information =======", "Programmer ID: ATHALVEXA",
-                                                 "Hardware Version: 2.1", "Device Selected: ATmega128"};
+    const std::vector<std::string> programmer = {
+        "======== General Information =======", "Programmer ID: ATHALVEXA", "Hardware Version: 2.1",
+        "Device Selected: ATmega128"};
     const auto lines = [](std::initializer_list<std::vector<std::string>> parts) {
         std::vector<std::string> all;
         for (const auto& part : parts)
@@ -563,9 +582,9 @@ TEST(SmartStatusDialog, ShowsAnUnavailablePortDriver) {
     rig.Driver->ShowStatus("1.0");
     ASSERT_EQ(rig.Host.Information.size(), 1u);
     EXPECT_EQ(rig.Host.Information[0].Lines,
-              (std::vector<std::string>{"Printer Port: LPT2 Port Address:000", "Printer Port Driver: Unavailable",
-                                        "*Communications to Programmer Failed",
-                                        "======== General Information ======="}));
+              (std::vector<std::string>{
+                  "Printer Port: LPT2 Port Address:000", "Printer Port Driver: Unavailable",
+                  "*Communications to Programmer Failed", "======== General Information ======="}));
 }
 
 } // namespace

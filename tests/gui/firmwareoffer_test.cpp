@@ -13,8 +13,9 @@ namespace {
 const char* const Title = "Firmware Update Required";
 const char* const Offer =
     "Your ISP requires a firmware update to continue, please click OK to start the update wizard";
-const char* const UpdateFailed = "Firmware update failed. Due to a software version mismatch. Please re-install "
-                                 "the ISP software or contact Pirox Support for advice.";
+const char* const UpdateFailed =
+    "Firmware update failed. Due to a software version mismatch. Please re-install "
+    "the ISP software or contact Pirox Support for advice.";
 const char* const WrongProgrammer = "You have appear to have selected the wrong programmer from the \n"
                                     "programmer pull down menu.  Please check your settings and re-try.";
 
