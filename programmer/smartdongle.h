@@ -6,6 +6,7 @@
 #include "programmer/IspTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -166,6 +167,9 @@ private:
     [[noreturn]] void CommunicationsFailed() const;
     [[noreturn]] void TimedOut() const;
     void ProgramFlashPages(THexList& buffer);
+    // The start of an operation, then `block` (address, count) for each 8 KB of the flash in order,
+    // with the extended address set where it changes.
+    void ReadFlashBlocks(const std::function<void(std::uint32_t, std::uint16_t)>& block);
     // One "Q" over `pages` pages from byte `base`; progress counts from `counted` to `maximum` (0:
     // the pass's own count).
     void WritePagePass(THexList& buffer, std::uint32_t base, std::uint32_t pages, std::int32_t counted,

@@ -8,6 +8,7 @@
 #include "programmer/smartdongle.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -141,7 +142,7 @@ void TSmartParallel::WritePagePass(THexList& buffer, std::uint32_t base, std::ui
     EndCommand();
 }
 
-void TSmartParallel::ReadFlash(THexList& buffer) {
+void TSmartParallel::ReadFlashBlocks(const std::function<void(std::uint32_t, std::uint16_t)>& block) {
     BeginOperation();
     const bool extended = DeviceHas(dfExtendedAddress);
     SetAddress(0);
@@ -151,40 +152,36 @@ void TSmartParallel::ReadFlash(THexList& buffer) {
     for (std::uint32_t address = 0; address < size; address += ReadBlock) {
         if (extended && address == UpperFlash) LoadExtendedAddress(1);
         DoProgress(static_cast<std::int32_t>(address), static_cast<std::int32_t>(size));
-        CommandBlock(Whole(buffer), 'b', address,
-                     static_cast<std::uint16_t>(std::min(ReadBlock, size - address)));
-        DriverHost().ProcessMessages();
+        block(address, static_cast<std::uint16_t>(std::min(ReadBlock, size - address)));
     }
-    for (std::uint32_t a = 0; a < size; ++a)
+}
+
+void TSmartParallel::ReadFlash(THexList& buffer) {
+    ReadFlashBlocks([&](std::uint32_t address, std::uint16_t count) {
+        CommandBlock(Whole(buffer), 'b', address, count);
+        DriverHost().ProcessMessages();
+    });
+    for (std::uint32_t a = 0; a < FlashSize(*this); ++a)
         buffer.SetStatus(a, ps_read);
 }
 
 void TSmartParallel::VerifyFlash(THexList& buffer, bool) {
-    BeginOperation();
-    const bool extended = DeviceHas(dfExtendedAddress);
-    SetAddress(0);
-    if (extended) LoadExtendedAddress(0);
-    const std::uint32_t size = FlashSize(*this);
-    DoProgress(0, static_cast<std::int32_t>(size));
-    std::vector<std::uint8_t> block(std::min(ReadBlock, size));
+    std::vector<std::uint8_t> read(ReadBlock);
     int mismatches = 0;
-    for (std::uint32_t address = 0; address < size; address += ReadBlock) {
-        if (extended && address == UpperFlash) LoadExtendedAddress(1);
-        DoProgress(static_cast<std::int32_t>(address), static_cast<std::int32_t>(size));
-        const auto count = static_cast<std::uint16_t>(std::min(ReadBlock, size - address));
-        CommandBlock(block, 'b', 0, count);
+    ReadFlashBlocks([&](std::uint32_t address, std::uint16_t count) {
+        CommandBlock(read, 'b', 0, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t a = address + i;
             const std::uint8_t expected = buffer.GetValue(a);
-            if (block[i] == expected) {
+            if (read[i] == expected) {
                 buffer.SetStatus(a, ps_verified);
                 continue;
             }
             buffer.SetStatus(a, ps_failed);
             if (mismatches++ < LoggedFlashMismatches)
-                DriverHost().AddLogLine(MismatchLine(a, block[i], expected));
+                DriverHost().AddLogLine(MismatchLine(a, read[i], expected));
         }
-    }
+    });
     if (mismatches) throw EVerifyError("Flash: Verification Failed");
 }
 

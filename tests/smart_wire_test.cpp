@@ -264,6 +264,15 @@ TEST(SmartWire, HandshakeFailuresEndInTheirMessageAfterTheirLimit) {
         // A programmer that is not powered never acknowledges.
         {"programmer off", [](TSmartRig& r) { r.Sim.SetPin(2, false); },
          [](TSmartParallel& d) { d.WriteByte('V'); }, TimedOut, 65 * Ms, 70 * Ms},
+        // One second for ready to come back after a bit: an erase of 250 units of 5 ms takes longer.
+        {"no re-arm",
+         [](TSmartRig& r) {
+             r.Driver->SendCommand('T');
+             for (const std::uint8_t delay : {5, 5, 9, 250})
+                 r.Driver->WriteByte(delay);
+             r.Driver->EndCommand();
+         },
+         [](TSmartParallel& d) { d.SendCommand('E'); }, TimedOut, 1000 * Ms, 1001 * Ms},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
