@@ -237,7 +237,8 @@ bool RunWendrixSetup(QWidget* parent, TSetupValues& values) {
     if (!form.Execute(
             static_cast<std::uint16_t>(values.PortIndex), static_cast<std::uint8_t>(values.SpeedIndex),
             static_cast<std::uint16_t>(values.ResetDelay), values.SkipBlankEEPROM,
-            static_cast<std::uint8_t>(values.FlashTime), static_cast<std::uint8_t>(values.EEPROMTime)))
+            static_cast<std::uint8_t>(values.FlashTime), static_cast<std::uint8_t>(values.EEPROMTime),
+            values.LinkState))
         return false;
     values.PortIndex = form.GetPortIndex();
     values.SpeedIndex = form.GetSpeedIndex();

@@ -58,7 +58,6 @@ private:
     int LinkState = 0;
 };
 
-// The setup dialog as the driver host runs it: the ports, the current entries and the overrides go
-// in from values; on "Ok" the entries come back into values and the result is true. The cable is
-// the only link the host serves, so ports are chosen by position.
+// The setup dialog as the driver host runs it: the ports, the current entries, the overrides and the
+// link go in from values; on "Ok" the entries come back into values and the result is true.
 bool RunWendrixSetup(QWidget* parent, TSetupValues& values);

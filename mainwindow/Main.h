@@ -349,6 +349,8 @@ public:
     // updater that cannot start or ends with a status other than 0 fails the frame, naming why.
     void FirmwareUpdate1Click();
     bool FirmwareUpdateUpdate();
+    // The question after a programmer reported outdated firmware; on OK the update runs.
+    void OfferFirmwareUpdate();
     // Where the program's own files are found (help, read-me, updater): the running program's folder
     // unless set otherwise. Ends with "/".
     const std::string& ProgramDir() const { return FProgramDir; }

@@ -134,6 +134,7 @@ void TMain::AppException(const std::exception& e) {
         FailOp(e.what(), "");
     } else if (dynamic_cast<const EFirmwareMisMatch*>(&e)) {
         FailOp("Firmware Update Required", "");
+        OfferFirmwareUpdate();
     } else {
         // The error box has already shown it; a pop-up warning would show it a second time.
         Prompts().Message(ProductName, WithPeriod(e.what()), TBoxIcon::Error);

@@ -27,9 +27,14 @@ const char* const USBPage = "https://www.example.com/go/Halvex-U";
 
 const char* const ReadMeName = "readme.txt";
 const char* const UpdaterName = "Zelmot.exe";
-// The updater's firmware family, and the firmware version the programmers of this family require.
+// The updater's firmware family.
 const char* const UpdaterFamily = "vekisp";
-constexpr std::uint32_t RequiredFirmware = 0x0364;
+
+// The version the updater is to install: the one the programmer's driver requires.
+std::uint16_t RequiredFirmware(const TISPProgrammer* programmer) {
+    const auto* parallel = dynamic_cast<const TSmartParallel*>(programmer);
+    return parallel ? parallel->RequiredFirmware() : TSmartParallel::StandardFirmware;
+}
 
 const char* const AboutDescription =
     "Hardware Support:\n"
@@ -146,8 +151,8 @@ void TMain::FirmwareUpdate1Click() {
     try {
         StartOp("Firmware Update: Running Wizard", "");
         if (Programmer) Programmer->Close();
-        updaterFailure = UpdaterFailure(
-            Desktop().RunAndWait({ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware, 4)}));
+        updaterFailure = UpdaterFailure(Desktop().RunAndWait(
+            {ProgramDir() + UpdaterName, UpdaterFamily, IntToHex(RequiredFirmware(Programmer.get()), 4)}));
     } catch (...) {
         failure = std::current_exception();
     }

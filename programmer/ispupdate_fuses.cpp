@@ -21,33 +21,6 @@ std::uint8_t DefinedBits(const std::string& layout) {
     return mask;
 }
 
-enum TFuseByteKind { fbLow, fbExtended, fbHigh, fbLock };
-
-// The device's description of one fuse byte for this programmer kind.
-const TFuseOptions& FuseOptions(const TDevice* device, ProgrammerKind kind, TFuseByteKind which,
-                                const std::string& source) {
-    const TDeviceOptions* options = device ? device->GetOptions(kind) : nullptr;
-    const TFuseOptions* fuse = nullptr;
-    if (options) {
-        switch (which) {
-        case fbLow:
-            fuse = options->LowFuses.get();
-            break;
-        case fbExtended:
-            fuse = options->ExtFuses.get();
-            break;
-        case fbHigh:
-            fuse = options->HighFuses.get();
-            break;
-        case fbLock:
-            fuse = options->LockBits.get();
-            break;
-        }
-    }
-    if (!fuse) throw EISPException("The device has no instruction for this fuse byte", source, "");
-    return *fuse;
-}
-
 } // namespace
 
 void TISPUpdate::SendCommandTemplate(const std::string& tpl, std::uint8_t value) {

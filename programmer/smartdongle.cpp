@@ -40,9 +40,17 @@ void TSmartParallel::Close() {
     InProgMode = false;
 }
 
-// Only the intelligent programmer enters programming mode through a command of its own, and that
-// protocol is not part of this driver family, so there is nothing to send.
+// The mode ends whatever the programmer answers.
 void TSmartParallel::LeaveProgMode() {
+    if (InProgMode) {
+        try {
+            SendCommand('p');
+            EndCommand();
+        } catch (...) {
+            InProgMode = false;
+            throw;
+        }
+    }
     InProgMode = false;
 }
 
@@ -108,8 +116,4 @@ void TSmartParallel::ScanECR() {
             return;
         }
     }
-}
-
-void TSmartParallel::BeginOperation() {
-    throw EAbstractError();
 }

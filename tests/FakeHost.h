@@ -1,6 +1,6 @@
 #pragma once
 // The window as the drivers see it: the status log (which can be made to refuse lines), event
-// passes, the two warning switches and a scripted setup dialog.
+// passes, the two warning switches, a scripted setup dialog and a record of the boxes shown.
 
 #include "model/ISPDefs.h"
 #include "programmer/DriverHost.h"
@@ -29,8 +29,17 @@ public:
         if (Entries) values = *Entries;
         return Ok;
     }
-    void ShowInformation(const std::string&, const std::string&, const std::vector<std::string>&) override {}
-    void ShowMessage(const std::string&) override {}
+    void ShowInformation(const std::string& software, const std::string& firmware,
+                         const std::vector<std::string>& lines) override {
+        Information.push_back({software, firmware, lines});
+    }
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+
+    struct TInformation {
+        std::string Software;
+        std::string Firmware;
+        std::vector<std::string> Lines;
+    };
 
     std::vector<std::string> Log;
     int Clears = 0;
@@ -41,4 +50,6 @@ public:
     std::optional<TSetupValues> Shown;   // what the dialog was opened with
     bool Ok = false;                     // the button that closes it
     std::optional<TSetupValues> Entries; // what the user leaves in it; nothing: as shown
+    std::vector<TInformation> Information; // every information dialog shown
+    std::vector<std::string> Messages;     // every message box
 };

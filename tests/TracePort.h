@@ -24,7 +24,10 @@ public:
     void SetActive(int instance) override { Port.SetActive(instance); }
     int Active() const override { return Port.Active(); }
     int NumLPTs() const override { return Port.NumLPTs(); }
-    void SetCurrentLPT(int n) override { Port.SetCurrentLPT(n); }
+    void SetCurrentLPT(int n) override {
+        Port.SetCurrentLPT(n);
+        Selections.push_back(n);
+    }
     int CurrentLPT() const override { return Port.CurrentLPT(); }
     std::uint32_t BasePortAddress() const override { return Port.BasePortAddress(); }
     void SetPin(int n, bool level) override {
@@ -54,6 +57,7 @@ public:
 
     TSimPort& Port;
     std::vector<TPinWrite> Writes;
+    std::vector<int> Selections; // every port number selected
     bool NoEcr = false;
     std::optional<std::uint8_t> WorkingEcr; // MISO reads low in every other mode
 };

@@ -409,11 +409,12 @@ TEST(CableOpen, CloseReleasesThePortAndSavesTheSettings) {
     EXPECT_EQ(rig.Trace.Writes[0].Pin, 9);
     EXPECT_EQ(rig.Trace.Writes[1].Pin, 17);
     EXPECT_EQ(SectionEntries(rig.Settings).size(), 8u);
-    // Only the intelligent programmer has a programming mode to leave.
-    rig.Trace.Writes.clear();
-    rig.Driver->InProgMode = true;
-    rig.Driver->LeaveProgMode();
+    // Only the intelligent programmer enters a programming mode that has to be left.
+    rig.Driver->Open();
+    rig.Driver->BeginOperation();
     EXPECT_FALSE(rig.Driver->InProgMode);
+    rig.Trace.Writes.clear();
+    rig.Driver->LeaveProgMode();
     EXPECT_TRUE(rig.Trace.Writes.empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "mainwindow/Desktop.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     }
     TRunResult RunAndWait(const std::vector<std::string>& argv) override {
         Runs.push_back(argv);
+        if (WhileRunning) WhileRunning();
         return Run;
     }
     bool ShiftHeld() override { return Shift; }
@@ -30,6 +32,7 @@ public:
     std::vector<std::string> Urls;
     std::vector<std::string> HelpShown;
     std::vector<std::vector<std::string>> Runs;
+    std::function<void()> WhileRunning; // what the started program does before it ends
     TRunResult Run{true, 0, ""};
     bool BrowserAnswers = true;
     bool Shift = false;

@@ -19,8 +19,16 @@ public:
     void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override {
         Boxes.push_back({caption, text, icon});
     }
-    bool Confirm(const std::string&, const std::string& text, TBoxButtons, TBoxIcon) override {
+    struct TQuestion {
+        std::string Caption;
+        std::string Text;
+        TBoxButtons Buttons;
+        TBoxIcon Icon;
+    };
+
+    bool Confirm(const std::string& caption, const std::string& text, TBoxButtons buttons, TBoxIcon icon) override {
         Questions.push_back(text);
+        Asked.push_back({caption, text, buttons, icon});
         if (Answers.empty()) return false;
         const bool answer = Answers.front();
         Answers.pop_front();
@@ -45,6 +53,7 @@ public:
 
     std::vector<TBox> Boxes;
     std::vector<std::string> Questions;
+    std::vector<TQuestion> Asked; // the same questions with their caption, buttons and icon
     std::deque<bool> Answers; // No once they run out
     std::deque<std::string> Typed;
     std::vector<TBox> Inputs; // caption, and the prompt and initial text joined by "|"

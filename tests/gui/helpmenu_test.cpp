@@ -64,6 +64,7 @@ TEST_F(HelpMenu, HelpMenuHoldsItsItemsInOrderWithTheUpdateItemsHidden) {
     // The cable has no firmware of its own, so the update is never offered, even with a file there.
     WriteText(ProgramDir + "wendrix.upd", "x");
     EXPECT_FALSE(Enabled("FirmwareUpdate"));
+    EXPECT_FALSE(Window->FirmwareUpdateUpdate());
 }
 
 TEST_F(HelpMenu, AboutShowsTheVersionAndWithShiftRevealsTheSupportMenuForGood) {

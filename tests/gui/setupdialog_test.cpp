@@ -121,6 +121,19 @@ TEST(SetupDialog, EntriesComeBackOnOkOnly) {
     }
 }
 
+TEST(SetupDialog, TheIntelligentProgrammersLinkChoosesPortsByName) {
+    TSetupValues values;
+    values.Ports = {"LPT1", "LPT3"};
+    values.PortIndex = 2;
+    values.LinkState = 2;
+    WhenShown([](const TFormView& view) {
+        EXPECT_EQ(FromQ(view.ports()->currentText()), "LPT3");
+        view.click("Button1");
+    });
+    EXPECT_TRUE(RunWendrixSetup(nullptr, values));
+    EXPECT_EQ(values.PortIndex, 2);
+}
+
 TEST(SetupDialog, ClosingTheWindowCancels) {
     TSetupValues values = ThreePorts();
     WhenShown([](const TFormView& view) { view.form->close(); });
