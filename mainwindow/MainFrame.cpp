@@ -133,7 +133,8 @@ void TMain::AppException(const std::exception& e) {
     } else if (dynamic_cast<const ETargetNotFound*>(&e)) {
         FailOp(e.what(), "");
     } else if (dynamic_cast<const EFirmwareMisMatch*>(&e)) {
-        FailOp("Firmware Update Required", "");
+        // The offer is the one box this error gets.
+        ShowFailure("Firmware Update Required", "");
         OfferFirmwareUpdate();
     } else {
         // The error box has already shown it; a pop-up warning would show it a second time.

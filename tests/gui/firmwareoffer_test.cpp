@@ -50,7 +50,10 @@ protected:
 };
 
 TEST_F(FirmwareOffer, OutdatedFirmwareIsReportedWithTheOfferAndCancelDoesNothingMore) {
+    Store(SmartHardware, "POPUPWARNING", "True");
     Start();
+    ASSERT_TRUE(Window->PopUpWarnings1->isChecked());
+    EXPECT_TRUE(Script.Boxes.empty());
     EXPECT_EQ(Window->StatusText(), "2|Firmware Update Required");
     ASSERT_EQ(Script.Asked.size(), 1u);
     EXPECT_EQ(Script.Asked[0].Caption, Title);
