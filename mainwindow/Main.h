@@ -89,6 +89,9 @@ public:
     void AppException(const std::exception& e);
     // Every slot enters here: no exception goes back into Qt's event dispatch.
     void Dispatch(const std::function<void()>& handler);
+    // A box that reports or refuses. While an operation or a run goes on it does not wait, so the
+    // transfer keeps going while the box is open.
+    void ReportBox(const std::string& caption, const std::string& text, TBoxIcon icon);
     // Runs the update handler of every command.
     void RunUpdates();
 

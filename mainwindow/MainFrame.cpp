@@ -148,10 +148,17 @@ void TMain::Dispatch(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         // Once the window has closed, failures get the standard error box only.
         if (nested || !FHandleExceptions)
-            Prompts().Message(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
+            ReportBox(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
         else
             AppException(e);
     }
+}
+
+void TMain::ReportBox(const std::string& caption, const std::string& text, TBoxIcon icon) {
+    if (Working())
+        Prompts().Notice(caption, text, icon);
+    else
+        Prompts().Message(caption, text, icon);
 }
 
 void TMain::ResetButtonClick() {

@@ -19,6 +19,9 @@ public:
     void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override {
         Boxes.push_back({caption, text, icon});
     }
+    void Notice(const std::string& caption, const std::string& text, TBoxIcon icon) override {
+        Notices.push_back({caption, text, icon});
+    }
     bool Confirm(const std::string&, const std::string& text, TBoxButtons, TBoxIcon) override {
         Questions.push_back(text);
         if (Answers.empty()) return false;
@@ -44,6 +47,7 @@ public:
     void Beep() override { ++Beeps; }
 
     std::vector<TBox> Boxes;
+    std::vector<TBox> Notices; // boxes that did not wait
     std::vector<std::string> Questions;
     std::deque<bool> Answers; // No once they run out
     std::deque<std::string> Typed;

@@ -323,8 +323,9 @@ TEST_F(AutoProgram, ASerialThatDoesNotFitStopsTheRunBeforeProgramming) {
     form.SetSizeItem(0);
     form.SetSerialLocation(0x1FFF);
     Run();
-    ASSERT_EQ(Answers.Boxes.size(), 1u);
-    EXPECT_EQ(Answers.Boxes[0].Text, "Location is not valid! - Please enter another");
+    // Reported without waiting, as the run is still going when the form refuses.
+    ASSERT_EQ(Answers.Notices.size(), 1u);
+    EXPECT_EQ(Answers.Notices[0].Text, "Location is not valid! - Please enter another");
     EXPECT_EQ(Window->StatusText(), "2|Serial Number: Location is not valid");
     EXPECT_EQ(Names(), Calls{});
     EXPECT_FALSE(Completed());

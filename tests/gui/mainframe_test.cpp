@@ -454,8 +454,10 @@ TEST_F(MainFrame, AFailureOfAnotherCommandDoesNotEndTheRunningFrame) {
     Window->Dispatch([] { throw EBadPort("Bad Port"); });
     EXPECT_TRUE(Window->Busy());
     EXPECT_EQ(Window->StatusText(), "1|Flash: Programming");
-    ASSERT_EQ(Script.Boxes.size(), 1u);
-    EXPECT_EQ(Script.Boxes[0].Text, "Bad Port.");
+    // The box does not wait: the running operation goes on while it is open.
+    EXPECT_TRUE(Script.Boxes.empty());
+    ASSERT_EQ(Script.Notices.size(), 1u);
+    EXPECT_EQ(Script.Notices[0].Text, "Bad Port.");
     Window->EndOp("", "");
 }
 
@@ -577,10 +579,12 @@ TEST_F(MainFrame, ExitIsRefusedWhileAnOperationRuns) {
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(Window->isVisible());
     Window->findChild<QAction*>("FileExit")->trigger();
-    ASSERT_EQ(Script.Boxes.size(), 2u);
-    EXPECT_EQ(Script.Boxes[0].Text,
+    // Neither refusal waits for the user: the operation goes on while the box is open.
+    EXPECT_TRUE(Script.Boxes.empty());
+    ASSERT_EQ(Script.Notices.size(), 2u);
+    EXPECT_EQ(Script.Notices[0].Text,
               "Can't exit while programming operation in progress\n\rClick Abort then exit");
-    EXPECT_EQ(Script.Boxes[1].Text, "Can't exit while programming operation in progress");
+    EXPECT_EQ(Script.Notices[1].Text, "Can't exit while programming operation in progress");
     Window->EndOp("", "");
     Window->findChild<QAction*>("FileExit")->trigger();
     EXPECT_FALSE(Window->isVisible());
