@@ -2,7 +2,9 @@
 
 #include "dialogs/JpegDecode.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstring>
 #include <utility>
@@ -59,6 +62,12 @@ QFont Tahoma(int pixels, bool bold) {
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+bool DialogOpen() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<const QDialog*>(window) && window->isVisible()) return true;
+    return false;
 }
 
 // Drawn at its natural size from the top left, clipped to the box.
@@ -149,8 +158,28 @@ void TForm2::LinkLabel11Click() {
     OpenPage(QUrl(QString::fromLatin1(ProductPageUrl)));
 }
 
+// Every window's showing and hiding passes here while the advert is shown.
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+    KeepOnTop(!DialogOpen());
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+// Told to the window system directly: changing the widget's flags would hide and show it again.
+void TForm2::KeepOnTop(bool on) {
+    overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
 // The photo and the link act on a left click released over them, as buttons do.
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && qobject_cast<QDialog*>(watched))
+        KeepOnTop(!DialogOpen());
     if ((watched == Image2 || watched == LinkLabel11) && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto* control = static_cast<QWidget*>(watched);

@@ -1,15 +1,18 @@
 #include "dialogs/Advert.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -173,3 +176,31 @@ TEST_F(Advert, BadPicturesLeaveTheFormUsableWithoutThem) {
 }
 
 } // namespace
+
+// A box asked while the advert is up, such as the error of a port that fails at start-up, is never
+// hidden under it: the advert stays on top only while no box or dialog is open.
+TEST_F(Advert, GivesUpStayingOnTopWhileABoxIsOpen) {
+    Open(std::make_unique<TForm2>());
+    const auto onTop = [this] {
+        EXPECT_EQ(Form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint),
+                  Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        return Form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    EXPECT_TRUE(onTop());
+    QMessageBox error(QMessageBox::Critical, "Halvex", "Parallel Port unavailable or port in use!");
+    error.show();
+    EXPECT_FALSE(onTop());
+    QDialog dialog;
+    dialog.show();
+    error.accept();
+    EXPECT_FALSE(onTop()); // the dialog is still open
+    dialog.hide();
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(Form->isVisible()); // told to the window system without hiding the form
+
+    // Once Continue has hidden it, nothing changes it any more.
+    Form->Button1Click();
+    dialog.show();
+    EXPECT_TRUE(Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    dialog.hide();
+}
