@@ -30,7 +30,6 @@
 
 class QAction;
 class QComboBox;
-class QLabel;
 class QListWidget;
 class QMenu;
 class QPainter;
@@ -43,6 +42,7 @@ class TAutoProgramDialog;
 class TBaseFuseForm;
 class TCheckSumBox;
 class TDevice;
+class TElidedLabel;
 class TForm2;
 class TLoadConfigForm;
 class TSerialNum;
@@ -264,7 +264,7 @@ public:
     QWidget* StatusSheet = nullptr;
     QListWidget* ListBox1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    QLabel* HintLabel = nullptr;
+    TElidedLabel* HintLabel = nullptr;
     QStatusBar* LMDStatusBar1 = nullptr;
     TStatusPanel* StatusPanel = nullptr;
     QProgressBar* LMDProgress1 = nullptr;
