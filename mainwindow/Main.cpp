@@ -110,11 +110,11 @@ void TMain::CreatePages() {
     FillPage(FuseSheet, FusesHolder);
     StatusSheet = new QWidget(PageControl1);
     StatusSheet->setObjectName("StatusSheet");
-    PageControl1->addTab(FlashTab, "Flash Memory");
-    PageControl1->addTab(EEPROMTab, "EEPROM Memory");
+    PageControl1->addTab(FlashTab, CaptionText("Flash Memory"));
+    PageControl1->addTab(EEPROMTab, CaptionText("EEPROM Memory"));
     PageControl1->setTabEnabled(PageControl1->indexOf(EEPROMTab), false);
-    PageControl1->addTab(FuseSheet, "Fuses && Lock Bits");
-    PageControl1->addTab(StatusSheet, "Status");
+    PageControl1->addTab(FuseSheet, CaptionText("Fuses && Lock Bits"));
+    PageControl1->addTab(StatusSheet, CaptionText("Status"));
 
     ListBox1 = new QListWidget(StatusSheet);
     ListBox1->setObjectName("ListBox1");

@@ -59,8 +59,8 @@ TEST_F(GeneralFusePage, StartsWithTheFusesTabAndItsFixedTexts) {
     EXPECT_EQ(Page->PageControl->tabPosition(), QTabWidget::East);
     EXPECT_EQ(Page->PageControl->currentWidget(), Page->TabSheet1);
     EXPECT_EQ(Page->PageControl->tabText(0), "Fuses");
-    EXPECT_EQ(Page->PageControl->tabText(1),
-              "Lockbits & Boot Options"); // as stored: "&" marks the access key
+    // The stored "&" before a blank marks no key: it shows as itself.
+    EXPECT_EQ(Page->PageControl->tabText(1), "Lockbits && Boot Options");
     EXPECT_TRUE(Page->SecuritySelector->isHidden());
     EXPECT_EQ(Page->LB->currentIndex(), -1);
     EXPECT_EQ(Page->LB->count(), 3);
