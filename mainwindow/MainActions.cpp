@@ -356,7 +356,11 @@ void TMain::CreateActions() {
     EEPROMViewer->SetPopUpMenu(EEPROMPOPUP);
 
     connect(RESET, &QToolButton::clicked, FindAction("ResetIt"), &QAction::trigger);
-    connect(ResetButton, &QToolButton::clicked, FindAction("ProgrammerOptions"), &QAction::trigger);
+    QAction* setup = FindAction("ProgrammerOptions");
+    connect(ResetButton, &QToolButton::clicked, setup, &QAction::trigger);
+    // The button follows its action; the frame keeps it off meanwhile.
+    connect(setup, &QAction::changed, ResetButton,
+            [this, setup] { ResetButton->setEnabled(setup->isEnabled() && !Working()); });
 }
 
 QMenu* TMain::PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count) {

@@ -6,6 +6,7 @@
 #include "mainwindow/StatusPanel.h"
 #include "platform/Clock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -37,7 +38,7 @@ std::string WithPeriod(const std::string& text) {
 void TMain::SetFrameControlsEnabled(bool enabled) {
     DeviceSelector->setEnabled(enabled);
     HardwareSelector->setEnabled(enabled);
-    ResetButton->setEnabled(enabled);
+    ResetButton->setEnabled(enabled && FindAction("ProgrammerOptions")->isEnabled());
 }
 
 void TMain::StartOp(const std::string& msg, const std::string& hint) {

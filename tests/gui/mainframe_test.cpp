@@ -100,7 +100,8 @@ protected:
         EXPECT_FALSE(Window->Busy());
         EXPECT_EQ(FromQ(Window->RESET->text()), "Reset");
         EXPECT_TRUE(Window->RESET->isEnabled());
-        EXPECT_TRUE(Window->ResetButton->isEnabled());
+        EXPECT_EQ(Window->ResetButton->isEnabled(),
+                  Window->findChild<QAction*>("ProgrammerOptions")->isEnabled());
         EXPECT_TRUE(Window->DeviceSelector->isEnabled());
         EXPECT_TRUE(Window->HardwareSelector->isEnabled());
         EXPECT_EQ(FromQ(Window->LMDProgress1->format()), "Ready...");
