@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,24 @@ TEST_F(Advert, ControlsHaveTheirPlacesTextsAndFonts) {
                                                   "Auto ISP speed setting\n\nDevice Signature match\n\n"
                                                   "Windows 7 support\n\n64-bit Windows  support\n\n"
                                                   "Future Proof"));
+}
+
+// The places were made for Tahoma; whatever face stands in for it, every text shows whole in its box
+// at the form's pixel sizes.
+TEST_F(Advert, TextsFitTheirPlacesInTheFaceThatStandsInForTahoma) {
+    Open(std::make_unique<TForm2>());
+    for (const char* name : {"Label1", "LinkLabel11"}) {
+        const auto* label = Control<QLabel>(name);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+        EXPECT_LE(label->fontMetrics().height(), label->height()) << name;
+    }
+    const auto* memo = Control<QPlainTextEdit>("Memo1");
+    const QStringList lines = memo->toPlainText().split('\n');
+    const qreal margin = memo->document()->documentMargin();
+    for (const QString& line : lines)
+        EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->width() - 2 * margin) << line.toStdString();
+    EXPECT_EQ(memo->document()->lineCount(), lines.size()); // nothing wraps
+    EXPECT_LE(lines.size() * memo->fontMetrics().lineSpacing() + 2 * margin, memo->height());
 }
 
 TEST_F(Advert, PicturesShowAtTheirNaturalSizeFromTheTopLeft) {
