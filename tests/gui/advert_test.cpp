@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QUrl>
 #include <QTextDocument>
+#include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -118,7 +118,8 @@ TEST_F(Advert, TextsFitTheirPlacesInTheFaceThatStandsInForTahoma) {
     const QStringList lines = memo->toPlainText().split('\n');
     const qreal margin = memo->document()->documentMargin();
     for (const QString& line : lines)
-        EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->width() - 2 * margin) << line.toStdString();
+        EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->width() - 2 * margin)
+            << line.toStdString();
     EXPECT_EQ(memo->document()->lineCount(), lines.size()); // nothing wraps
     EXPECT_LE(lines.size() * memo->fontMetrics().lineSpacing() + 2 * margin, memo->height());
 }
