@@ -2,9 +2,12 @@
 
 #include "dialogs/JpegDecode.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,8 +16,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QUrl>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -22,6 +28,11 @@ namespace {
 
 constexpr char BannerResource[] = ":/advert/advert_banner.jpg";
 constexpr char PhotoResource[] = ":/advert/advert_photo.jpg";
+
+// Narrower than this a text is no longer comfortable to read.
+constexpr int MinimumStretch = 70;
+// Around the memo's text; it fits the seven points and their blank lines at 12 px.
+constexpr int MemoMargin = 1;
 
 constexpr const char* SellingPoints[] = {
     "Same easy to use interface",
@@ -59,6 +70,28 @@ QFont Tahoma(int pixels, bool bold) {
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+bool DialogOpen() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<const QDialog*>(window) && window->isVisible()) return true;
+    return false;
+}
+
+// The places assume Tahoma's narrow letters. A wider face that stands in for it is condensed until
+// the widest line fits `room`; its height stays as the form gives it.
+void CondenseToFit(QWidget& control, const QStringList& lines, int room) {
+    QFont font = control.font();
+    const auto widest = [&lines](const QFont& face) {
+        const QFontMetrics metrics(face);
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    for (int stretch = 100; stretch > MinimumStretch && widest(font) > room; stretch -= 2)
+        font.setStretch(stretch - 2);
+    control.setFont(font);
 }
 
 // Drawn at its natural size from the top left, clipped to the box.
@@ -99,6 +132,7 @@ TForm2::TForm2(const QByteArray& banner, const QByteArray& photo, QWidget* paren
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(Tahoma(16, true));
     Label1->setGeometry(25, 104, 208, 19);
+    CondenseToFit(*Label1, {Label1->text()}, Label1->width());
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -111,8 +145,11 @@ TForm2::TForm2(const QByteArray& banner, const QByteArray& photo, QWidget* paren
         if (!lines.isEmpty()) lines << QString();
         lines << QString::fromLatin1(point);
     }
+    Memo1->document()->setDocumentMargin(MemoMargin);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     Memo1->setGeometry(48, 144, 185, 193);
+    // A little room for the caret the text would wrap at.
+    CondenseToFit(*Memo1, lines, Memo1->width() - 2 * MemoMargin - 4);
 
     Image2 = NewPicture(this, "Image2", photo);
     Image2->setGeometry(239, 88, 217, 249);
@@ -128,6 +165,7 @@ TForm2::TForm2(const QByteArray& banner, const QByteArray& photo, QWidget* paren
     LinkLabel11->setPalette(navy);
     LinkLabel11->setCursor(Qt::PointingHandCursor);
     LinkLabel11->setGeometry(48, 343, 120, 16);
+    CondenseToFit(*LinkLabel11, {LinkLabel11->text()}, LinkLabel11->width());
     LinkLabel11->installEventFilter(this);
 
     Button2 = NewButton(this, "Button2", "Halvex-U");
@@ -149,8 +187,28 @@ void TForm2::LinkLabel11Click() {
     OpenPage(QUrl(QString::fromLatin1(ProductPageUrl)));
 }
 
+// Every window's showing and hiding passes here while the advert is shown.
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+    KeepOnTop(!DialogOpen());
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+// Told to the window system directly: changing the widget's flags would hide and show it again.
+void TForm2::KeepOnTop(bool on) {
+    overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
 // The photo and the link act on a left click released over them, as buttons do.
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && qobject_cast<QDialog*>(watched))
+        KeepOnTop(!DialogOpen());
     if ((watched == Image2 || watched == LinkLabel11) && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto* control = static_cast<QWidget*>(watched);

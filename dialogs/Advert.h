@@ -1,8 +1,9 @@
 #pragma once
 // The start-up advert for the maker's USB programmer. The main window creates it once at start-up
 // and shows it without waiting; it stays above the other windows until Continue hides it, and is
-// never shown again. Its two pictures ship as JPEG data; one that does not decode is left out and
-// the form works without it.
+// never shown again. While a box or dialog of the program is open it is an ordinary window, so that
+// the box is never hidden under it. Its two pictures ship as JPEG data; one that does not decode is
+// left out and the form works without it.
 
 #include <QByteArray>
 #include <QWidget>
@@ -39,8 +40,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void KeepOnTop(bool on);
+
     QLabel* Image1;
     QLabel* Label1;
     QPlainTextEdit* Memo1;

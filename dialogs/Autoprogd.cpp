@@ -66,6 +66,9 @@ TAutoProgramDialog::TAutoProgramDialog(TISPSettings& settings, QWidget* parent)
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
     }
+    // Every step in view, whatever the font.
+    CheckListBox1->setMinimumHeight(CheckListBox1->sizeHintForRow(0) * CheckListBox1->count() +
+                                    2 * CheckListBox1->frameWidth());
 
     auto* speed = new QGroupBox(ToQ("Programmer ISP Speed"), this);
     scksel = new QComboBox(speed);

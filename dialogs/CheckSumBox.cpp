@@ -5,28 +5,34 @@
 #include "model/HexList.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <initializer_list>
 #include <span>
 
 namespace {
 
-QLabel* Caption(const char* name, const char* text, int left, int top, QWidget* parent) {
+QLabel* Caption(const char* name, const char* text, QWidget* parent) {
     auto* label = new QLabel(ToQ(text), parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(left, top, 80, 21);
     return label;
 }
 
-QLineEdit* Value(const char* name, int left, int top, QWidget* parent) {
+// At least the form's 88 px, and wide enough for a 32-bit checksum in the dialog's font.
+QLineEdit* Value(const char* name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setReadOnly(true);
-    edit->setGeometry(left, top, 88, 21);
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF"))
+        digit = std::max(digit, edit->fontMetrics().horizontalAdvance(c));
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    edit->setFixedWidth(std::max(88, 8 * digit + margins.left() + margins.right() + 8));
     return edit;
 }
 
@@ -41,16 +47,15 @@ QString CheckText(const TChecksumAlgorithm& algorithm, THexList& buffer, std::ui
 TCheckSumBox::TCheckSumBox(QWidget* parent) : QDialog(parent) {
     setObjectName("CheckSumBox");
     setWindowTitle(ToQ("Checksum:"));
-    setFixedSize(360, 94);
 
-    Label1 = Caption("Label1", "Flash Buffer:", 8, 8, this);
-    FlashCheck = Value("FlashCheck", 88, 8, this);
-    Label3 = Caption("Label3", "Used Flash:", 8, 36, this);
-    UsedFlash = Value("UsedFlash", 88, 36, this);
-    Label2 = Caption("Label2", "EEPROM Buffer:", 184, 8, this);
-    EEPROMCheck = Value("EEPROMCheck", 264, 8, this);
-    Label4 = Caption("Label4", "Used EEPROM:", 184, 36, this);
-    UsedEEPROM = Value("UsedEEPROM", 264, 36, this);
+    Label1 = Caption("Label1", "Flash Buffer:", this);
+    FlashCheck = Value("FlashCheck", this);
+    Label3 = Caption("Label3", "Used Flash:", this);
+    UsedFlash = Value("UsedFlash", this);
+    Label2 = Caption("Label2", "EEPROM Buffer:", this);
+    EEPROMCheck = Value("EEPROMCheck", this);
+    Label4 = Caption("Label4", "Used EEPROM:", this);
+    UsedEEPROM = Value("UsedEEPROM", this);
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
@@ -58,11 +63,26 @@ TCheckSumBox::TCheckSumBox(QWidget* parent) : QDialog(parent) {
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     for (const TChecksumAlgorithm& algorithm : ChecksumAlgorithms)
         ComboBox1->addItem(ToQ(algorithm.Name));
-    ComboBox1->setGeometry(8, 64, 168, 22);
 
     Button1 = new QPushButton(ToQ("Close"), this);
     Button1->setObjectName("Button1");
-    Button1->setGeometry(272, 62, 80, 25);
+
+    // The form's two columns of captions and values, the list and the button below; the dialog takes
+    // the size its texts need in its font.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setHorizontalSpacing(8);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(FlashCheck, 0, 1);
+    grid->addWidget(Label2, 0, 2);
+    grid->addWidget(EEPROMCheck, 0, 3);
+    grid->addWidget(Label3, 1, 0);
+    grid->addWidget(UsedFlash, 1, 1);
+    grid->addWidget(Label4, 1, 2);
+    grid->addWidget(UsedEEPROM, 1, 3);
+    grid->addWidget(ComboBox1, 2, 0, 1, 2);
+    grid->addWidget(Button1, 2, 3, Qt::AlignRight);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 
     FormCreate();
     // Every change of the list's text, picked or typed, recomputes.

@@ -1,5 +1,6 @@
 #include "fuses/atmega128.h"
 
+#include "dialogs/QtText.h"
 #include "fuses/CheckListBox.h"
 #include "fuses/ClockSelect.h"
 #include "fuses/GeneralOptions.h"
@@ -86,8 +87,8 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     PageControl->setTabPosition(QTabWidget::East);
     TabSheet1 = new QWidget(PageControl);
     LockBits = new QWidget(PageControl);
-    PageControl->addTab(TabSheet1, "Fuses");
-    PageControl->addTab(LockBits, "Lockbits & Boot Options");
+    PageControl->addTab(TabSheet1, CaptionText("Fuses"));
+    PageControl->addTab(LockBits, CaptionText("Lockbits & Boot Options"));
     PageControl->setCurrentWidget(TabSheet1);
     auto* page = static_cast<QBoxLayout*>(layout());
     page->insertWidget(1, PageControl, 1);

@@ -5,12 +5,12 @@
 #include "dialogs/CheckSumBox.h"
 #include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/StatusPanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 std::string HelpFile;
 
@@ -110,11 +112,11 @@ void TMain::CreatePages() {
     FillPage(FuseSheet, FusesHolder);
     StatusSheet = new QWidget(PageControl1);
     StatusSheet->setObjectName("StatusSheet");
-    PageControl1->addTab(FlashTab, "Flash Memory");
-    PageControl1->addTab(EEPROMTab, "EEPROM Memory");
+    PageControl1->addTab(FlashTab, CaptionText("Flash Memory"));
+    PageControl1->addTab(EEPROMTab, CaptionText("EEPROM Memory"));
     PageControl1->setTabEnabled(PageControl1->indexOf(EEPROMTab), false);
-    PageControl1->addTab(FuseSheet, "Fuses && Lock Bits");
-    PageControl1->addTab(StatusSheet, "Status");
+    PageControl1->addTab(FuseSheet, CaptionText("Fuses && Lock Bits"));
+    PageControl1->addTab(StatusSheet, CaptionText("Status"));
 
     ListBox1 = new QListWidget(StatusSheet);
     ListBox1->setObjectName("ListBox1");
@@ -131,9 +133,11 @@ void TMain::CreatePages() {
         if (PageControl1->widget(index) == StatusSheet) Dispatch([this] { StatusSheetShow(); });
     });
 
-    HintLabel = new QLabel("HINTS:", central);
+    HintLabel = new TElidedLabel("HINTS:", central);
     HintLabel->setObjectName("HintLabel");
-    HintLabel->setFixedHeight(18);
+    // At least the form's 18 px, more where the font needs it.
+    HintLabel->setMinimumHeight(18);
+    HintLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     layout->addWidget(PageControl1, 1);
     layout->addWidget(HintLabel);
@@ -172,13 +176,11 @@ void TMain::CreateToolBar() {
 void TMain::CreateStatusBar() {
     LMDStatusBar1 = new QStatusBar(this);
     LMDStatusBar1->setObjectName("LMDStatusBar1");
-    LMDStatusBar1->setFixedHeight(21);
     LMDStatusBar1->setSizeGripEnabled(false);
     StatusPanel = new TStatusPanel(
         [this](QPainter& canvas, const QRect& rect) { LMDStatusBar1OwnerDrawPanel(canvas, rect); },
         LMDStatusBar1);
     StatusPanel->setObjectName("StatusPanel");
-    StatusPanel->setFixedWidth(450);
     LMDProgress1 = new QProgressBar(LMDStatusBar1);
     LMDProgress1->setObjectName("LMDProgress1");
     LMDProgress1->setFixedWidth(120);
@@ -186,8 +188,12 @@ void TMain::CreateStatusBar() {
     LMDProgress1->setValue(0);
     LMDProgress1->setTextVisible(true);
     SetProgressCaption("Ready...");
-    LMDStatusBar1->addWidget(StatusPanel);
-    LMDStatusBar1->addWidget(LMDProgress1);
+    // The status line takes whatever width the progress bar leaves.
+    LMDStatusBar1->addWidget(StatusPanel, 1);
+    LMDStatusBar1->addPermanentWidget(LMDProgress1);
+    // The window gives the bar its minimum height: at least the form's 21 px, more where the font
+    // needs it, so nothing in the bar is cut off.
+    LMDStatusBar1->setMinimumHeight(std::max(21, LMDStatusBar1->sizeHint().height()));
     setStatusBar(LMDStatusBar1);
 
     Timer1 = new QTimer(this);

@@ -30,7 +30,6 @@
 
 class QAction;
 class QComboBox;
-class QLabel;
 class QListWidget;
 class QMenu;
 class QPainter;
@@ -43,6 +42,7 @@ class TAutoProgramDialog;
 class TBaseFuseForm;
 class TCheckSumBox;
 class TDevice;
+class TElidedLabel;
 class TForm2;
 class TLoadConfigForm;
 class TSerialNum;
@@ -91,6 +91,9 @@ public:
     void AppException(const std::exception& e);
     // Every slot enters here: no exception goes back into Qt's event dispatch.
     void Dispatch(const std::function<void()>& handler);
+    // A box that reports or refuses. While an operation or a run goes on it does not wait, so the
+    // transfer keeps going while the box is open.
+    void ReportBox(const std::string& caption, const std::string& text, TBoxIcon icon);
     // Runs the update handler of every command.
     void RunUpdates();
 
@@ -269,7 +272,7 @@ public:
     QWidget* StatusSheet = nullptr;
     QListWidget* ListBox1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    QLabel* HintLabel = nullptr;
+    TElidedLabel* HintLabel = nullptr;
     QStatusBar* LMDStatusBar1 = nullptr;
     TStatusPanel* StatusPanel = nullptr;
     QProgressBar* LMDProgress1 = nullptr;

@@ -330,7 +330,7 @@ constexpr TMenuEntry StatusMenuLayout[] = {
 
 void TMain::CreateActions() {
     for (const TActionRow& row : ActionTable) {
-        auto* action = new QAction(ToQ(row.Caption), this);
+        auto* action = new QAction(CaptionText(row.Caption), this);
         action->setObjectName(row.Name);
         if (*row.Hint) {
             action->setToolTip(ToQ(row.Hint));
@@ -360,7 +360,11 @@ void TMain::CreateActions() {
     EEPROMViewer->SetPopUpMenu(EEPROMPOPUP);
 
     connect(RESET, &QToolButton::clicked, FindAction("ResetIt"), &QAction::trigger);
-    connect(ResetButton, &QToolButton::clicked, FindAction("ProgrammerOptions"), &QAction::trigger);
+    QAction* setup = FindAction("ProgrammerOptions");
+    connect(ResetButton, &QToolButton::clicked, setup, &QAction::trigger);
+    // The button follows its action; the frame keeps it off meanwhile.
+    connect(setup, &QAction::changed, ResetButton,
+            [this, setup] { ResetButton->setEnabled(setup->isEnabled() && !Working()); });
 }
 
 QMenu* TMain::PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count) {
@@ -383,7 +387,7 @@ QMenu* TMain::SubMenu(QWidget* parent, const QString& caption) {
 void TMain::BuildMenu(QWidget* menu, const TMenuEntry* entries, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         QWidget* place = menu;
-        for (const QString& caption : ToQ(entries[i].Path).split('/', Qt::SkipEmptyParts))
+        for (const QString& caption : CaptionText(entries[i].Path).split('/', Qt::SkipEmptyParts))
             place = SubMenu(place, caption);
         if (entries[i].Action) {
             place->addAction(MenuItem(*place, entries[i]));
@@ -400,7 +404,7 @@ void TMain::BuildMenu(QWidget* menu, const TMenuEntry* entries, std::size_t coun
 QAction* TMain::MenuItem(QWidget& place, const TMenuEntry& entry) {
     QAction* action = FindAction(entry.Action);
     if (!entry.Caption) return action;
-    QString caption = ToQ(entry.Caption);
+    QString caption = CaptionText(entry.Caption);
     if (!action->shortcut().isEmpty())
         caption += '\t' + action->shortcut().toString(QKeySequence::NativeText);
     auto* item = new QAction(caption, &place);

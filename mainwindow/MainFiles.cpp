@@ -187,7 +187,7 @@ void RefuseTooLarge(TMain& window, const TMain::TBufferSide& side, THexList& buf
 void TMain::CreateFileDialogs() {
     LoadFlashd.Title = "Load Flash";
     LoadFlashd.Filter = LoadFilter;
-    LoadFlashd.DefaultExt = "hex";
+    LoadFlashd.DefaultExt = "*.hex;*.s90";
     LoadEEPROMD.Title = "Load EEPROM";
     LoadEEPROMD.Filter = std::string(LoadFilter) + "|EEPROM File (*.eep)|*.eep";
     SaveFlashD.Title = "Select file for Intel Hex file Save";
@@ -343,8 +343,8 @@ void TMain::SaveBuffer(const TBufferSide& side) {
     const TSaveOutcome outcome = WriteBuffer(side, Project.get(), SaveFlashD);
     if (nested) {
         if (!outcome.Cancelled)
-            Prompts().Message(ProductName, outcome.Message,
-                              outcome.Saved ? TBoxIcon::Information : TBoxIcon::Warning);
+            ReportBox(ProductName, outcome.Message,
+                      outcome.Saved ? TBoxIcon::Information : TBoxIcon::Warning);
     } else if (outcome.Saved) {
         EndOp(outcome.Message, "");
     } else {

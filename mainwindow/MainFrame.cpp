@@ -6,6 +6,7 @@
 #include "mainwindow/StatusPanel.h"
 #include "platform/Clock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -37,7 +38,7 @@ std::string WithPeriod(const std::string& text) {
 void TMain::SetFrameControlsEnabled(bool enabled) {
     DeviceSelector->setEnabled(enabled);
     HardwareSelector->setEnabled(enabled);
-    ResetButton->setEnabled(enabled);
+    ResetButton->setEnabled(enabled && FindAction("ProgrammerOptions")->isEnabled());
 }
 
 void TMain::StartOp(const std::string& msg, const std::string& hint) {
@@ -155,10 +156,17 @@ void TMain::Dispatch(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         // Once the window has closed, failures get the standard error box only.
         if (nested || !FHandleExceptions)
-            Prompts().Message(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
+            ReportBox(ProductName, WithPeriod(e.what()), TBoxIcon::Error);
         else
             AppException(e);
     }
+}
+
+void TMain::ReportBox(const std::string& caption, const std::string& text, TBoxIcon icon) {
+    if (Working())
+        Prompts().Notice(caption, text, icon);
+    else
+        Prompts().Message(caption, text, icon);
 }
 
 void TMain::ResetButtonClick() {

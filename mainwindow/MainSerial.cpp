@@ -7,7 +7,7 @@
 void TMain::CreateSerialNum() {
     SerialNum = new TSerialNum(
         FlashViewer, EEPROMViewer,
-        [](const std::string& text) { Prompts().Message("Information", text, TBoxIcon::Information); },
+        [this](const std::string& text) { ReportBox("Information", text, TBoxIcon::Information); },
         [this] { return Working(); }, this);
 }
 

@@ -167,7 +167,7 @@ void TMain::SaveEnvironment() {
 
 void TMain::FileExitExecute() {
     if (Working()) {
-        Prompts().Message(ProductName, "Can't exit while programming operation in progress", TBoxIcon::None);
+        ReportBox(ProductName, "Can't exit while programming operation in progress", TBoxIcon::None);
         return;
     }
     close();
@@ -176,10 +176,10 @@ void TMain::FileExitExecute() {
 void TMain::closeEvent(QCloseEvent* event) {
     if (Working()) {
         event->ignore();
-        Dispatch([] {
-            Prompts().Message(ProductName,
-                              "Can't exit while programming operation in progress\n\rClick Abort then exit",
-                              TBoxIcon::None);
+        Dispatch([this] {
+            ReportBox(ProductName,
+                      "Can't exit while programming operation in progress\n\rClick Abort then exit",
+                      TBoxIcon::None);
         });
         return;
     }

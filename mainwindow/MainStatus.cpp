@@ -3,11 +3,11 @@
 #include "mainwindow/Main.h"
 
 #include "dialogs/QtText.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/StatusPanel.h"
 #include "model/AtomicFile.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
@@ -31,10 +31,10 @@ void TMain::SetStatusMessage(const std::string& msg, TStatusState state, const s
     }
     SetWaitCursor((state & ss_working) != 0);
     FStatusText = line;
-    StatusPanel->update();
-    if (!hint.empty()) HintLabel->setText(ToQ("HINT: " + hint));
     // The log gets the line without its first two characters, which the prefix takes.
     const std::string rest = line.size() > 2 ? line.substr(2) : std::string();
+    StatusPanel->SetLine(ToQ(rest));
+    if (!hint.empty()) HintLabel->SetLine(ToQ("HINT: " + hint));
     if (!rest.empty()) AddLogLine(detail.empty() ? rest : rest + " - " + detail);
     if (!(state & ss_error)) ProcessMessages();
 }
@@ -81,7 +81,8 @@ void TMain::LMDStatusBar1OwnerDrawPanel(QPainter& canvas, const QRect& rect) {
     canvas.setPen(Qt::black);
     const QFontMetrics metrics = canvas.fontMetrics();
     const int textTop = rect.top() + (height - metrics.height()) / 2;
-    canvas.drawText(QPoint(rect.left() + 4 + height, textTop + metrics.ascent()), ToQ(FStatusText.substr(2)));
+    canvas.drawText(QPoint(rect.left() + StatusPanel->TextLeft(), textTop + metrics.ascent()),
+                    StatusPanel->ShownLine());
 }
 
 void TMain::Timer1Timer() {

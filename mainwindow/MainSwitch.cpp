@@ -105,6 +105,8 @@ void TMain::SwitchDevice(const std::string& deviceName, const std::string& hardw
     Programmer->SetOnProgress(
         [this](std::int32_t position, std::int32_t maximum) { OperationProgress(position, maximum); });
     ShowDevicePages(*device);
+    // Both buffers were emptied, so the caption names neither one's file any more.
+    SetCaptionFile("");
     SelectEntries(*device);
     ApplySpeedRules(*device, kind);
     Programmer->SaveSettings();

@@ -10,10 +10,12 @@ enum class TBoxButtons { YesNo, OkCancel };
 // A file dialog that keeps its last name and filter choice between uses.
 struct TFileDialog {
     std::string Title;
-    std::string Filter;     // "label|pattern|label|pattern...", patterns joined by ';'
-    std::string DefaultExt; // without the dot
-    std::string FileName;   // shown first; the chosen name on success
-    int FilterIndex = 1;    // 1-based, also the choice on success
+    std::string Filter; // "label|pattern|label|pattern...", patterns joined by ';'
+    // Extensions for a name typed without one, as "log" or "*.hex;*.s90", after the chosen entry's
+    // own: a save takes the first, an open the first that names a file.
+    std::string DefaultExt;
+    std::string FileName; // shown first; the chosen name on success
+    int FilterIndex = 1;  // 1-based, also the choice on success
     bool OverwritePrompt = false;
 };
 
@@ -23,6 +25,11 @@ public:
 
     // A box with one OK button.
     virtual void Message(const std::string& caption, const std::string& text, TBoxIcon icon) = 0;
+    // The same box without waiting: the caller goes on at once, and the box closes when the user
+    // confirms it. Where no such box exists, the waiting one serves.
+    virtual void Notice(const std::string& caption, const std::string& text, TBoxIcon icon) {
+        Message(caption, text, icon);
+    }
     // True on Yes or OK.
     virtual bool Confirm(const std::string& caption, const std::string& text, TBoxButtons buttons,
                          TBoxIcon icon) = 0;

@@ -1,12 +1,11 @@
 #include "mainwindow/QtPrompts.h"
 
 #include "dialogs/QtText.h"
+#include "mainwindow/FileBox.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QStringList>
 
 namespace {
 
@@ -26,41 +25,53 @@ QMessageBox::Icon QtIcon(TBoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// Asks through one dialog set up as `dialog` says; fills the choice back in on success.
+const QString NoticeName = QStringLiteral("Notice");
+
+// A box that stays open goes with the outermost window of the one the user works in, since a dialog
+// it was asked from may close first.
+QWidget* LastingParent() {
+    QWidget* window = QApplication::activeWindow();
+    while (window && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+QMessageBox* OpenNotice(const QString& caption, const QString& text) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box && box->objectName() == NoticeName && box->isVisible() && box->windowTitle() == caption &&
+            box->text() == text)
+            return box;
+    }
+    return nullptr;
+}
+
 bool RunFileDialog(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
-    QFileDialog box(QApplication::activeWindow(), ToQ(dialog.Title));
-    box.setAcceptMode(mode);
-    box.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!dialog.OverwritePrompt) box.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = QtFilter(dialog.Filter).split(";;", Qt::SkipEmptyParts);
-    box.setNameFilters(filters);
-    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
-        box.selectNameFilter(filters[dialog.FilterIndex - 1]);
-    box.setDefaultSuffix(ToQ(dialog.DefaultExt));
-    if (!dialog.FileName.empty()) box.selectFile(ToQ(dialog.FileName));
+    TFileBox box(dialog, mode, QApplication::activeWindow());
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-    dialog.FileName = FromQ(box.selectedFiles().first());
-    dialog.FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
+    box.Take(dialog);
     return true;
 }
 
 } // namespace
 
-QString QtFilter(const std::string& filter) {
-    const QStringList parts = ToQ(filter).split('|');
-    QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& label = parts[i];
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
-        entries << (label.contains('(') ? label : label + " (" + patterns + ")");
-    }
-    return entries.join(";;");
-}
-
 void TQtPrompts::Message(const std::string& caption, const std::string& text, TBoxIcon icon) {
     QMessageBox box(QtIcon(icon), ToQ(caption), ToQ(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+// The same notice asked again while it is open comes to the front instead of opening twice.
+void TQtPrompts::Notice(const std::string& caption, const std::string& text, TBoxIcon icon) {
+    if (QMessageBox* open = OpenNotice(ToQ(caption), ToQ(text))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* box = new QMessageBox(QtIcon(icon), ToQ(caption), ToQ(text), QMessageBox::Ok, LastingParent());
+    box->setObjectName(NoticeName);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 bool TQtPrompts::Confirm(const std::string& caption, const std::string& text, TBoxButtons buttons,

@@ -3,11 +3,10 @@
 
 #include "mainwindow/Prompts.h"
 
-#include <QString>
-
 class TQtPrompts : public TPrompts {
 public:
     void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override;
+    void Notice(const std::string& caption, const std::string& text, TBoxIcon icon) override;
     bool Confirm(const std::string& caption, const std::string& text, TBoxButtons buttons,
                  TBoxIcon icon) override;
     bool InputText(const std::string& caption, const std::string& prompt, std::string& value) override;
@@ -15,6 +14,3 @@ public:
     bool SaveFileName(TFileDialog& dialog) override;
     void Beep() override;
 };
-
-// "Log file|*.log" in Qt's form: "Log file (*.log)", entries joined by ";;".
-QString QtFilter(const std::string& filter);

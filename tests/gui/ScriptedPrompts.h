@@ -19,6 +19,9 @@ public:
     void Message(const std::string& caption, const std::string& text, TBoxIcon icon) override {
         Boxes.push_back({caption, text, icon});
     }
+    void Notice(const std::string& caption, const std::string& text, TBoxIcon icon) override {
+        Notices.push_back({caption, text, icon});
+    }
     struct TQuestion {
         std::string Caption;
         std::string Text;
@@ -52,6 +55,7 @@ public:
     void Beep() override { ++Beeps; }
 
     std::vector<TBox> Boxes;
+    std::vector<TBox> Notices; // boxes that did not wait
     std::vector<std::string> Questions;
     std::vector<TQuestion> Asked; // the same questions with their caption, buttons and icon
     std::deque<bool> Answers; // No once they run out

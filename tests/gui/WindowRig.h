@@ -8,6 +8,7 @@
 #include "VirtualClockScope.h"
 #include "dialogs/Advert.h"
 #include "dialogs/QtText.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/Main.h"
 #include "model/DeviceObj.h"
 

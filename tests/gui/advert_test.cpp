@@ -1,15 +1,19 @@
 #include "dialogs/Advert.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +105,25 @@ TEST_F(Advert, ControlsHaveTheirPlacesTextsAndFonts) {
                                                   "Future Proof"));
 }
 
+// The places were made for Tahoma; whatever face stands in for it, every text shows whole in its box
+// at the form's pixel sizes.
+TEST_F(Advert, TextsFitTheirPlacesInTheFaceThatStandsInForTahoma) {
+    Open(std::make_unique<TForm2>());
+    for (const char* name : {"Label1", "LinkLabel11"}) {
+        const auto* label = Control<QLabel>(name);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+        EXPECT_LE(label->fontMetrics().height(), label->height()) << name;
+    }
+    const auto* memo = Control<QPlainTextEdit>("Memo1");
+    const QStringList lines = memo->toPlainText().split('\n');
+    const qreal margin = memo->document()->documentMargin();
+    for (const QString& line : lines)
+        EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->width() - 2 * margin)
+            << line.toStdString();
+    EXPECT_EQ(memo->document()->lineCount(), lines.size()); // nothing wraps
+    EXPECT_LE(lines.size() * memo->fontMetrics().lineSpacing() + 2 * margin, memo->height());
+}
+
 TEST_F(Advert, PicturesShowAtTheirNaturalSizeFromTheTopLeft) {
     Open(std::make_unique<TForm2>());
     const struct {
@@ -173,3 +196,31 @@ TEST_F(Advert, BadPicturesLeaveTheFormUsableWithoutThem) {
 }
 
 } // namespace
+
+// A box asked while the advert is up, such as the error of a port that fails at start-up, is never
+// hidden under it: the advert stays on top only while no box or dialog is open.
+TEST_F(Advert, GivesUpStayingOnTopWhileABoxIsOpen) {
+    Open(std::make_unique<TForm2>());
+    const auto onTop = [this] {
+        EXPECT_EQ(Form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint),
+                  Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        return Form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    EXPECT_TRUE(onTop());
+    QMessageBox error(QMessageBox::Critical, "Halvex", "Parallel Port unavailable or port in use!");
+    error.show();
+    EXPECT_FALSE(onTop());
+    QDialog dialog;
+    dialog.show();
+    error.accept();
+    EXPECT_FALSE(onTop()); // the dialog is still open
+    dialog.hide();
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(Form->isVisible()); // told to the window system without hiding the form
+
+    // Once Continue has hidden it, nothing changes it any more.
+    Form->Button1Click();
+    dialog.show();
+    EXPECT_TRUE(Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    dialog.hide();
+}

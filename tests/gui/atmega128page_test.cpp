@@ -9,8 +9,10 @@
 
 #include "dialogs/QtText.h"
 
+#include "FontScope.h"
 #include "FusePageHelpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -57,8 +59,8 @@ TEST_F(GeneralFusePage, StartsWithTheFusesTabAndItsFixedTexts) {
     EXPECT_EQ(Page->PageControl->tabPosition(), QTabWidget::East);
     EXPECT_EQ(Page->PageControl->currentWidget(), Page->TabSheet1);
     EXPECT_EQ(Page->PageControl->tabText(0), "Fuses");
-    EXPECT_EQ(Page->PageControl->tabText(1),
-              "Lockbits & Boot Options"); // as stored: "&" marks the access key
+    // The stored "&" before a blank marks no key: it shows as itself.
+    EXPECT_EQ(Page->PageControl->tabText(1), "Lockbits && Boot Options");
     EXPECT_TRUE(Page->SecuritySelector->isHidden());
     EXPECT_EQ(Page->LB->currentIndex(), -1);
     EXPECT_EQ(Page->LB->count(), 3);
@@ -76,6 +78,28 @@ TEST_F(GeneralFusePage, StartsWithTheFusesTabAndItsFixedTexts) {
     EXPECT_FALSE(Page->ClockSource->isEditable());
     EXPECT_FALSE(Page->BODdetlevel->isEditable());
     EXPECT_EQ(Page->Label9->text(), "A checked box indicates that the fuse is programmed (Set to logical 0)");
+}
+
+// The option list is never narrower than its longest entry, however small the page is made, at the
+// default font and at a larger one; the longest of all options is among the ATmega128's.
+TEST_F(GeneralFusePage, TheOptionListFitsItsLongestEntry) {
+    for (const double scale : FontScales) {
+        const TFontScope font(scale);
+        Page = std::make_unique<Tatmega128f>(TFuseFormArgs{nullptr, Questions});
+        Show("ATmega128");
+        const TCheckListBox& list = *Page->GeneralOptions;
+        ASSERT_GE(OptionEntry("EEPROM memory is preserved after Chip Erase (EESAVE)"), 0);
+        int widest = 0;
+        for (int i = 0; i < list.Count(); ++i)
+            widest = std::max(widest, list.fontMetrics().horizontalAdvance(ToQ(list.Text(i))));
+        EXPECT_GE(list.sizeHint().width(), widest) << scale;
+        EXPECT_GE(list.minimumSizeHint().width(), widest) << scale;
+        Page->show();
+        Page->resize(1, 1);
+        QCoreApplication::processEvents();
+        EXPECT_GE(list.viewport()->width(), list.sizeHintForColumn(0)) << scale;
+        Page->hide();
+    }
 }
 
 TEST_F(GeneralFusePage, ShowsTheDefaultsOfATmega128) {

@@ -346,7 +346,7 @@ TEST_F(AutoProgram, ARefusedSerialStopsTheRunBeforeProgrammingAndKeepsTheNumber)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Mode << " " << c.SizeItem << " at " << std::hex << c.Location);
         Use("ATmega8");
-        Answers.Boxes.clear();
+        Answers.Notices.clear();
         Choose({as_IncrementSerial, as_ProgramFlash});
         form.SetMode(c.Mode);
         form.SetSizeItem(c.SizeItem);
@@ -357,8 +357,9 @@ TEST_F(AutoProgram, ARefusedSerialStopsTheRunBeforeProgrammingAndKeepsTheNumber)
         const std::vector<std::uint8_t> flashBefore = Bytes(flash, 0, flash.Size());
         const std::vector<std::uint8_t> eepromBefore = Bytes(eeprom, 0, eeprom.Size());
         Run();
-        ASSERT_EQ(Answers.Boxes.size(), 1u);
-        EXPECT_EQ(Answers.Boxes[0].Text, "Location is not valid! - Please enter another");
+        // Reported without waiting, as the run is still going when the form refuses.
+        ASSERT_EQ(Answers.Notices.size(), 1u);
+        EXPECT_EQ(Answers.Notices[0].Text, "Location is not valid! - Please enter another");
         EXPECT_EQ(Window->StatusText(), "2|Serial Number: Location is not valid");
         EXPECT_EQ(Names(), Calls{});
         EXPECT_FALSE(Completed());
@@ -392,8 +393,8 @@ TEST_F(AutoProgram, TheSerialFormChangesNothingWhileAnOperationRuns) {
 
     // A single command: OK, Clear and Cancel each wait.
     Trigger("ProgramFlash");
-    EXPECT_EQ(Answers.Boxes.size(), 3u);
-    for (const auto& box : Answers.Boxes)
+    EXPECT_EQ(Answers.Notices.size(), 3u);
+    for (const auto& box : Answers.Notices)
         EXPECT_EQ(box.Text, Wait);
     EXPECT_EQ(serialBytes(), (std::vector<std::uint8_t>{0xFF, 0xFF}));
     EXPECT_EQ(form.Mode(), sm_Flash);
@@ -401,10 +402,10 @@ TEST_F(AutoProgram, TheSerialFormChangesNothingWhileAnOperationRuns) {
     EXPECT_TRUE(form.isVisible());
 
     // A run: its own serial step writes, the user's buttons wait.
-    Answers.Boxes.clear();
+    Answers.Notices.clear();
     Run();
     EXPECT_TRUE(Completed());
-    EXPECT_EQ(Answers.Boxes.size(), 3u);
+    EXPECT_EQ(Answers.Notices.size(), 3u);
     EXPECT_EQ(serialBytes(), (std::vector<std::uint8_t>{0x00, 0x42}));
     EXPECT_EQ(form.Mode(), sm_Flash);
     EXPECT_EQ(form.CurrentSerial(), 0x42u);

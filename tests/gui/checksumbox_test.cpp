@@ -1,3 +1,4 @@
+#include "FontScope.h"
 #include "MainWindowRig.h"
 
 #include "dialogs/CheckSumBox.h"
@@ -83,7 +84,6 @@ protected:
 
 TEST_F(CheckSumBoxTest, FormTexts) {
     EXPECT_EQ(FromQ(Box.windowTitle()), "Checksum:");
-    EXPECT_EQ(Box.size(), QSize(360, 94));
     EXPECT_EQ(FromQ(Box.Label1->text()), "Flash Buffer:");
     EXPECT_EQ(FromQ(Box.Label3->text()), "Used Flash:");
     EXPECT_EQ(FromQ(Box.Label2->text()), "EEPROM Buffer:");
@@ -97,6 +97,25 @@ TEST_F(CheckSumBoxTest, FormTexts) {
     EXPECT_EQ(FromQ(Box.ComboBox1->currentText()), "CRC-16 Standard");
     for (const QLineEdit* field : {Box.FlashCheck, Box.UsedFlash, Box.EEPROMCheck, Box.UsedEEPROM})
         EXPECT_TRUE(field->isReadOnly());
+}
+
+// Every caption whole and room for a 32-bit checksum, at the default font and at a larger one.
+TEST(CheckSumBoxLayout, CaptionsAndValuesFitTheirTexts) {
+    for (const double scale : FontScales) {
+        const TFontScope font(scale);
+        TCheckSumBox box;
+        box.show();
+        QCoreApplication::processEvents();
+        for (const QLabel* label : {box.Label1, box.Label2, box.Label3, box.Label4}) {
+            const int text = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_GE(label->sizeHint().width(), text) << FromQ(label->text()) << " at " << scale;
+            EXPECT_GE(label->contentsRect().width(), text) << FromQ(label->text()) << " at " << scale;
+        }
+        for (const QLineEdit* field : {box.FlashCheck, box.UsedFlash, box.EEPROMCheck, box.UsedEEPROM})
+            EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance("DDDDDDDD")) << scale;
+        EXPECT_GE(box.Button1->width(), box.Button1->fontMetrics().horizontalAdvance("Close")) << scale;
+        box.hide();
+    }
 }
 
 TEST_F(CheckSumBoxTest, ShowsWholeAndUsedPartOfBothBuffers) {

@@ -6,10 +6,14 @@
 #include "dialogs/Autoprogd.h"
 
 #include "fuses/bfuseframe.h"
+#include "mainwindow/QtPrompts.h"
 #include "model/hexfu.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -131,6 +135,58 @@ TEST_F(ChipCommands, AShortcutDuringAnOperationDoesNothing) {
     // Once idle the same key works.
     Key(Qt::Key_F9);
     EXPECT_TRUE(StartsWith(LastLog(), "Run Mode: Operation Complete - ")) << LastLog();
+}
+
+// A close refused while the flash is programmed is told in a box that does not wait: the run programs
+// every byte while the box is open, asking again brings the same box forward, and the box goes when
+// the user confirms it.
+TEST_F(ChipCommands, ACloseDuringProgrammingLetsTheRunFinishWhileItsBoxIsOpen) {
+    Start("ATtiny13");
+    THexList& flash = Window->Project->FlashBuffer;
+    FillPattern(flash, 5);
+    const std::vector<std::uint8_t> image = Bytes(flash);
+    TQtPrompts boxes;
+    SetPrompts(&boxes);
+    const auto notices = [] {
+        std::vector<QMessageBox*> open;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) open.push_back(box);
+        return open;
+    };
+    bool stalled = false;
+    std::optional<bool> programmedAtClose;
+    QTimer::singleShot(0, Window.get(), [&] {
+        // A box that waited would run this from its own loop, holding up the run.
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                stalled = true;
+                modal->close();
+            }
+        });
+        guard.start(0);
+        EXPECT_FALSE(Window->close());
+        EXPECT_FALSE(Window->close());
+        guard.stop();
+        programmedAtClose = Chip->Flash() == image;
+    });
+    Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
+    SetPrompts(&Script);
+    EXPECT_FALSE(stalled);
+    ASSERT_TRUE(programmedAtClose.has_value());
+    EXPECT_FALSE(*programmedAtClose);
+    EXPECT_TRUE(StartsWith(LastLog(), "Flash: Programming Complete - ")) << LastLog();
+    EXPECT_EQ(Chip->Flash(), image);
+
+    const std::vector<QMessageBox*> open = notices();
+    ASSERT_EQ(open.size(), 1u);
+    QPointer<QMessageBox> notice = open[0];
+    EXPECT_EQ(FromQ(notice->text()),
+              "Can't exit while programming operation in progress\n\rClick Abort then exit");
+    notice->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(notice.isNull());
+    EXPECT_TRUE(Window->isVisible());
 }
 
 TEST_F(ChipCommands, FusesAndLockBitsRoundTrip) {

@@ -353,6 +353,35 @@ TEST_F(DeviceCommands, CalibrationBytesAreReadInsideAFrame) {
     }
 }
 
+// The Setup button is on exactly when its action is and no frame is open.
+TEST_F(DeviceCommands, TheSetupButtonFollowsItsAction) {
+    QAction* setup = Action("ProgrammerOptions");
+    // Before start-up has bound a programmer.
+    Window->RunUpdates();
+    EXPECT_FALSE(setup->isEnabled());
+    EXPECT_FALSE(Window->ResetButton->isEnabled());
+    Window->StartOp("Reset: Resetting ISP", "");
+    Window->EndOp("", "");
+    EXPECT_FALSE(Window->ResetButton->isEnabled());
+
+    TRecordingProgrammer& fake = Use("ATmega128");
+    EXPECT_TRUE(setup->isEnabled());
+    EXPECT_TRUE(Window->ResetButton->isEnabled());
+    Window->StartOp("Flash: Programming", "");
+    Window->RunUpdates();
+    EXPECT_FALSE(Window->ResetButton->isEnabled());
+    Window->EndOp("", "");
+    EXPECT_TRUE(Window->ResetButton->isEnabled());
+
+    // A programmer without a setup dialog.
+    fake.SetOptionsAvailable(false);
+    Window->RunUpdates();
+    EXPECT_FALSE(Window->ResetButton->isEnabled());
+    Window->StartOp("Flash: Programming", "");
+    Window->EndOp("", "");
+    EXPECT_FALSE(Window->ResetButton->isEnabled());
+}
+
 TEST_F(DeviceCommands, SetupButtonReportsTheChipOrTheCancel) {
     TRecordingProgrammer& fake = Use("ATmega128");
     Window->ResetButton->click();

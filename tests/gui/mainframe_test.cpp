@@ -1,3 +1,4 @@
+#include "FontScope.h"
 #include "WindowRig.h"
 #include "mainwindow/StatusPanel.h"
 
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +24,8 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -96,7 +100,8 @@ protected:
         EXPECT_FALSE(Window->Busy());
         EXPECT_EQ(FromQ(Window->RESET->text()), "Reset");
         EXPECT_TRUE(Window->RESET->isEnabled());
-        EXPECT_TRUE(Window->ResetButton->isEnabled());
+        EXPECT_EQ(Window->ResetButton->isEnabled(),
+                  Window->findChild<QAction*>("ProgrammerOptions")->isEnabled());
         EXPECT_TRUE(Window->DeviceSelector->isEnabled());
         EXPECT_TRUE(Window->HardwareSelector->isEnabled());
         EXPECT_EQ(FromQ(Window->LMDProgress1->format()), "Ready...");
@@ -454,8 +459,10 @@ TEST_F(MainFrame, AFailureOfAnotherCommandDoesNotEndTheRunningFrame) {
     Window->Dispatch([] { throw EBadPort("Bad Port"); });
     EXPECT_TRUE(Window->Busy());
     EXPECT_EQ(Window->StatusText(), "1|Flash: Programming");
-    ASSERT_EQ(Script.Boxes.size(), 1u);
-    EXPECT_EQ(Script.Boxes[0].Text, "Bad Port.");
+    // The box does not wait: the running operation goes on while it is open.
+    EXPECT_TRUE(Script.Boxes.empty());
+    ASSERT_EQ(Script.Notices.size(), 1u);
+    EXPECT_EQ(Script.Notices[0].Text, "Bad Port.");
     Window->EndOp("", "");
 }
 
@@ -516,6 +523,58 @@ TEST_F(MainFrame, ShowingTheStatusPageSelectsTheLastLine) {
     Window->AddLogLine("two");
     Window->PageControl1->setCurrentWidget(Window->StatusSheet);
     EXPECT_EQ(Window->ListBox1->currentRow(), 1);
+}
+
+// The status line and the hint line take the width the window gives them: a line that does not fit
+// is cut with an ellipsis and stands whole in the tool tip and the log.
+TEST_F(MainFrame, StatusAndHintLinesFollowTheWindowsWidth) {
+    ShowWindow();
+    std::string line = "Flash: Programming Complete";
+    while (line.size() < 300)
+        line += " and more";
+    const std::string hint = "HINT: " + line;
+    Window->SetStatusMessage(line, ss_done, line);
+    EXPECT_EQ(LastLog(), line);
+    EXPECT_EQ(FromQ(Window->StatusPanel->toolTip()), line);
+    EXPECT_EQ(FromQ(Window->HintLabel->toolTip()), hint);
+
+    const QString ellipsis(QChar(0x2026));
+    for (const auto& [width, whole] : {std::pair{3000, true}, std::pair{640, false}}) {
+        Window->resize(width, 480);
+        QCoreApplication::processEvents();
+        const TStatusPanel& panel = *Window->StatusPanel;
+        EXPECT_GT(panel.width(), Window->width() / 2) << width;
+        for (const auto& [shown, text, room] :
+             {std::tuple{panel.ShownLine(), ToQ(line), panel.width() - panel.TextLeft()},
+              std::tuple{Window->HintLabel->ShownLine(), ToQ(hint),
+                         Window->HintLabel->contentsRect().width()}}) {
+            EXPECT_LE(panel.fontMetrics().horizontalAdvance(shown), room) << width;
+            if (whole) {
+                EXPECT_EQ(shown, text) << width;
+            } else {
+                EXPECT_TRUE(shown.endsWith(ellipsis)) << FromQ(shown);
+                EXPECT_TRUE(text.startsWith(shown.chopped(1))) << FromQ(shown);
+            }
+        }
+    }
+    // A window as narrow as it goes is not held wider by a long line.
+    Window->resize(1, 480);
+    QCoreApplication::processEvents();
+    EXPECT_LT(Window->width(), Window->StatusPanel->fontMetrics().horizontalAdvance(ToQ(line)) / 2);
+}
+
+// The bar is as tall as its progress bar needs, however large the font.
+TEST_F(MainFrame, TheStatusBarShowsItsProgressBarWhole) {
+    for (const double scale : FontScales) {
+        const TFontScope font(scale);
+        Window = std::make_unique<TMain>();
+        Window->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(Window->LMDStatusBar1->height(), 21) << scale;
+        EXPECT_GE(Window->LMDProgress1->height(), Window->LMDProgress1->sizeHint().height()) << scale;
+        EXPECT_GE(Window->HintLabel->height(), Window->HintLabel->fontMetrics().height()) << scale;
+        Window->hide();
+    }
 }
 
 TEST_F(MainFrame, StatusDotColoursAndBlink) {
@@ -585,10 +644,12 @@ TEST_F(MainFrame, ExitIsRefusedWhileAnOperationRuns) {
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(Window->isVisible());
     Window->findChild<QAction*>("FileExit")->trigger();
-    ASSERT_EQ(Script.Boxes.size(), 2u);
-    EXPECT_EQ(Script.Boxes[0].Text,
+    // Neither refusal waits for the user: the operation goes on while the box is open.
+    EXPECT_TRUE(Script.Boxes.empty());
+    ASSERT_EQ(Script.Notices.size(), 2u);
+    EXPECT_EQ(Script.Notices[0].Text,
               "Can't exit while programming operation in progress\n\rClick Abort then exit");
-    EXPECT_EQ(Script.Boxes[1].Text, "Can't exit while programming operation in progress");
+    EXPECT_EQ(Script.Notices[1].Text, "Can't exit while programming operation in progress");
     Window->EndOp("", "");
     Window->findChild<QAction*>("FileExit")->trigger();
     EXPECT_FALSE(Window->isVisible());

@@ -159,8 +159,8 @@ TEST_F(MainStartup, CloseIsRefusedWhileAnOperationRunsAndStoresNothing) {
     Window->StartOp("Flash: Programming", "");
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(Window->isVisible());
-    ASSERT_EQ(Script.Boxes.size(), 1u);
-    EXPECT_EQ(Script.Boxes[0].Text,
+    ASSERT_EQ(Script.Notices.size(), 1u);
+    EXPECT_EQ(Script.Notices[0].Text,
               "Can't exit while programming operation in progress\n\rClick Abort then exit");
     EXPECT_NE(Window->Programmer, nullptr);
     EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "<none>");

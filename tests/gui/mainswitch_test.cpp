@@ -244,3 +244,27 @@ TEST_F(MainSwitch, AFailedSwitchKeepsThePreviousDeviceAndAUsableWindow) {
 }
 
 } // namespace
+
+// A switch empties both buffers, so the caption no longer names the file either was loaded from,
+// whichever page is in front when it happens.
+TEST_F(MainSwitch, ASwitchThatEmptiesTheBuffersClearsTheFileFromTheCaption) {
+    WriteText(PathOf("image.hex"), ":0400000001020304F2\r\n:00000001FF\r\n");
+    const struct {
+        bool (TMain::*Load)(const std::string&);
+        QWidget* TMain::*Page;
+        const char* Caption;
+    } cases[] = {
+        {&TMain::LoadFlashFile, &TMain::StatusSheet, "Halvex - Flash: "},
+        {&TMain::LoadFlashFile, &TMain::FlashTab, "Halvex - Flash: "},
+        {&TMain::LoadEEPROMFile, &TMain::EEPROMTab, "Halvex - EEPROM: "},
+    };
+    for (const auto& c : cases) {
+        Window->Dispatch([&] { (Window.get()->*c.Load)(PathOf("image.hex")); });
+        Window->PageControl1->setCurrentWidget(Window.get()->*c.Page);
+        ASSERT_TRUE(FromQ(Window->windowTitle()).starts_with(c.Caption)) << FromQ(Window->windowTitle());
+        const bool on16 = Selected(Window->DeviceSelector) == "ATmega16";
+        Pick(Window->DeviceSelector, on16 ? "ATmega128" : "ATmega16");
+        EXPECT_EQ(FromQ(Window->windowTitle()), "Halvex") << c.Caption;
+        EXPECT_EQ(Window->CaptionFile(), "");
+    }
+}

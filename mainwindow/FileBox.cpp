@@ -1,0 +1,104 @@
+#include "mainwindow/FileBox.h"
+
+#include "dialogs/QtText.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+struct TFilterEntry {
+    QString Label;
+    QStringList Patterns;
+};
+
+std::vector<TFilterEntry> FilterEntries(const std::string& filter) {
+    const QStringList parts = ToQ(filter).split('|');
+    std::vector<TFilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.push_back({parts[i], parts[i + 1].split(';', Qt::SkipEmptyParts)});
+    return entries;
+}
+
+// "hex" of "*.hex", ".hex" or "hex"; empty where the pattern names no single extension ("*.*").
+QString ExtensionOf(QString pattern) {
+    pattern = pattern.trimmed();
+    if (pattern.startsWith('*')) pattern.remove(0, 1);
+    if (pattern.startsWith('.')) pattern.remove(0, 1);
+    for (const QChar wild : {QChar('*'), QChar('?'), QChar('['), QChar(' ')})
+        if (pattern.contains(wild)) return {};
+    return pattern;
+}
+
+} // namespace
+
+QString QtFilter(const std::string& filter) {
+    QStringList entries;
+    for (const TFilterEntry& entry : FilterEntries(filter))
+        entries << entry.Label + " (" + entry.Patterns.join(' ') + ")";
+    return entries.join(";;");
+}
+
+TFileBox::TFileBox(const TFileDialog& dialog, AcceptMode mode, QWidget* parent)
+    : QFileDialog(parent, ToQ(dialog.Title)) {
+    // The labels as stored and the completion of names need Qt's own dialog.
+    setOption(DontUseNativeDialog);
+    setOption(HideNameFilterDetails);
+    setAcceptMode(mode);
+    setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
+    if (!dialog.OverwritePrompt) setOption(DontConfirmOverwrite);
+    for (const TFilterEntry& entry : FilterEntries(dialog.Filter)) {
+        FLabels << entry.Label.simplified();
+        FExtensions << (entry.Patterns.isEmpty() ? QString() : ExtensionOf(entry.Patterns.first()));
+    }
+    for (const QString& extension : ToQ(dialog.DefaultExt).split(';', Qt::SkipEmptyParts))
+        if (const QString name = ExtensionOf(extension); !name.isEmpty()) FDefaultExts << name;
+    const QStringList filters = QtFilter(dialog.Filter).split(";;", Qt::SkipEmptyParts);
+    setNameFilters(filters);
+    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
+        selectNameFilter(filters[dialog.FilterIndex - 1]);
+    if (!dialog.FileName.empty()) selectFile(ToQ(dialog.FileName));
+}
+
+int TFileBox::ChosenEntry() const {
+    // Qt gives the entry as shown, or whole where it shows it whole.
+    const QString chosen = selectedNameFilter();
+    qsizetype index = FLabels.indexOf(chosen.simplified());
+    if (index < 0) index = nameFilters().indexOf(chosen);
+    return static_cast<int>(index) + 1;
+}
+
+void TFileBox::Take(TFileDialog& dialog) const {
+    dialog.FileName = FromQ(selectedFiles().value(0));
+    dialog.FilterIndex = ChosenEntry();
+}
+
+QStringList TFileBox::Completions() const {
+    QStringList completions;
+    const int entry = ChosenEntry();
+    if (entry >= 1 && !FExtensions[entry - 1].isEmpty()) completions << FExtensions[entry - 1];
+    for (const QString& extension : FDefaultExts)
+        if (!completions.contains(extension)) completions << extension;
+    return completions;
+}
+
+void TFileBox::accept() {
+    const QStringList completions = Completions();
+    if (acceptMode() == AcceptSave) {
+        // Qt adds it before it asks about overwriting, so the question names the file written.
+        setDefaultSuffix(completions.value(0));
+    } else if (const QStringList chosen = selectedFiles(); chosen.size() == 1) {
+        const QFileInfo typed(chosen.first());
+        if (!typed.fileName().contains('.') && !typed.exists()) {
+            for (const QString& extension : completions) {
+                const QString candidate = typed.filePath() + '.' + extension;
+                if (QFileInfo(candidate).isFile()) {
+                    selectFile(candidate);
+                    break;
+                }
+            }
+        }
+    }
+    QFileDialog::accept();
+}
