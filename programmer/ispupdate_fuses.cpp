@@ -71,9 +71,10 @@ std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
 
 namespace {
 
+// Byte 2 carries nothing and goes out as 00h, which several parts' data sheets fix there.
 std::uint8_t ReadFixed(TISPUpdate& driver, std::uint8_t instruction, std::uint8_t index) {
     driver.TransferByte(instruction, true);
-    driver.TransferByte(0xFF, true);
+    driver.TransferByte(0x00, true);
     driver.TransferByte(index, true);
     return driver.TransferByte(0xFF, true);
 }

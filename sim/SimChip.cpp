@@ -122,14 +122,17 @@ void TSimChip::CountEnableAttempt() {
 
 void TSimChip::InstructionReceived() {
     InstructionLog.push_back({Time.NowNs(), Frame});
+    const auto d = Decode(Patterns, Frame, 4);
     if (!Mode) {
-        if (IsEnable(Frame))
+        if (!IsEnable(Frame)) {
+            if (Desc.ResyncByReset) Deaf = true;
+        } else if (!d || d->Pattern->Instruction != inProgEnable) {
+            Violation("unknown instruction");
+        } else {
             Mode = EnableAnswered;
-        else if (Desc.ResyncByReset)
-            Deaf = true;
+        }
         return;
     }
-    const auto d = Decode(Patterns, Frame, 4);
     if (!d) return Violation("unknown instruction");
     if (Busy() && !AllowedWhileBusy(*d)) return Violation("busy");
     Execute(*d);

@@ -239,7 +239,7 @@ TEST(CableIdentity, SignatureAndCalibrationBytes) {
     rig.Driver->ReadSignature(signature);
     EXPECT_EQ(signature, "1E9702");
     EXPECT_EQ(rig.Driver->ReadCalibrationByte(), 0xA5);
-    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x38, 0xFF, 0x00, 0xFF}));
+    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x38, 0x00, 0x00, 0xFF}));
 
     const struct {
         int Count;
