@@ -219,6 +219,27 @@ TEST_F(ChipCommands, FusesAndLockBitsRoundTrip) {
     }
 }
 
+TEST_F(ChipCommands, APortLostDuringAWriteEndsItWithTheReasonAndAResetCarriesOn) {
+    Start("ATmega8");
+    THexList& flash = Window->Project->FlashBuffer;
+    FillPattern(flash, 5);
+    Port.FailAccessesAfter(100000);
+    Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Window->StatusText(), "2|Error: Parallel port access failed: No such device");
+    ASSERT_FALSE(Script.Boxes.empty());
+    EXPECT_EQ(Script.Boxes.back().Text, "Error: Parallel port access failed: No such device");
+    EXPECT_FALSE(Window->Busy());
+    EXPECT_TRUE(Window->ResetButton->isEnabled());
+
+    // Plugged in again, Reset opens the port anew and the write goes through.
+    Port.RestoreAccesses();
+    Trigger("ResetIt");
+    EXPECT_TRUE(StartsWith(LastLog(), "ISP Initialized; Detected Device: ATmega8")) << LastLog();
+    Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(StartsWith(LastLog(), "Flash: Programming Complete - ")) << LastLog();
+    EXPECT_EQ(Chip->Flash(), Bytes(flash));
+}
+
 TEST_F(ChipCommands, CalibrationByteFromTheChip) {
     Start("ATtiny13");
     Trigger("ReadCal");
