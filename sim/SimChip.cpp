@@ -192,7 +192,7 @@ void TSimChip::Execute(const TDecoded& d) {
         break;
     }
     case inWriteFuse: {
-        const std::uint8_t m = d.DataMask & FuseOf(Desc, d.Pattern->Fuse).Bits;
+        const std::uint8_t m = Kept[d.Pattern->Fuse] ? 0 : d.DataMask & FuseOf(Desc, d.Pattern->Fuse).Bits;
         std::uint8_t& f = Fuses[d.Pattern->Fuse];
         f = static_cast<std::uint8_t>((f & ~m) | (d.Data & m));
         StartBusy(bsFuse, Desc.FuseWriteUs);
@@ -200,7 +200,7 @@ void TSimChip::Execute(const TDecoded& d) {
     }
     case inWriteLock: {
         // Lock bits can only be programmed; chip erase clears them.
-        const std::uint8_t m = d.DataMask & Desc.Lock.Bits;
+        const std::uint8_t m = Kept[fkLock] ? 0 : d.DataMask & Desc.Lock.Bits;
         Fuses[fkLock] &= static_cast<std::uint8_t>(d.Data | ~m);
         StartBusy(bsFuse, Desc.FuseWriteUs);
         break;

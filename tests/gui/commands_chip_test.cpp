@@ -240,6 +240,17 @@ TEST_F(ChipCommands, APortLostDuringAWriteEndsItWithTheReasonAndAResetCarriesOn)
     EXPECT_EQ(Chip->Flash(), Bytes(flash));
 }
 
+TEST_F(ChipCommands, AChipThatKeepsItsLockBitsEndsLockbitsInTheErrorState) {
+    Start("ATtiny26");
+    Window->SetFuseWarnings(false);
+    Chip->KeepFuse(fkLock);
+    Window->FusePage()->SetLockBitsValue("11111100", "");
+    Trigger("ProgramLockbits");
+    EXPECT_EQ(Window->StatusText(), "2|Lock Bits: Verification Failed");
+    EXPECT_EQ(Chip->Fuse(fkLock), 0xFF);
+    EXPECT_FALSE(Window->Busy());
+}
+
 TEST_F(ChipCommands, CalibrationByteFromTheChip) {
     Start("ATtiny13");
     Trigger("ReadCal");
