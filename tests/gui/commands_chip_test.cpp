@@ -240,15 +240,30 @@ TEST_F(ChipCommands, APortLostDuringAWriteEndsItWithTheReasonAndAResetCarriesOn)
     EXPECT_EQ(Chip->Flash(), Bytes(flash));
 }
 
-TEST_F(ChipCommands, AChipThatKeepsItsLockBitsEndsLockbitsInTheErrorState) {
-    Start("ATtiny26");
-    Window->SetFuseWarnings(false);
-    Chip->KeepFuse(fkLock);
-    Window->FusePage()->SetLockBitsValue("11111100", "");
-    Trigger("ProgramLockbits");
-    EXPECT_EQ(Window->StatusText(), "2|Lock Bits: Verification Failed");
-    EXPECT_EQ(Chip->Fuse(fkLock), 0xFF);
-    EXPECT_FALSE(Window->Busy());
+TEST_F(ChipCommands, AChipThatKeepsItsOldByteEndsTheCommandInTheErrorState) {
+    const struct {
+        TFuseKind Kept;
+        const char* Command;
+        const char* Status;
+    } cases[] = {
+        {fkLock, "ProgramLockbits", "2|Lock Bits: Verification Failed"},
+        {fkLow, "ProgramFuses", "2|Low Fuse: Verification Failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Command);
+        Window.reset();
+        Window = std::make_unique<TMain>();
+        Start("ATtiny26");
+        Window->SetFuseWarnings(false);
+        Chip->KeepFuse(c.Kept);
+        const std::uint8_t before = Chip->Fuse(c.Kept);
+        Window->FusePage()->SetLockBitsValue("11111100", "");
+        Window->FusePage()->SetFusesValue("11100100");
+        Trigger(c.Command);
+        EXPECT_EQ(Window->StatusText(), c.Status);
+        EXPECT_EQ(Chip->Fuse(c.Kept), before);
+        EXPECT_FALSE(Window->Busy());
+    }
 }
 
 TEST_F(ChipCommands, CalibrationByteFromTheChip) {
