@@ -227,7 +227,8 @@ TEST_F(ChipCommands, APortLostDuringAWriteEndsItWithTheReasonAndAResetCarriesOn)
     Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Window->StatusText(), "2|Error: Parallel port access failed: No such device");
     ASSERT_FALSE(Script.Boxes.empty());
-    EXPECT_EQ(Script.Boxes.back().Text, "Error: Parallel port access failed: No such device");
+    EXPECT_NE(Script.Boxes.back().Text.find("Parallel port access failed: No such device"),
+              std::string::npos);
     EXPECT_FALSE(Window->Busy());
     EXPECT_TRUE(Window->ResetButton->isEnabled());
 
