@@ -44,9 +44,6 @@ constexpr TTemplates L3{"AC??XXXX", "50XXXX??"};
 constexpr TTemplates K1{"ACFFXX??", "5800XX??"};
 constexpr TTemplates K2{"ACE0XX??", "5800XX??"};
 constexpr TTemplates K3{"AC??XXXX", "58XXXX??"};
-// ATtiny26 and ATtiny261/461/861 take their lock bits in the second byte of "Write Lock bits"
-// (1010 1100 1111 11ii); the fourth byte is ignored there.
-constexpr TTemplates K4{"AC??XXXX", "5800XX??"};
 constexpr TTemplates ExtTpl{"ACA4XX??", "5008XX??"};
 constexpr TTemplates HighTpl{"ACA8XX??", "5808XX??"};
 
@@ -178,7 +175,7 @@ constexpr TOptionRow LiveOptions[] = {
     {"ATtiny12",     0x56, 0x2000F7,  50,  5,   5, L1,   K3, {"IHKDFCBA", Same, "01010010"}, {"11111UT1", Same, "11111111"}, NoFuse, NoFuse, np7F80},
     {"ATtiny15",     0x56, 0x200077,   9,  5,   9, L1,   K3, {"IHKD11BA", "IHKDxxBA", "11011100"}, {"11111UT1", "xxxxxUTx", "11111111"}, NoFuse, NoFuse, np7F80},
     {"ATtiny22",     0x56, 0x00003F,  18,  9,   9, L2,   K3, {"1011111L", "xxxxxxxL", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
-    {"ATtiny26",     0x46, 0x00893F,   9,  5,   9, L1,   K4, {"c!SRFCBA", Same, "11100001"}, {"111111UT", "xxxxxxUT", "11111111"}, NoFuse, {"111DKQIH", Same, "11110111"}, np7F80},
+    {"ATtiny26",     0x46, 0x00893F,   9,  5,   9, L1,   K1, {"c!SRFCBA", Same, "11100001"}, {"111111UT", "xxxxxxUT", "11111111"}, NoFuse, {"111DKQIH", Same, "11110111"}, np7F80},
     {"AT90S1200",    0x1E, 0x200010,  19,  9,   9, NoTpl, K3, NoFuse, {"11111UT1", "TU111111", "11111111"}, NoFuse, NoFuse, npNone},
     {"AT90S2313",    0x1E, 0x200031,  18,  9,   9, NoTpl, K3, NoFuse, {"11111UT1", "TU111111", "11111111"}, NoFuse, NoFuse, np7F80},
     {"AT90S2323",    0x16, 0x20003F,  18,  9,   9, L2,   K3, {"1011111M", "xxxxxxxM", "11111111"}, {"11111UT1", "UTxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
@@ -197,7 +194,7 @@ constexpr TOptionRow LiveOptions[] = {
     {"ATmega323",    0x46, 0x00097E,  32, 16,   4, L1,   K2, {"IH11FCBA", "IHxxFCBA", "11110010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, NoFuse, {"GZ11QPON", "GZxxQPON", "11111111"}, np7F80},
     {"ATmega64",     0x57, 0x008B3F,   9,  5,  16, L1,   K1, {"IHSRFCBA", Same, "11100001"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"111111$+", "xxxxxx$+", "11111101"}, {"GZ0!QPON", Same, "10011001"}, np7F80},
     {"ATmega128",    0x47, 0x008B3F,   9,  5,   9, L1,   K1, {"IHSRFCBA", Same, "11100001"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"111111$+", Same, "11111101"}, {"GZ0!QPON", Same, "10011001"}, np7F80},
-    {"ATmega161",    0x56, 0x00013F,  28, 14,  28, L1,   K1, {"1N0IHCBA", "xN0IHCBA", "11011010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, NoFuse, NoFuse, np7F80},
+    {"ATmega161",    0x56, 0x00013F,  28, 14,  28, L1,   K1, {"1N1IHCBA", "xN0IHCBA", "11011010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, NoFuse, NoFuse, np7F80},
     {"ATmega163",    0x46, 0x00093F,  32, 16,   4, L1,   K1, {"IH11FCBA", "IHxxFCBA", "11100001"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, NoFuse, {"11111PON", "xxxxxPON", "01011001"}, np7F80},
     {"ATmega162",    0x47, 0x180B7F,   9,  5,   9, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"111dihg1", "xxdihgx", "11111111"}, {"GZK+QPON", Same, "10011001"}, np7F80},
     {"ATmega169",    0x47, 0x184B7F,   9,  5,  10, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"1111ihgD", "xxxxihgD", "11111111"}, {"GZ0+QPON", Same, "10011001"}, np7F80},
@@ -237,9 +234,9 @@ constexpr TOptionRow LiveOptions[] = {
     {"AT90CAN32",    0x47, 0x184B7F,   9,  5,  10, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"1111ihg1", "xxxxihg1", "11111111"}, {"GZ0+QPON", Same, "10011001"}, np7F80},
     {"AT90CAN64",    0x47, 0x184B7F,   9,  5,  10, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"1111ihg1", "xxxxihg1", "11111111"}, {"GZ0+QPON", Same, "10011001"}, np7F80},
     {"AT90PWM316",   0x46, 0x180B7F,   9,  5,   9, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"lmno1PON", "lmno1ihg", "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
-    {"ATtiny261",    0x46, 0x080B7F,   9,  5,   9, L1,   K4, {"efSRFCBA", Same, "01100010"}, {"111111UT", Same, "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
-    {"ATtiny461",    0x46, 0x080B7F,   9,  5,   9, L1,   K4, {"efSRFCBA", Same, "01100010"}, {"111111UT", Same, "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
-    {"ATtiny861",    0x46, 0x080B7F,   9,  5,   9, L1,   K4, {"efSRFCBA", Same, "01100010"}, {"111111UT", Same, "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
+    {"ATtiny261",    0x46, 0x080B7F,   9,  5,   9, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"111111UT", Same, "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
+    {"ATtiny461",    0x46, 0x080B7F,   9,  5,   9, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"111111UT", Same, "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
+    {"ATtiny861",    0x46, 0x080B7F,   9,  5,   9, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"111111UT", Same, "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
     {"AT90USB646",   0x47, 0x184B7F,   9,  5,   9, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"1111pihg", Same, "11110011"}, {"GZK+QPON", Same, "10011001"}, np7F80},
     {"AT90USB1286",  0x47, 0x184B7F,   9,  5,   9, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"1111pihg", Same, "11110011"}, {"GZK+QPON", Same, "10011001"}, np7F80},
     {"AT90USB82",    0x47, 0x184B7F,   9,  5,   9, L1,   K1, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"1111pihg", Same, "11110011"}, {"GZK+QPON", Same, "10011001"}, np7F80},

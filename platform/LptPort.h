@@ -1,6 +1,8 @@
 #pragma once
 // Parallel-port access: exactly the operations the drivers use. Pin levels are connector levels
-// (the register inversions of pins 1, 11, 14 and 17 are undone underneath).
+// (the register inversions of pins 1, 11, 14 and 17 are undone underneath). A register access that
+// fails on an open port raises EBadPort with the system's reason (PortAccessFailure); a write that
+// would leave its register as it is makes no access.
 
 #include <cstdint>
 #include <memory>

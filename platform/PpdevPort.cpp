@@ -1,5 +1,6 @@
 #include "platform/PpdevPort.h"
 
+#include "platform/PortFailure.h"
 #include "platform/PortPins.h"
 
 #include <charconv>
@@ -19,12 +20,12 @@ TPpdevPort::~TPpdevPort() {
 bool TPpdevPort::Claim(int n, TClaim& claim) {
     const int fd = System.Open(PpdevDevicePath(n));
     if (fd < 0) return false;
-    if (!System.Ioctl(fd, PPCLAIM, nullptr)) {
+    if (System.Ioctl(fd, PPCLAIM, nullptr)) {
         System.Close(fd);
         return false;
     }
     TClaim c{fd, 0, 0};
-    if (!System.Ioctl(fd, PPRDATA, &c.Data) || !System.Ioctl(fd, PPRCONTROL, &c.Control)) {
+    if (System.Ioctl(fd, PPRDATA, &c.Data) || System.Ioctl(fd, PPRCONTROL, &c.Control)) {
         Release(c);
         return false;
     }
@@ -85,11 +86,17 @@ std::uint32_t TPpdevPort::BasePortAddress() const {
     return base;
 }
 
-bool TPpdevPort::WriteRegister(unsigned long request, std::uint8_t& shadow, std::uint8_t value) {
+void TPpdevPort::Request(unsigned long request, std::uint8_t* value) {
+    if (const std::error_code failure = System.Ioctl(Port.Fd, request, value))
+        throw PortAccessFailure(failure);
+}
+
+void TPpdevPort::WriteRegister(unsigned long request, std::uint8_t& shadow, std::uint8_t value) {
+    // The shadow holds what the register holds.
+    if (value == shadow) return;
     std::uint8_t v = value;
-    if (!System.Ioctl(Port.Fd, request, &v)) return false;
+    Request(request, &v);
     shadow = value;
-    return true;
 }
 
 void TPpdevPort::SetPin(int n, bool level) {
@@ -113,7 +120,7 @@ bool TPpdevPort::Pin(int n) {
         break;
     }
     std::uint8_t status = 0;
-    if (!System.Ioctl(Port.Fd, PPRSTATUS, &status)) return false;
+    Request(PPRSTATUS, &status);
     return PinLevel(status, *pin);
 }
 

@@ -2,8 +2,10 @@
 // The parallel port through the kernel's ppdev interface. Port n is /dev/parport(n-1). Opening
 // claims the selected port, so that a missing device, missing permission or a port in use fails
 // the open itself; selecting another port while open claims that one instead or keeps the old one.
-// The data and control registers are kept as shadow copies and written whole. ppdev gives no
-// access to the extended control register, so the port behaves as one that has none.
+// The data and control registers are kept as shadow copies and written whole, and only when they
+// change. Every request is checked: a failure on the open port raises EBadPort with the system's
+// reason. ppdev gives no access to the extended control register, so the port behaves as one that
+// has none.
 
 #include "platform/LptPort.h"
 #include "platform/PpdevSystem.h"
@@ -46,7 +48,9 @@ private:
     // Opens and claims port n and reads its output registers; nothing on any failure.
     bool Claim(int n, TClaim& claim);
     void Release(TClaim& claim);
-    bool WriteRegister(unsigned long request, std::uint8_t& shadow, std::uint8_t value);
+    // A request on the open port; a failure raises EBadPort with the system's reason.
+    void Request(unsigned long request, std::uint8_t* value);
+    void WriteRegister(unsigned long request, std::uint8_t& shadow, std::uint8_t value);
 
     TPpdevSystem& System;
     TClaim Port;

@@ -20,12 +20,12 @@ public:
         return fd;
     }
     void Close(int fd) override { ::close(fd); }
-    bool Ioctl(int fd, unsigned long request, std::uint8_t* value) override {
+    std::error_code Ioctl(int fd, unsigned long request, std::uint8_t* value) override {
         int rc;
         do {
             rc = ::ioctl(fd, request, value);
         } while (rc < 0 && errno == EINTR);
-        return rc == 0;
+        return rc == 0 ? std::error_code() : std::error_code(errno, std::system_category());
     }
     bool Exists(const std::string& path) override {
         struct stat st {};
@@ -40,7 +40,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TPpdevSystem& SystemPpdev() {
     static TLinuxPpdev system;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 
 class TPpdevSystem {
 public:
@@ -13,8 +14,8 @@ public:
     virtual int Open(const std::string& path) = 0;
     virtual void Close(int fd) = 0;
     // A ppdev request; `value` is the byte it reads or writes, nullptr for requests without one.
-    // True on success.
-    virtual bool Ioctl(int fd, unsigned long request, std::uint8_t* value) = 0;
+    // The system's error, empty on success.
+    virtual std::error_code Ioctl(int fd, unsigned long request, std::uint8_t* value) = 0;
     virtual bool Exists(const std::string& path) = 0;
     // Whole text of a small file; nothing when it cannot be read.
     virtual std::optional<std::string> ReadText(const std::string& path) = 0;

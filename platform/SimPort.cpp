@@ -1,6 +1,7 @@
 #include "platform/SimPort.h"
 
 #include "platform/Clock.h"
+#include "platform/PortFailure.h"
 
 #include <typeinfo>
 
@@ -24,6 +25,10 @@ void TSimPort::SetCurrentLPT(int n) {
 }
 
 void TSimPort::Access() {
+    if (AccessesLeft) {
+        if (*AccessesLeft == 0) throw PortAccessFailure(std::make_error_code(std::errc::no_such_device));
+        --*AccessesLeft;
+    }
     // The exact type is checked first: a full cast on every access costs more than the rest of it.
     TClock& clock = Clock();
     auto* virtualClock = typeid(clock) == typeid(TVirtualClock) ? static_cast<TVirtualClock*>(&clock)
@@ -38,26 +43,31 @@ void TSimPort::Changed() {
 void TSimPort::SetPin(int n, bool level) {
     const TPinBinding* pin = PinBinding(n);
     if (!Usable() || !pin || pin->Register == reg_status) return;
-    Access();
     const std::uint32_t bit = std::uint32_t{1} << n;
-    Outputs = level ? Outputs | bit : Outputs & ~bit;
+    const std::uint32_t outputs = level ? Outputs | bit : Outputs & ~bit;
+    if (outputs == Outputs) return;
+    Access();
+    Outputs = outputs;
     Changed();
 }
 
 bool TSimPort::Pin(int n) {
     const TPinBinding* pin = PinBinding(n);
     if (!Usable() || !pin) return false;
-    Access();
-    // Only input pins ask the peer; what it drives can change between two reads.
+    // Output levels are known here; only input pins are read, and they ask the peer, since what
+    // it drives can change between two reads.
     const std::uint32_t bit = std::uint32_t{1} << n;
     if (!(InputPins & bit)) return (Outputs & bit) != 0;
+    Access();
     return ((Peer ? Peer->InputLevels() : InputPins) & bit) != 0;
 }
 
 void TSimPort::SetDataPort(std::uint8_t value) {
     if (!Usable()) return;
+    const std::uint32_t outputs = (Outputs & ~DataPins) | (PinLevels({value, 0, 0}) & DataPins);
+    if (outputs == Outputs) return;
     Access();
-    Outputs = (Outputs & ~DataPins) | (PinLevels({value, 0, 0}) & DataPins);
+    Outputs = outputs;
     Changed();
 }
 

@@ -2,14 +2,16 @@
 // A simulated parallel port: one port, LPT1 at 378h, whose connector is wired to a TPortPeer (the
 // simulated cable and chip). Without a peer nothing drives the inputs and the port's pull-ups make
 // every input pin read high. When the process clock is a virtual clock, every register access
-// costs PortAccessNs of virtual time, as a real port access takes about a microsecond.
-// Failure switches let tests break the open, the port selection and the exclusive claim.
+// costs PortAccessNs of virtual time, as a real port access takes about a microsecond; reading an
+// output pin and a write that changes nothing are no access. Failure switches let tests break the open, the
+// port selection, the exclusive claim and, like an unplugged port, every access from some point on.
 
 #include "platform/LptPort.h"
 #include "platform/PortPins.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TSimPort : public TLptPort {
 public:
@@ -25,6 +27,10 @@ public:
     void SetSelectFails(bool fails);
     // While set, acquiring the port fails.
     void SetClaimFails(bool fails) { ClaimFails = fails; }
+    // After `accesses` more register accesses every access fails (EBadPort, "No such device") until
+    // RestoreAccesses.
+    void FailAccessesAfter(std::uint64_t accesses) { AccessesLeft = accesses; }
+    void RestoreAccesses() { AccessesLeft.reset(); }
 
     void SetActive(int instance) override;
     int Active() const override { return Instance; }
@@ -45,7 +51,7 @@ private:
     static constexpr std::uint32_t DataPins = RegisterPinMask(reg_data);
     static constexpr std::uint32_t InputPins = InputPinMask();
 
-    // Charges one access to a virtual clock.
+    // Charges one access to a virtual clock; raises the port failure once accesses fail.
     void Access();
     void Changed();
 
@@ -56,6 +62,7 @@ private:
     bool OpenFails = false;
     bool SelectFails = false;
     bool ClaimFails = false;
+    std::optional<std::uint64_t> AccessesLeft;
     // Connector levels of the output pins (bit n is pin n), kept up to date by every write so that
     // no access has to walk the pin table; the registers start cleared.
     std::uint32_t Outputs = PinLevels({}) & OutputPinMask();

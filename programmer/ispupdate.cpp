@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::uint8_t ProgEnable[] = {0xAC, 0x53, 0xFF, 0xFF};
+// Bytes 3 and 4 carry nothing; several parts' data sheets fix them at 00h.
+constexpr std::uint8_t ProgEnable[] = {0xAC, 0x53, 0x00, 0x00};
 constexpr std::uint8_t ProgEnableEcho = 0x53;
 constexpr int EnableTries = 34;
 constexpr std::uint32_t EnablePulseMs = 500;

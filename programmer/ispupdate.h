@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+class TFuseOptions;
+
 class TISPUpdate : public TSmartParallel {
 public:
     // Settings, port and pins; the target is reset with ResetDelay between the steps.
@@ -33,6 +35,9 @@ public:
     std::uint8_t ReadCalibrationByte() override;
     // `count` calibration bytes as hex pairs, byte 0 first.
     void ReadCalibrationBytes(int count, std::string& text) override;
+    // Each write is read back and compared: the extended and high fuse over the bits the read layout
+    // defines, the low fuse and the lock bits letter by letter over the letters both layouts name (a
+    // byte the part cannot read, or whose layouts share no letter, is not compared).
     void ProgramFuses(std::uint8_t value, bool extended) override;
     void ProgramHighFuses(std::uint8_t value) override;
     void ProgramLockBits(std::uint8_t value) override;
@@ -66,6 +71,16 @@ protected:
     void SendCommandTemplate(const std::string& tpl, std::uint8_t value);
     // One instruction from a template; the reply at the "??" position.
     std::uint8_t ReadCommandTemplate(const std::string& tpl);
+    // The wait after a fuse or lock-bit write: the options' flash delay in plain milliseconds.
+    void FuseWriteDelay();
+
+    // Whether a byte read back after its write counts as the value written.
+    using TReadBackCheck = bool (*)(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t read);
+    // The byte read back after its write; while `same` fails, read again after the write delay, at
+    // most twice more. The write itself is never repeated.
+    std::uint8_t ReadBack(const TFuseOptions& fuse, std::uint8_t written, TReadBackCheck same);
+    // Reads the byte back, logs "bt=... fs=..." and raises EVerifyError `failure` when `same` fails.
+    void VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadBackCheck same, const char* failure);
 
     // The delay component, fixed from the processor clock when first needed and at every open.
     const TKelvoTimer& DelayTimer();

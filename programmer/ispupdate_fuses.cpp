@@ -2,6 +2,7 @@
 
 #include "model/CommandTemplate.h"
 #include "model/DeviceObj.h"
+#include "model/FuseInfo.h"
 #include "model/hexfu.h"
 #include "platform/Clock.h"
 #include "programmer/DriverHost.h"
@@ -13,6 +14,10 @@ namespace {
 constexpr std::uint8_t ReadSignatureByte = 0x30;
 constexpr std::uint8_t ReadCalibration = 0x38;
 
+// Further reads of a byte that does not read back as written: a part can still be busy when the
+// write delay has passed.
+constexpr int ExtraReadBacks = 2;
+
 // The bits of `value` that the read layout defines: an 'x' marks a bit the chip does not return.
 std::uint8_t DefinedBits(const std::string& layout) {
     std::uint8_t mask = 0;
@@ -21,14 +26,54 @@ std::uint8_t DefinedBits(const std::string& layout) {
     return mask;
 }
 
+bool SameDefinedBits(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t read) {
+    const std::uint8_t mask = DefinedBits(fuse.ReadLayout);
+    return (read & mask) == (written & mask);
+}
+
+// Several parts read a byte back in another layout than they write it, so the written and the read
+// value are compared letter by letter, over the letters both layouts name.
+bool SharesLetters(const TFuseOptions& fuse) {
+    for (const char letter : fuse.WriteLayout)
+        if (FindFuseInfo(letter) && LayoutPosition(fuse.ReadLayout, letter) >= 0) return true;
+    return false;
+}
+
+bool AnyValue(const TFuseOptions&, std::uint8_t, std::uint8_t) {
+    return true;
+}
+
+bool SameLetters(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t read) {
+    const std::string w = ByteToBinStr(written);
+    const std::string r = ByteToBinStr(read);
+    for (const char letter : fuse.WriteLayout) {
+        if (!FindFuseInfo(letter) || LayoutPosition(fuse.ReadLayout, letter) < 0) continue;
+        if (LayoutBit(w, fuse.WriteLayout, letter) != LayoutBit(r, fuse.ReadLayout, letter)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void TISPUpdate::SendCommandTemplate(const std::string& tpl, std::uint8_t value) {
     BeginOperation();
     for (const std::uint8_t byte : TemplateBytes(tpl, value))
         TransferByte(byte, true);
+    FuseWriteDelay();
+}
+
+void TISPUpdate::FuseWriteDelay() {
     const TDeviceOptions* options = Device ? Device->GetOptions(ProgrammerKind()) : nullptr;
     if (options) Clock().SleepMs(options->Timings.FlashDelay);
+}
+
+std::uint8_t TISPUpdate::ReadBack(const TFuseOptions& fuse, std::uint8_t written, TReadBackCheck same) {
+    std::uint8_t read = ReadCommandTemplate(fuse.ReadTemplate);
+    for (int extra = 0; extra < ExtraReadBacks && !same(fuse, written, read); ++extra) {
+        FuseWriteDelay();
+        read = ReadCommandTemplate(fuse.ReadTemplate);
+    }
+    return read;
 }
 
 std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
@@ -45,9 +90,10 @@ std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
 
 namespace {
 
+// Byte 2 carries nothing and goes out as 00h, which several parts' data sheets fix there.
 std::uint8_t ReadFixed(TISPUpdate& driver, std::uint8_t instruction, std::uint8_t index) {
     driver.TransferByte(instruction, true);
-    driver.TransferByte(0xFF, true);
+    driver.TransferByte(0x00, true);
     driver.TransferByte(index, true);
     return driver.TransferByte(0xFF, true);
 }
@@ -80,26 +126,36 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
     const TFuseOptions& fuse =
         FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
-    const std::uint8_t read = ReadFuses(extended);
-    DriverHost().AddLogLine("bt=" + ByteToBinStr(value) + " fs=" + ByteToBinStr(read));
-    // The low fuse reads back in another layout on several parts, so only the extended one is compared.
-    const std::uint8_t mask = DefinedBits(fuse.ReadLayout);
-    if (extended && (read & mask) != (value & mask)) throw EVerifyError("Extended Fuse: Verification Failed");
+    if (extended) {
+        VerifyFuse(fuse, value, SameDefinedBits, "Extended Fuse: Verification Failed");
+        return;
+    }
+    if (!Device->HasFeature(ProgrammerKind(), dfReadLowFuse)) return;
+    // Layouts without a shared letter leave nothing to compare; the value read is still reported.
+    VerifyFuse(fuse, value, SharesLetters(fuse) ? SameLetters : AnyValue, "Low Fuse: Verification Failed");
 }
 
 void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
     RequireSelectedChip(*this);
     const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
-    const std::uint8_t read = ReadHighFuses();
+    VerifyFuse(fuse, value, SameDefinedBits, "High Fuse: Verification Failed");
+}
+
+void TISPUpdate::VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadBackCheck same,
+                            const char* failure) {
+    const std::uint8_t read = ReadBack(fuse, value, same);
     DriverHost().AddLogLine("bt=" + ByteToBinStr(value) + " fs=" + ByteToBinStr(read));
-    const std::uint8_t mask = DefinedBits(fuse.ReadLayout);
-    if ((read & mask) != (value & mask)) throw EVerifyError("High Fuse: Verification Failed");
+    if (!same(fuse, value, read)) throw EVerifyError(failure);
 }
 
 void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     RequireSelectedChip(*this);
-    SendCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).WriteTemplate, value);
+    const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
+    SendCommandTemplate(lock.WriteTemplate, value);
+    if (!Device->HasFeature(ProgrammerKind(), dfReadLockBits) || !SharesLetters(lock)) return;
+    if (!SameLetters(lock, value, ReadBack(lock, value, SameLetters)))
+        throw EVerifyError("Lock Bits: Verification Failed");
 }
 
 std::uint8_t TISPUpdate::ReadFuses(bool extended) {

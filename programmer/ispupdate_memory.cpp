@@ -23,6 +23,11 @@ constexpr int FlashPollsPerDelayUnit = 10;
 // Before a flash read while a byte write is under way.
 constexpr std::uint16_t ReadDuringWriteDelay = 10;
 
+// Bytes of an instruction that carry nothing: 00h, which several parts' data sheets fix there. The
+// fourth byte of a read only clocks the reply out and stays FFh.
+constexpr std::uint8_t NoData = 0x00;
+constexpr std::uint8_t ReplyClock = 0xFF;
+
 // One four-byte instruction; the result is the byte received while the fourth went out.
 std::uint8_t Instruction(TISPProgrammer& p, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
                          std::uint8_t b3) {
@@ -84,7 +89,7 @@ std::uint32_t EEPROMSize(const TISPProgrammer& p) {
 void THalvex::ChipErase() {
     RequireSelectedChip(*this);
     BeginOperation();
-    Instruction(*this, 0xAC, 0x80, 0xFF, 0xFF);
+    Instruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
     BeginOperation();
 }
@@ -127,7 +132,7 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
 std::uint8_t TISPUpdate::ReadFlashByte(std::uint32_t address) {
     if (!Has(*this, dfFlashPaged) && WriteInProgress) PollDelay(ReadDuringWriteDelay);
     const std::uint32_t word = address >> 1;
-    return Instruction(*this, (address & 1) ? 0x28 : 0x20, High(word), Low(word), 0xFF);
+    return Instruction(*this, (address & 1) ? 0x28 : 0x20, High(word), Low(word), ReplyClock);
 }
 
 // Only the pages that hold data are written; a remainder beyond the last whole page never is.
@@ -160,14 +165,14 @@ void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
     const std::uint32_t inPageWords = (pageSize - 1) / 2;
     const std::uint8_t* data = buffer.DataPtr(address, pageSize);
     for (std::uint32_t i = 0; i < pageSize; ++i)
-        Instruction(*this, (i & 1) ? 0x48 : 0x40, 0xFF, Low((i >> 1) & inPageWords), data[i]);
+        Instruction(*this, (i & 1) ? 0x48 : 0x40, NoData, Low((i >> 1) & inPageWords), data[i]);
     const std::uint32_t word = address >> 1;
-    Instruction(*this, 0x4C, High(word), Low(word & ~inPageWords), 0xFF);
+    Instruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
     Clock().SleepMs(FlashPageDelay(*this) * FlashDelayUnitMs);
 }
 
 void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
-    Instruction(*this, 0x4D, 0x00, n, 0xFF);
+    Instruction(*this, 0x4D, NoData, n, NoData);
 }
 
 void TISPUpdate::ReadFlash(THexList& buffer) {
@@ -248,7 +253,7 @@ void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
 }
 
 std::uint8_t TISPUpdate::ReadEEPROMByte(std::uint16_t address) {
-    return Instruction(*this, 0xA0, High(address), Low(address), 0xFF);
+    return Instruction(*this, 0xA0, High(address), Low(address), ReplyClock);
 }
 
 void TISPUpdate::ReadEEPROM(THexList& buffer) {

@@ -32,8 +32,12 @@ TSmartParallel::TSmartParallel() {
 
 void TSmartParallel::Close() {
     if (LptDriver) {
-        LptDriver->SetPin(ResetPin, false);
-        LptDriver->SetPin(AuxPin, false);
+        // A port that is gone is let go all the same; the next open reports it if it stays away.
+        try {
+            LptDriver->SetPin(ResetPin, false);
+            LptDriver->SetPin(AuxPin, false);
+        } catch (const EBadPort&) {
+        }
         LptDriver->SetActive(0);
     }
     SaveSettings();

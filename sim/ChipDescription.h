@@ -1,22 +1,25 @@
 #pragma once
 // The parameters of one simulated AVR part: plain data, so a table (or a device record) can fill it.
-// What the instructions mean is decided by the instruction family, not by these numbers.
+// What the instructions mean is decided by the part's instruction table, not by these numbers.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// Groups of parts whose serial-programming instructions for fuses, lock bits, signature and
-// calibration bytes have one shape.
-enum TInstructionFamily {
-    ifAT90S,   // AT90S1200, AT90S2313, AT90S8515: lock write only
-    ifTiny12,  // ATtiny12, ATtiny15: one fuse byte, lock bits in byte 2
-    ifTiny26,  // ATtiny26: low and high fuse, lock bits 1..0 in byte 2
-    ifTiny13,  // ATtiny13 and the later tiny parts: mega-style fuses, zero bits in byte 2
-    ifMega103, // ATmega103: fuse bits in byte 2, read back in another layout
-    ifMega161, // ATmega161: one fuse byte in byte 4 with fixed bits
-    ifMega163, // ATmega163, ATmega323: low and high fuse with fixed bits
-    ifMega,    // ATmega8, ATmega128, ATmega2560 and most others
+// The serial-programming instruction table of each simulated part's data sheet.
+enum TInstructionTable {
+    itAT90S1200,  // 0838
+    itAT90S2313,  // 0839
+    itATtiny12,   // 1006
+    itATtiny13,   // 2535
+    itATtiny26,   // 1477
+    itATmega8,    // 2486
+    itATmega16,   // 2466
+    itATmega103,  // 0945
+    itATmega128,  // 2467
+    itATmega2560, // 2549
+    itATmega161,  // 1228
+    itATmega163,  // 1142
 };
 
 // Values that data polling reads at a location being programmed: P1 in the first half of the
@@ -39,7 +42,7 @@ struct TChipDescription {
     std::uint32_t FlashSize = 0;     // bytes
     std::uint32_t FlashPageSize = 0; // bytes; 0 = byte-wise flash writes
     std::uint32_t EepromSize = 0;    // bytes, byte-wise writes
-    TInstructionFamily Family = ifMega;
+    TInstructionTable Instructions = itATmega128;
     std::uint8_t CalibrationCount = 0;
     std::uint8_t Calibration[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     // Reply byte 3 of programming enable echoes 53h.
@@ -59,11 +62,6 @@ struct TChipDescription {
     TFuseByte ExtFuse;
     TFuseByte Lock;
 };
-
-// Flash beyond 128 KB needs the extended address byte.
-inline bool HasExtendedAddress(const TChipDescription& d) {
-    return d.FlashSize > 0x20000;
-}
 
 // The ready-made descriptions, in table order.
 std::span<const TChipDescription> ChipDescriptions();

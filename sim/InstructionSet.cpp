@@ -12,124 +12,265 @@ struct TShape {
     std::string_view Bits;
 };
 
-constexpr TShape Common[] = {
+// Each part's instruction table as its data sheet prints it. 'a' and 'b' are address bits, as the
+// data sheets write them; the numbered fuse and lock bits are 'i' in a write and 'o' in a read.
+// H (low or high byte) gives two rows.
+
+constexpr TShape AT90S1200[] = {
     {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
     {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
-    {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
-    {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa aaaa aaaa oooo oooo"},
-    {inReadEeprom, fkLow, "1010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
-    {inWriteEeprom, fkLow, "1100 0000 aaaa aaaa aaaa aaaa iiii iiii"},
+    {inReadFlashLow, fkLow, "0010 0000 0000 000a bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 0000 000a bbbb bbbb oooo oooo"},
+    {inWriteFlashLow, fkLow, "0100 0000 0000 000a bbbb bbbb iiii iiii"},
+    {inWriteFlashHigh, fkLow, "0100 1000 0000 000a bbbb bbbb iiii iiii"},
+    {inReadEeprom, fkLow, "1010 0000 0000 0000 00bb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 0000 0000 00bb bbbb iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 1111 1ii1 xxxx xxxx xxxx xxxx"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
 };
 
-constexpr TShape ByteFlash[] = {
-    {inWriteFlashLow, fkLow, "0100 0000 aaaa aaaa aaaa aaaa iiii iiii"},
-    {inWriteFlashHigh, fkLow, "0100 1000 aaaa aaaa aaaa aaaa iiii iiii"},
-};
-
-constexpr TShape PagedFlash[] = {
-    {inLoadPageLow, fkLow, "0100 0000 xxxx xxxx aaaa aaaa iiii iiii"},
-    {inLoadPageHigh, fkLow, "0100 1000 xxxx xxxx aaaa aaaa iiii iiii"},
-    {inWritePage, fkLow, "0100 1100 aaaa aaaa aaaa aaaa xxxx xxxx"},
-};
-
-constexpr TShape ExtendedAddress[] = {
-    {inLoadExtAddress, fkLow, "0100 1101 0000 0000 0000 000a xxxx xxxx"},
-};
-
-constexpr TShape AT90S[] = {
-    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxaa oooo oooo"},
+constexpr TShape AT90S2313[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 xxxx xxaa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 xxxx xxaa bbbb bbbb oooo oooo"},
+    {inWriteFlashLow, fkLow, "0100 0000 xxxx xxaa bbbb bbbb iiii iiii"},
+    {inWriteFlashHigh, fkLow, "0100 1000 xxxx xxaa bbbb bbbb iiii iiii"},
+    {inReadEeprom, fkLow, "1010 0000 xxxx xxxx xbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 xxxx xxxx xbbb bbbb iiii iiii"},
     {inWriteLock, fkLock, "1010 1100 111x xiix xxxx xxxx xxxx xxxx"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
 };
 
-constexpr TShape Tiny12[] = {
-    {inReadSignature, fkLow, "0011 0000 xxxx xxxx 0000 00aa oooo oooo"},
+constexpr TShape ATtiny12[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 xxxx xxxa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 xxxx xxxa bbbb bbbb oooo oooo"},
+    {inWriteFlashLow, fkLow, "0100 0000 xxxx xxxa bbbb bbbb iiii iiii"},
+    {inWriteFlashHigh, fkLow, "0100 1000 xxxx xxxa bbbb bbbb iiii iiii"},
+    {inReadEeprom, fkLow, "1010 0000 xxxx xxxx xxbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 xxxx xxxx xxbb bbbb iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 1111 1ii1 xxxx xxxx xxxx xxxx"},
+    {inReadLock, fkLock, "0101 1000 xxxx xxxx xxxx xxxx xxxx xoox"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx 0000 00bb oooo oooo"},
     {inReadCalibration, fkLow, "0011 1000 xxxx xxxx 0000 0000 oooo oooo"},
     {inWriteFuse, fkLow, "1010 1100 101x xxxx xxxx xxxx iiii iiii"},
     {inReadFuse, fkLow, "0101 0000 xxxx xxxx xxxx xxxx oooo oooo"},
-    {inWriteLock, fkLock, "1010 1100 1111 1ii1 xxxx xxxx xxxx xxxx"},
-    {inReadLock, fkLock, "0101 1000 xxxx xxxx xxxx xxxx xxxx xoox"},
 };
 
-constexpr TShape Tiny26[] = {
-    {inReadSignature, fkLow, "0011 0000 xxxx xxxx 0000 00aa oooo oooo"},
-    {inReadCalibration, fkLow, "0011 1000 xxxx xxxx 0000 00aa oooo oooo"},
-    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
-    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
-    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx xxxi iiii"},
-    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
-    {inWriteLock, fkLock, "1010 1100 1111 11ii xxxx xxxx xxxx xxxx"},
-    {inReadLock, fkLock, "0101 1000 xxxx xxxx xxxx xxxx xxxx xxoo"},
-};
-
-constexpr TShape Tiny13[] = {
-    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxaa oooo oooo"},
-    {inReadCalibration, fkLow, "0011 1000 xxxx xxxx 0000 000a oooo oooo"},
-    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
-    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
-    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
-    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
+constexpr TShape ATtiny13[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 0000 000a bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 0000 000a bbbb bbbb oooo oooo"},
+    {inLoadPageLow, fkLow, "0100 0000 000x xxxx xxxx bbbb iiii iiii"},
+    {inLoadPageHigh, fkLow, "0100 1000 000x xxxx xxxx bbbb iiii iiii"},
+    {inWritePage, fkLow, "0100 1100 0000 000a bbbb xxxx xxxx xxxx"},
+    {inReadEeprom, fkLow, "1010 0000 000x xxxx xxbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 000x xxxx xxbb bbbb iiii iiii"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx xxoo oooo"},
     {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 11ii iiii"},
+    {inReadSignature, fkLow, "0011 0000 000x xxxx xxxx xxbb oooo oooo"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 000x xxxx 0000 000b oooo oooo"},
+};
+
+constexpr TShape ATtiny26[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 xxxx xxaa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 xxxx xxaa bbbb bbbb oooo oooo"},
+    {inLoadPageLow, fkLow, "0100 0000 xxxx xxxx xxxx bbbb iiii iiii"},
+    {inLoadPageHigh, fkLow, "0100 1000 xxxx xxxx xxxx bbbb iiii iiii"},
+    {inWritePage, fkLow, "0100 1100 xxxx xxaa bbbb xxxx xxxx xxxx"},
+    {inReadEeprom, fkLow, "1010 0000 xxxx xxxx xbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 xxxx xxxx xbbb bbbb iiii iiii"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx xxxx xxoo"},
+    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 1111 11ii"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx xxxi iiii"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 xxxx xxxx 0000 00bb oooo oooo"},
+};
+
+constexpr TShape ATmega8[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 0000 aaaa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 0000 aaaa bbbb bbbb oooo oooo"},
+    {inLoadPageLow, fkLow, "0100 0000 0000 xxxx xxxb bbbb iiii iiii"},
+    {inLoadPageHigh, fkLow, "0100 1000 0000 xxxx xxxb bbbb iiii iiii"},
+    {inWritePage, fkLow, "0100 1100 0000 aaaa bbbx xxxx xxxx xxxx"},
+    {inReadEeprom, fkLow, "1010 0000 00xx xxxa bbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 00xx xxxa bbbb bbbb iiii iiii"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx xxoo oooo"},
+    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 11ii iiii"},
+    {inReadSignature, fkLow, "0011 0000 00xx xxxx xxxx xxbb oooo oooo"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 00xx xxxx 0000 00bb oooo oooo"},
+};
+
+// The ATmega16 and ATmega640..2561 data sheets give their instructions in hexadecimal, which
+// prints a don't-care bit as 0: their "Write Lock bits $AC $E0 $00" is the "1010 1100 111x xxxx
+// xxxx xxxx" of the bit-form tables. The fuse and lock instructions keep those tables' don't-care
+// bits; every other byte is taken as printed.
+constexpr TShape ATmega16[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 0000 0000 0000 0000"},
+    {inChipErase, fkLow, "1010 1100 1000 0000 0000 0000 0000 0000"},
+    {inLoadPageHigh, fkLow, "0100 1000 aaaa aaaa aaaa aaaa iiii iiii"},
+    {inLoadPageLow, fkLow, "0100 0000 aaaa aaaa aaaa aaaa iiii iiii"},
+    {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa aaaa aaaa oooo oooo"},
+    {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
+    {inReadEeprom, fkLow, "1010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
     {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadSignature, fkLow, "0011 0000 0000 0000 0000 00aa oooo oooo"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 0000 0000 0000 00bb oooo oooo"},
+    {inWritePage, fkLow, "0100 1100 000a aaaa aa00 0000 0000 0000"},
+    {inWriteEeprom, fkLow, "1100 0000 aaaa aaaa aaaa aaaa iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
 };
 
-constexpr TShape Mega103[] = {
-    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxaa oooo oooo"},
-    {inWriteFuse, fkLow, "1010 1100 1011 i1ii xxxx xxxx xxxx xxxx"},
-    {inReadFuse, fkLow, "0101 0000 xxxx xxxx xxxx xxxx xxox o1oo"},
-    {inWriteLock, fkLock, "1010 1100 1111 1ii1 xxxx xxxx xxxx xxxx"},
+constexpr TShape ATmega103[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa bbbb bbbb oooo oooo"},
+    {inLoadPageLow, fkLow, "0100 0000 xxxx xxxx xbbb bbbb iiii iiii"},
+    {inLoadPageHigh, fkLow, "0100 1000 xxxx xxxx xbbb bbbb iiii iiii"},
+    {inWritePage, fkLow, "0100 1100 aaaa aaaa bxxx xxxx xxxx xxxx"},
+    {inReadEeprom, fkLow, "1010 0000 xxxx aaaa bbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 xxxx aaaa bbbb bbbb iiii iiii"},
     {inReadLock, fkLock, "0101 1000 xxxx xxxx xxxx xxxx xxxx xoox"},
+    {inWriteLock, fkLock, "1010 1100 1111 1ii1 xxxx xxxx xxxx xxxx"},
+    // Written in byte 2 (EESAVE, SUT1, SUT0), read with SPIEN and a fixed 1 beside them.
+    {inReadFuse, fkLow, "0101 0000 xxxx xxxx xxxx xxxx xxox o1oo"},
+    {inWriteFuse, fkLow, "1010 1100 1011 i1ii xxxx xxxx xxxx xxxx"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
 };
 
-constexpr TShape Mega161[] = {
-    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxaa oooo oooo"},
+constexpr TShape ATmega128[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa bbbb bbbb oooo oooo"},
+    {inLoadPageLow, fkLow, "0100 0000 xxxx xxxx xbbb bbbb iiii iiii"},
+    {inLoadPageHigh, fkLow, "0100 1000 xxxx xxxx xbbb bbbb iiii iiii"},
+    {inWritePage, fkLow, "0100 1100 aaaa aaaa bxxx xxxx xxxx xxxx"},
+    {inReadEeprom, fkLow, "1010 0000 xxxx aaaa bbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 xxxx aaaa bbbb bbbb iiii iiii"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx xxoo oooo"},
+    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 11ii iiii"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkExt, "1010 1100 1010 0100 xxxx xxxx xxxx xxii"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkExt, "0101 0000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 00xx xxxx 0000 00bb oooo oooo"},
+};
+
+// Hexadecimal, read as the ATmega16 table above.
+constexpr TShape ATmega2560[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 0000 0000 0000 0000"},
+    {inChipErase, fkLow, "1010 1100 1000 0000 0000 0000 0000 0000"},
+    {inLoadExtAddress, fkLow, "0100 1101 0000 0000 aaaa aaaa 0000 0000"},
+    {inLoadPageHigh, fkLow, "0100 1000 0000 0000 aaaa aaaa iiii iiii"},
+    {inLoadPageLow, fkLow, "0100 0000 0000 0000 aaaa aaaa iiii iiii"},
+    {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa aaaa aaaa oooo oooo"},
+    {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
+    {inReadEeprom, fkLow, "1010 0000 0000 aaaa aaaa aaaa oooo oooo"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadSignature, fkLow, "0011 0000 0000 0000 0000 00aa oooo oooo"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkExt, "0101 0000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 0000 0000 0000 0000 oooo oooo"},
+    {inWritePage, fkLow, "0100 1100 aaaa aaaa aaaa aaaa 0000 0000"},
+    {inWriteEeprom, fkLow, "1100 0000 0000 aaaa aaaa aaaa iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
+    {inWriteFuse, fkExt, "1010 1100 1010 0100 xxxx xxxx iiii iiii"},
+};
+
+constexpr TShape ATmega161[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 xxxa aaaa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 xxxa aaaa bbbb bbbb oooo oooo"},
+    {inLoadPageLow, fkLow, "0100 0000 xxxx xxxx xxbb bbbb iiii iiii"},
+    {inLoadPageHigh, fkLow, "0100 1000 xxxx xxxx xxbb bbbb iiii iiii"},
+    {inWritePage, fkLow, "0100 1100 xxxa aaaa bbxx xxxx iiii iiii"},
+    {inReadEeprom, fkLow, "1010 0000 xxxx xxxa bbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 xxxx xxxa bbbb bbbb iiii iiii"},
+    {inReadLock, fkLock, "0101 1000 xxxx xxxx xxxx xxxx xxoo oooo"},
+    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 11ii iiii"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
     {inWriteFuse, fkLow, "1010 1100 101x xxxx xxxx xxxx 1i1i iiii"},
     {inReadFuse, fkLow, "0101 0000 xxxx xxxx xxxx xxxx xoxo oooo"},
-    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 11ii iiii"},
-    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx oooo oooo"},
 };
 
-constexpr TShape Mega163[] = {
-    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxaa oooo oooo"},
-    {inReadCalibration, fkLow, "0011 1000 xxxx xxxx 0000 0000 oooo oooo"},
-    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx ii11 iiii"},
-    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx ooxx oooo"},
-    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx 1111 1iii"},
+// The high fuse read comes before the lock read, whose second and third bytes it also matches.
+constexpr TShape ATmega163[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 xxxa aaaa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 xxxa aaaa bbbb bbbb oooo oooo"},
+    {inLoadPageLow, fkLow, "0100 0000 xxxx xxxx xxbb bbbb iiii iiii"},
+    {inLoadPageHigh, fkLow, "0100 1000 xxxx xxxx xxbb bbbb iiii iiii"},
+    {inWritePage, fkLow, "0100 1100 xxxa aaaa bbxx xxxx iiii iiii"},
+    {inReadEeprom, fkLow, "1010 0000 xxxx xxxa bbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 xxxx xxxa bbbb bbbb iiii iiii"},
     {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx xxxx 1ooo"},
+    {inReadLock, fkLock, "0101 1000 xxxx xxxx xxxx xxxx xxoo oooo"},
     {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 11ii iiii"},
-    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx ii11 iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx 1111 1iii"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx ooxx oooo"},
+    {inReadCalibration, fkLow, "0011 1000 xxxx xxxx 0000 0000 oooo oooo"},
 };
 
-constexpr TShape Mega[] = {
-    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxaa oooo oooo"},
-    {inReadCalibration, fkLow, "0011 1000 xxxx xxxx 0000 00aa oooo oooo"},
-    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
-    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
-    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
-    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
-    {inWriteFuse, fkExt, "1010 1100 1010 0100 xxxx xxxx iiii iiii"},
-    {inReadFuse, fkExt, "0101 0000 0000 1000 xxxx xxxx oooo oooo"},
-    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx 11ii iiii"},
-    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx oooo oooo"},
-};
-
-std::span<const TShape> FamilyShapes(TInstructionFamily family) {
-    switch (family) {
-    case ifAT90S:
-        return AT90S;
-    case ifTiny12:
-        return Tiny12;
-    case ifTiny26:
-        return Tiny26;
-    case ifTiny13:
-        return Tiny13;
-    case ifMega103:
-        return Mega103;
-    case ifMega161:
-        return Mega161;
-    case ifMega163:
-        return Mega163;
-    case ifMega:
-        return Mega;
+std::span<const TShape> TableShapes(TInstructionTable table) {
+    switch (table) {
+    case itAT90S1200:
+        return AT90S1200;
+    case itAT90S2313:
+        return AT90S2313;
+    case itATtiny12:
+        return ATtiny12;
+    case itATtiny13:
+        return ATtiny13;
+    case itATtiny26:
+        return ATtiny26;
+    case itATmega8:
+        return ATmega8;
+    case itATmega16:
+        return ATmega16;
+    case itATmega103:
+        return ATmega103;
+    case itATmega128:
+        return ATmega128;
+    case itATmega2560:
+        return ATmega2560;
+    case itATmega161:
+        return ATmega161;
+    case itATmega163:
+        return ATmega163;
     }
     return {};
 }
@@ -138,7 +279,7 @@ TPattern Compile(const TShape& shape) {
     std::string bits;
     for (char c : shape.Bits)
         if (c != ' ') bits += c;
-    if (bits.size() != 32 || bits.find_first_not_of("01xaio") != std::string::npos)
+    if (bits.size() != 32 || bits.find_first_not_of("01xabio") != std::string::npos)
         throw std::logic_error("bad instruction shape");
     // In a read the fourth byte is the reply; in a write it is sent, and its fixed bits must match.
     const bool read = bits.find('o') != std::string::npos;
@@ -154,29 +295,10 @@ TPattern Compile(const TShape& shape) {
         }
         if (c == '0' || c == '1') p.FixedMask |= m;
         if (c == '1') p.FixedValue |= m;
-        if (c == 'a') p.AddressMask |= m;
+        if (c == 'a' || c == 'b') p.AddressMask |= m;
         if (c == 'i') p.InputMask |= m;
     }
     return p;
-}
-
-void Append(std::vector<TPattern>& out, std::span<const TShape> shapes, const TChipDescription& d) {
-    for (const TShape& s : shapes) {
-        const bool fuseOp = s.Instruction == inReadFuse || s.Instruction == inWriteFuse ||
-                            s.Instruction == inReadLock || s.Instruction == inWriteLock;
-        if (fuseOp && FuseOf(d, s.Fuse).Bits == 0) continue;
-        if (s.Instruction == inReadCalibration && d.CalibrationCount == 0) continue;
-        out.push_back(Compile(s));
-    }
-}
-
-std::uint32_t Gather(std::uint32_t word, std::uint32_t mask) {
-    std::uint32_t r = 0;
-    for (int bit = 31; bit >= 0; --bit) {
-        const std::uint32_t m = std::uint32_t{1} << bit;
-        if (mask & m) r = (r << 1) | ((word & m) ? 1 : 0);
-    }
-    return r;
 }
 
 } // namespace
@@ -197,13 +319,8 @@ const TFuseByte& FuseOf(const TChipDescription& description, TFuseKind kind) {
 
 std::vector<TPattern> InstructionsFor(const TChipDescription& description) {
     std::vector<TPattern> out;
-    Append(out, Common, description);
-    if (description.FlashPageSize == 0)
-        Append(out, ByteFlash, description);
-    else
-        Append(out, PagedFlash, description);
-    if (HasExtendedAddress(description)) Append(out, ExtendedAddress, description);
-    Append(out, FamilyShapes(description.Family), description);
+    for (const TShape& s : TableShapes(description.Instructions))
+        out.push_back(Compile(s));
     return out;
 }
 
@@ -214,7 +331,8 @@ std::optional<TDecoded> Decode(const std::vector<TPattern>& patterns, const TIns
     for (const TPattern& p : patterns) {
         if (count < 4 && !p.IsRead()) continue;
         if ((word & p.FixedMask) != p.FixedValue) continue;
-        TDecoded d{&p, Gather(word, p.AddressMask), 0, 0};
+        // Address bits sit in bytes 2 and 3 at their own weight; the others count as 0.
+        TDecoded d{&p, (word & p.AddressMask) >> 8, 0, 0};
         for (int byte = 0; byte < 4; ++byte) {
             const int shift = 24 - 8 * byte;
             const auto mask = static_cast<std::uint8_t>(p.InputMask >> shift);

@@ -1,8 +1,8 @@
 #pragma once
 // The serial-programming instructions a simulated part understands, written in the data sheets'
-// bit notation: '0'/'1' must match, 'x' is ignored, 'a' carries address bits (most significant
-// first), 'i' data in, 'o' data out. In the fourth byte of a read, '0'/'1'/'x' are what the part
-// sends there ('x' is sent as 1).
+// bit notation: '0'/'1' must match, 'x' is ignored, 'a' and 'b' carry address bits (bytes 2 and 3,
+// at their own weight), 'i' data in, 'o' data out. In the fourth byte of a read, '0'/'1'/'x' are
+// what the part sends there ('x' is sent as 1).
 
 #include "sim/ChipDescription.h"
 
@@ -59,7 +59,7 @@ struct TDecoded {
     std::uint8_t DataMask; // the 'i' bits within it
 };
 
-// The instructions of one part, most specific shapes first.
+// The instructions of one part, as its data sheet's table gives them.
 std::vector<TPattern> InstructionsFor(const TChipDescription& description);
 
 // Matches the first `count` bytes (3: reads only, whose fourth byte is the reply; 4: everything).

@@ -122,14 +122,17 @@ void TSimChip::CountEnableAttempt() {
 
 void TSimChip::InstructionReceived() {
     InstructionLog.push_back({Time.NowNs(), Frame});
+    const auto d = Decode(Patterns, Frame, 4);
     if (!Mode) {
-        if (IsEnable(Frame))
+        if (!IsEnable(Frame)) {
+            if (Desc.ResyncByReset) Deaf = true;
+        } else if (!d || d->Pattern->Instruction != inProgEnable) {
+            Violation("unknown instruction");
+        } else {
             Mode = EnableAnswered;
-        else if (Desc.ResyncByReset)
-            Deaf = true;
+        }
         return;
     }
-    const auto d = Decode(Patterns, Frame, 4);
     if (!d) return Violation("unknown instruction");
     if (Busy() && !AllowedWhileBusy(*d)) return Violation("busy");
     Execute(*d);
@@ -189,7 +192,7 @@ void TSimChip::Execute(const TDecoded& d) {
         break;
     }
     case inWriteFuse: {
-        const std::uint8_t m = d.DataMask & FuseOf(Desc, d.Pattern->Fuse).Bits;
+        const std::uint8_t m = Kept[d.Pattern->Fuse] ? 0 : d.DataMask & FuseOf(Desc, d.Pattern->Fuse).Bits;
         std::uint8_t& f = Fuses[d.Pattern->Fuse];
         f = static_cast<std::uint8_t>((f & ~m) | (d.Data & m));
         StartBusy(bsFuse, Desc.FuseWriteUs);
@@ -197,7 +200,7 @@ void TSimChip::Execute(const TDecoded& d) {
     }
     case inWriteLock: {
         // Lock bits can only be programmed; chip erase clears them.
-        const std::uint8_t m = d.DataMask & Desc.Lock.Bits;
+        const std::uint8_t m = Kept[fkLock] ? 0 : d.DataMask & Desc.Lock.Bits;
         Fuses[fkLock] &= static_cast<std::uint8_t>(d.Data | ~m);
         StartBusy(bsFuse, Desc.FuseWriteUs);
         break;

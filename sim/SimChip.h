@@ -45,6 +45,9 @@ public:
     void AnswerEnableFrom(int attempt);
     // Reads of this address return the stored byte XOR `mask`.
     void FlipOnRead(TSimMemory memory, std::uint32_t address, std::uint8_t mask = 0xFF);
+    // Writes of this fuse or lock byte are taken but leave it as it was, as on a part whose cells
+    // no longer program.
+    void KeepFuse(TFuseKind kind) { Kept[kind] = true; }
 
     // State, for tests and for presetting contents.
     const TChipDescription& Description() const { return Desc; }
@@ -104,6 +107,7 @@ private:
     std::vector<std::uint8_t> EepromData;
     std::vector<std::uint8_t> PageBuffer;
     std::uint8_t Fuses[4];
+    bool Kept[4] = {};
     std::uint32_t ExtAddress = 0;
 
     TBusy BusyWhat = bsNone;

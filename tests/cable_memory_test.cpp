@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,16 +88,16 @@ template <class F> std::string FailureOf(F f, std::string& source) {
 // A flash read starts with extended address 0 and loads 1 before every byte from 20000h on.
 void ExpectExtendedAddressReads(const std::vector<TSimInstruction>& log, std::uint32_t size) {
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[1].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0xFF}));
+    EXPECT_EQ(log[1].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0x00}));
     std::uint32_t reads = 0, upperLoads = 0, misplaced = 0;
     for (std::size_t i = 2; i < log.size(); ++i) {
         const TInstructionBytes& b = log[i].Bytes;
         if (b[0] == 0x4D) {
-            misplaced += b != TInstructionBytes{0x4D, 0x00, 0x01, 0xFF};
+            misplaced += b != TInstructionBytes{0x4D, 0x00, 0x01, 0x00};
             ++upperLoads;
             continue;
         }
-        const bool afterUpperLoad = log[i - 1].Bytes == TInstructionBytes{0x4D, 0x00, 0x01, 0xFF};
+        const bool afterUpperLoad = log[i - 1].Bytes == TInstructionBytes{0x4D, 0x00, 0x01, 0x00};
         misplaced += afterUpperLoad != (reads >= 0x20000);
         ++reads;
     }
@@ -147,7 +149,57 @@ TEST_P(CableMemoryRoundTrip, EraseProgramVerifyAndReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, CableMemoryRoundTrip,
                          testing::Values("AT90S1200", "AT90S2313", "ATtiny12", "ATtiny13", "ATmega8",
-                                         "ATmega103", "ATmega128", "ATmega2560"));
+                                         "ATmega16", "ATmega103", "ATmega128", "ATmega2560"));
+
+// Every byte of both memories from a seeded generator, so every page is written and every value
+// (FFh and the no-poll values among them) lands in each part; then the identity bytes.
+class CableFullImageRoundTrip : public testing::TestWithParam<const char*> {};
+
+TEST_P(CableFullImageRoundTrip, RandomImageSignatureAndCalibration) {
+    TOpenCableRig rig(GetParam());
+    std::mt19937 random(20);
+    const auto fillRandom = [&](THexList& b) {
+        for (std::uint32_t a = 0; a < b.Size(); ++a)
+            b.SetValue(a, static_cast<std::uint8_t>(random()));
+    };
+    rig.Driver->ChipErase();
+    THexList flash = rig.FlashBuffer();
+    fillRandom(flash);
+    rig.Driver->ProgramFlash(flash);
+    EXPECT_TRUE(std::equal(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), flash.DataPtr(0, flash.Size())));
+    rig.Driver->VerifyFlash(flash, true);
+    THexList flashBack = rig.FlashBuffer();
+    rig.Driver->ReadFlash(flashBack);
+    ExpectEqualImages(flashBack, flash, ps_read);
+
+    THexList eeprom = rig.EEPROMBuffer();
+    fillRandom(eeprom);
+    rig.Driver->ProgramEEPROM(eeprom);
+    EXPECT_TRUE(
+        std::equal(rig.Chip.Eeprom().begin(), rig.Chip.Eeprom().end(), eeprom.DataPtr(0, eeprom.Size())));
+    rig.Driver->VerifyEEPROM(eeprom, true);
+
+    const TChipDescription& chip = rig.Chip.Description();
+    std::string signature;
+    rig.Driver->ReadSignature(signature);
+    EXPECT_EQ(signature, IntToHex(chip.Signature[0], 2) + IntToHex(chip.Signature[1], 2) +
+                             IntToHex(chip.Signature[2], 2));
+    std::string calibration;
+    std::string expected;
+    const int count = rig.Dev().CalibrationBytes;
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i)
+        expected += IntToHex(chip.Calibration[i], 2);
+    rig.Driver->ReadCalibrationBytes(count, calibration);
+    EXPECT_EQ(calibration, expected);
+    EXPECT_EQ(rig.Driver->ReadCalibrationByte(), chip.Calibration[0]);
+
+    EXPECT_EQ(Violations(rig.Chip), "");
+    EXPECT_TRUE(rig.Host.Log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CableFullImageRoundTrip,
+                         testing::Values("ATmega8", "ATmega16", "ATtiny13", "ATmega2560"));
 
 TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
     TOpenCableRig rig("ATmega8");
@@ -157,7 +209,7 @@ TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
     const auto log = rig.WriteLogFrom(from);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_TRUE(IsEnable(log[0].Bytes));
-    EXPECT_EQ(log[1].Bytes, Bytes(0xAC, 0x80, 0xFF, 0xFF));
+    EXPECT_EQ(log[1].Bytes, Bytes(0xAC, 0x80, 0x00, 0x00));
     EXPECT_TRUE(IsEnable(log[2].Bytes));
     // ATmega8 erases in 9 units of 5 ms.
     EXPECT_GE(log[2].TimeNs - log[1].TimeNs, 45 * Ms);
@@ -241,12 +293,12 @@ TEST(CableMemory, ExtendedAddressPrecedesEveryPageAbove128K) {
     const auto log = rig.WriteLogFrom(from);
     ASSERT_EQ(log.size(), 1u + 1 + 3 * 257 + 2);
     EXPECT_TRUE(IsEnable(log[0].Bytes));
-    EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[2 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[2 + 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0xFF));
-    EXPECT_EQ(log[3 + 257 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[3 + 2 * 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0xFF));
-    EXPECT_EQ(log[4 + 2 * 257 + 256].Bytes, Bytes(0x4C, 0xFF, 0x80, 0xFF));
+    EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0x00));
+    EXPECT_EQ(log[2 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0x00));
+    EXPECT_EQ(log[2 + 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
+    EXPECT_EQ(log[3 + 257 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0x00));
+    EXPECT_EQ(log[3 + 2 * 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
+    EXPECT_EQ(log[4 + 2 * 257 + 256].Bytes, Bytes(0x4C, 0xFF, 0x80, 0x00));
     // Each page landed where it belongs, not in the lower half.
     for (std::uint32_t a : {0x00000u, 0x000FFu, 0x20000u, 0x200FFu, 0x3FF00u, 0x3FFFFu})
         EXPECT_EQ(rig.Chip.Flash()[a], Pattern(a)) << a;
@@ -270,11 +322,11 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
         for (std::uint32_t i = 0; i < pageSize; ++i) {
             const std::uint8_t opcode = (i & 1) ? 0x48 : 0x40;
             EXPECT_EQ(log[1 + i].Bytes,
-                      Bytes(opcode, 0xFF, static_cast<std::uint8_t>(i >> 1), Pattern(page + i)));
+                      Bytes(opcode, 0x00, static_cast<std::uint8_t>(i >> 1), Pattern(page + i)));
         }
         const std::uint32_t word = page >> 1;
         EXPECT_EQ(log[1 + pageSize].Bytes,
-                  Bytes(0x4C, static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0xFF));
+                  Bytes(0x4C, static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0x00));
         // No polling after a page write: the page delay in full, DefaultFlashDelay x 5 ms.
         const std::uint64_t wait = rig.Now() - log.back().TimeNs;
         EXPECT_GE(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms);
@@ -493,7 +545,7 @@ TEST(CableMemory, AbortFromTheProgressCallbackStopsTheWrite) {
         // Pages 0 to 2 were written before their reports; page 3 never was.
         EXPECT_EQ(rig.Chip.Flash()[2 * 256 + 255], Pattern(2 * 256 + 255));
         EXPECT_EQ(rig.Chip.Flash()[3 * 256], 0xFF);
-        EXPECT_EQ(rig.Chip.Log().back().Bytes, Bytes(0x4C, 0x01, 0x00, 0xFF));
+        EXPECT_EQ(rig.Chip.Log().back().Bytes, Bytes(0x4C, 0x01, 0x00, 0x00));
         ExpectStatuses(image, ps_normal);
     }
     {

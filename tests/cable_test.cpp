@@ -255,10 +255,13 @@ TEST(CableTiming, SpeedIndexAndProcessorClockGiveTheBitWaits) {
         ASSERT_EQ(sck.size(), 17u); // low at the start, then high and low per bit
         const std::uint64_t lowWait = static_cast<std::uint64_t>(c.Count + 1) * 10 * Us;
         const std::uint64_t highWait = static_cast<std::uint64_t>(c.Count) * 2 * Us;
+        // MOSI was low after the open; a write that keeps its level reaches no register.
+        const std::string mosiLevels = "010100101";
         for (std::size_t i = 1; i < sck.size(); i += 2) {
             ASSERT_TRUE(sck[i].Level);
+            const std::uint64_t mosiAccess = mosiLevels[i / 2] != mosiLevels[i / 2 + 1] ? Access : 0;
             // Low: MOSI write, the wait, the SCK write. High: the wait, the MISO read, the SCK write.
-            EXPECT_EQ(sck[i].TimeNs - sck[i - 1].TimeNs, lowWait + 2 * Access);
+            EXPECT_EQ(sck[i].TimeNs - sck[i - 1].TimeNs, lowWait + mosiAccess + Access);
             EXPECT_EQ(sck[i + 1].TimeNs - sck[i].TimeNs, highWait + 2 * Access);
         }
         const std::vector<TPinWrite> mosi = rig.Trace.WritesOf(TSimCable::kMosi);
@@ -347,13 +350,14 @@ TEST(CableOpen, PortIndexBeyondThirdPortMeansTheFirst) {
 
 TEST(CableOpen, ResetStepsUseThePinsAssignedWhenTheyRun) {
     TCableRig rig("ATmega128");
-    const auto resetSteps = [&] {
+    // Each step waits the reset delay, plus the port access when the step changes its pin.
+    const auto resetSteps = [&](std::vector<bool> changes) {
         // After all pins low (1..17) and 2..10 high come the four reset steps.
         std::vector<TPinWrite> w(rig.Trace.Writes.begin() + 17 + 9, rig.Trace.Writes.begin() + 17 + 9 + 4);
         const std::uint64_t before = rig.Trace.Writes[17 + 9 - 1].TimeNs;
         for (std::size_t i = 0; i < w.size(); ++i) {
             const std::uint64_t previous = i == 0 ? before : w[i - 1].TimeNs;
-            EXPECT_EQ(w[i].TimeNs - previous, 50 * Ms + Access) << "step " << i;
+            EXPECT_EQ(w[i].TimeNs - previous, 50 * Ms + (changes[i] ? Access : 0)) << "step " << i;
         }
         std::vector<std::pair<int, bool>> steps;
         for (const TPinWrite& p : w)
@@ -361,11 +365,11 @@ TEST(CableOpen, ResetStepsUseThePinsAssignedWhenTheyRun) {
         return steps;
     };
     rig.Driver->Open();
-    EXPECT_EQ(resetSteps(),
+    EXPECT_EQ(resetSteps({false, false, false, true}),
               (std::vector<std::pair<int, bool>>{{14, false}, {17, false}, {1, false}, {1, true}}));
     rig.Trace.Writes.clear();
     rig.Driver->Open();
-    EXPECT_EQ(resetSteps(),
+    EXPECT_EQ(resetSteps({true, false, true, true}),
               (std::vector<std::pair<int, bool>>{{6, false}, {17, false}, {9, false}, {9, true}}));
     // The target is left in reset with every cable output low.
     for (int pin = 2; pin <= 9; ++pin)

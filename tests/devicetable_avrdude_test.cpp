@@ -337,8 +337,9 @@ const std::set<std::pair<std::string, std::string>> Known = {
     {"ATtiny28", "ISP"},
     {"ATmega406", "ISP"},
     {"ATmega406", "flash page size"}, // ours 256, theirs 128
-    // Calibration counts: the table's count is what the program reads, not what the chip holds;
-    // ATmega161 and ATmega406 carry 1 without the calibration feature bit.
+    // Calibration counts: the table's count is what the program reads, not what the chip holds.
+    // ATmega161 carries 1 without the calibration feature bit; ATmega406 has the feature bit and 1,
+    // where avrdude lists no calibration memory.
     {"ATmega161", "calibration bytes"},
     {"ATmega406", "calibration bytes"},
     {"ATtiny13", "calibration bytes"},  // ours 1, theirs 2
@@ -349,9 +350,13 @@ const std::set<std::pair<std::string, std::string>> Known = {
     {"ATmega103", "signature 1E0101"},
     // Ours is 1E9407, which avrdude gives ATmega165P; avrdude's ATmega165 is 1E9410.
     {"ATmega165", "signature"},
-    // The layout writes SPIEN (bit 5) as 0 where the instruction has a fixed 1; SPIEN cannot be
-    // changed over the serial interface.
-    {"ATmega161", "low fuse write"},
+    // avrdude puts the lock value in the second byte of the write; the data sheets put it in the
+    // fourth (ATtiny26 "1010 1100 111x xxxx xxxx xxxx 1111 11ii", ATtiny261/461/861 "$AC $E0 $00
+    // data byte in").
+    {"ATtiny26", "lock write"},
+    {"ATtiny261", "lock write"},
+    {"ATtiny461", "lock write"},
+    {"ATtiny861", "lock write"},
     // avrdude spells the third byte of this read as xxxx 0xxx; ours sends FFh there.
     {"ATmega163", "lock read"},
     // avrdude names three written bits (2..0) where the layouts put M161C/BODLEVEL at bits 4..1.

@@ -225,14 +225,13 @@ TEST(DeviceTable, TemplatesParse) {
             EXPECT_EQ(o->HighFuses->ReadTemplate, "5808XX??") << d.Name;
         }
     }
-    // These four take their lock bits in the second byte.
-    for (const char* name : {"ATtiny26", "ATtiny261", "ATtiny461", "ATtiny861"}) {
+    // The lock value goes in the fourth byte.
+    for (const char* name : {"ATtiny26", "ATtiny261", "ATtiny461", "ATtiny861", "ATtiny25"}) {
         const TLockBits& lock = *Named(name).GetOptions(0x02)->LockBits;
-        EXPECT_EQ(lock.WriteTemplate, "AC??XXXX") << name;
+        EXPECT_EQ(lock.WriteTemplate, "ACFFXX??") << name;
         EXPECT_EQ(lock.ReadTemplate, "5800XX??") << name;
-        EXPECT_EQ(TemplateBytes(lock.WriteTemplate, 0xFC), (TInstruction{0xAC, 0xFC, 0xFF, 0xFF})) << name;
+        EXPECT_EQ(TemplateBytes(lock.WriteTemplate, 0xFC), (TInstruction{0xAC, 0xFF, 0xFF, 0xFC})) << name;
     }
-    EXPECT_EQ(Named("ATtiny25").GetOptions(0x02)->LockBits->WriteTemplate, "ACFFXX??");
     EXPECT_EQ(Named("ATmega16").GetOptions(0x02)->LockBits->WriteTemplate, "ACE0XX??");
 }
 

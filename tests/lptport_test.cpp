@@ -1,11 +1,10 @@
+#include "FakePpdev.h"
 #include "VirtualClockScope.h"
+#include "model/ISPDefs.h"
 #include "platform/PpdevPort.h"
 #include "platform/SimPort.h"
 
 #include <gtest/gtest.h>
-
-#include <linux/ppdev.h>
-#include <sys/ioctl.h>
 
 #include <functional>
 #include <map>
@@ -15,124 +14,9 @@
 
 namespace {
 
-// Connector levels of the PC port's registers, written out from the port's wiring so that the
-// tests do not lean on the table under test: control bits 0, 1 and 3 and status bit 7 are inverted.
-std::uint32_t OutputLevels(std::uint8_t data, std::uint8_t control) {
-    std::uint32_t levels = std::uint32_t{data} << 2;
-    if (!(control & 0x01)) levels |= 1u << 1;
-    if (!(control & 0x02)) levels |= 1u << 14;
-    if (control & 0x04) levels |= 1u << 16;
-    if (!(control & 0x08)) levels |= 1u << 17;
-    return levels;
-}
-
-std::uint8_t StatusByte(std::uint32_t inputLevels) {
-    const auto at = [&](int pin) { return ((inputLevels >> pin) & 1) != 0; };
-    return static_cast<std::uint8_t>((at(10) ? 0x40 : 0) | (at(11) ? 0 : 0x80) | (at(12) ? 0x20 : 0) |
-                                     (at(13) ? 0x10 : 0) | (at(15) ? 0x08 : 0));
-}
-
 constexpr int OutputPins[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 16, 17};
 constexpr int InputPins[] = {10, 11, 12, 13, 15};
 constexpr std::uint32_t AllOutputs = 0x000343FE;
-
-std::string RequestName(unsigned long request) {
-    switch (request) {
-    case PPCLAIM:
-        return "claim";
-    case PPRELEASE:
-        return "release";
-    case PPWDATA:
-        return "wdata";
-    case PPRDATA:
-        return "rdata";
-    case PPRSTATUS:
-        return "rstatus";
-    case PPWCONTROL:
-        return "wcontrol";
-    case PPRCONTROL:
-        return "rcontrol";
-    default:
-        return "other";
-    }
-}
-
-// ppdev as the kernel offers it: device files with registers, claims, and switches to break them.
-class TFakePpdev : public TPpdevSystem {
-public:
-    struct TDevice {
-        std::uint8_t Data = 0;
-        std::uint8_t Control = 0x0C;
-        std::uint8_t Status = 0;
-        bool Claimed = false;
-        bool OpenFails = false;
-        bool ClaimFails = false;
-    };
-
-    std::map<std::string, TDevice> Devices;
-    std::map<std::string, std::string> Files;
-    std::set<std::string> FailingRequests;
-    std::map<int, std::string> Fds;
-    std::vector<std::string> Log;
-
-    int Open(const std::string& path) override {
-        Log.push_back("open " + path);
-        const auto d = Devices.find(path);
-        if (d == Devices.end() || d->second.OpenFails) return -1;
-        Fds[NextFd] = path;
-        return NextFd++;
-    }
-    void Close(int fd) override {
-        Log.push_back("close " + Fds.at(fd));
-        Fds.erase(fd);
-    }
-    bool Ioctl(int fd, unsigned long request, std::uint8_t* value) override {
-        const std::string name = RequestName(request);
-        TDevice& d = Devices.at(Fds.at(fd));
-        Log.push_back(name + (value && name[0] == 'w' ? " " + std::to_string(*value) : ""));
-        if (FailingRequests.count(name)) return false;
-        if (request == PPCLAIM) {
-            if (d.ClaimFails || d.Claimed) return false;
-            d.Claimed = true;
-            return true;
-        }
-        if (!d.Claimed) return false;
-        switch (request) {
-        case PPRELEASE:
-            d.Claimed = false;
-            break;
-        case PPWDATA:
-            d.Data = *value;
-            break;
-        case PPRDATA:
-            *value = d.Data;
-            break;
-        case PPWCONTROL:
-            d.Control = *value;
-            break;
-        case PPRCONTROL:
-            *value = d.Control;
-            break;
-        case PPRSTATUS:
-            *value = d.Status;
-            break;
-        default:
-            return false;
-        }
-        return true;
-    }
-    bool Exists(const std::string& path) override { return Devices.count(path) != 0; }
-    std::optional<std::string> ReadText(const std::string& path) override {
-        const auto f = Files.find(path);
-        if (f == Files.end()) return std::nullopt;
-        return f->second;
-    }
-    // The log since the last call.
-    std::vector<std::string> Take() { return std::exchange(Log, {}); }
-
-private:
-    int NextFd = 3;
-};
 
 // A port backend with the far side of its connector: what it drives and what drives it.
 class TRig {
@@ -142,6 +26,8 @@ public:
     // Connector levels of the output pins as the far side sees them.
     virtual std::uint32_t Outputs() = 0;
     virtual void DriveInputs(std::uint32_t levels) = 0;
+    // From now on every register access fails as on a port that was unplugged.
+    virtual void Unplug() = 0;
 };
 
 class TSimRig : public TRig, public TPortPeer {
@@ -150,6 +36,7 @@ public:
     TLptPort& Port() override { return Sim; }
     std::uint32_t Outputs() override { return Seen; }
     void DriveInputs(std::uint32_t levels) override { Driven = levels; }
+    void Unplug() override { Sim.FailAccessesAfter(0); }
     void OutputsChanged(std::uint32_t pinLevels) override { Seen = pinLevels; }
     std::uint32_t InputLevels() override { return Driven; }
 
@@ -169,6 +56,7 @@ public:
     void DriveInputs(std::uint32_t levels) override {
         Fake.Devices.at("/dev/parport0").Status = StatusByte(levels);
     }
+    void Unplug() override { Fake.RequestsLeft = 0; }
 
     TFakePpdev Fake;
     TPpdevPort Ppdev{Fake};
@@ -190,7 +78,7 @@ protected:
     std::unique_ptr<TRig> Rig;
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(LptPortConformance, EachOutputPinAtConnectorLevel) {
     for (int pin : OutputPins) {
@@ -265,6 +153,33 @@ TEST_P(LptPortConformance, OpenSelectAcquire) {
     EXPECT_FALSE(Port().Acquired());
     Port().SetActive(2);
     EXPECT_EQ(Port().Active(), 2);
+}
+
+TEST_P(LptPortConformance, AnUnpluggedPortRaisesTheSystemsReason) {
+    Port().SetPin(5, true);
+    Rig->Unplug();
+    const auto expectLost = [](const std::function<void()>& access) {
+        try {
+            access();
+            ADD_FAILURE() << "no exception";
+        } catch (const EBadPort& e) {
+            EXPECT_EQ(e.Message, "Parallel port access failed: No such device");
+        }
+    };
+    expectLost([&] { Port().SetPin(7, true); });
+    expectLost([&] { Port().SetPin(17, true); });
+    expectLost([&] { Port().Pin(10); });
+    expectLost([&] { Port().SetDataPort(0x81); });
+    // A write that changes nothing does not reach the port.
+    EXPECT_NO_THROW(Port().SetPin(5, true));
+    EXPECT_NO_THROW(Port().SetPin(6, false));
+    EXPECT_TRUE(Port().Pin(5));
+    EXPECT_FALSE(Port().Pin(7));
+    EXPECT_EQ(Rig->Outputs(), 1u << 5);
+    // Closing still lets the port go.
+    Port().SetActive(0);
+    EXPECT_EQ(Port().Active(), 0);
+    EXPECT_NO_THROW(Port().SetPin(7, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LptPortConformance,
@@ -386,20 +301,50 @@ TEST(PpdevPort, SelectingAnotherPortMovesTheClaimOrKeepsTheOld) {
     EXPECT_TRUE(fake.Devices["/dev/parport0"].Claimed);
 }
 
-TEST(PpdevPort, FailedAccessesChangeNothing) {
+TEST(PpdevPort, EveryRequestIsCheckedAndAFailureChangesNothing) {
     TFakePpdev fake;
     fake.Devices["/dev/parport0"].Status = 0xF8;
     TPpdevPort port(fake);
     port.SetActive(1);
     port.SetPin(2, true);
-    fake.FailingRequests = {"wdata", "rstatus"};
-    port.SetPin(3, true);
-    EXPECT_FALSE(port.Pin(3));
-    EXPECT_FALSE(port.Pin(10));
+    port.SetPin(14, false);
+    for (const char* request : {"wdata", "wcontrol", "rstatus"}) {
+        SCOPED_TRACE(request);
+        fake.FailingRequests = {request};
+        try {
+            if (request == std::string("wdata")) port.SetPin(3, true);
+            if (request == std::string("wcontrol")) port.SetPin(1, false);
+            if (request == std::string("rstatus")) port.Pin(10);
+            ADD_FAILURE() << "no exception";
+        } catch (const EBadPort& e) {
+            EXPECT_EQ(e.Message, "Parallel port access failed: No such device");
+        }
+        EXPECT_FALSE(port.Pin(3));
+        EXPECT_TRUE(port.Pin(1));
+    }
     fake.FailingRequests.clear();
     port.SetPin(4, true);
     EXPECT_EQ(fake.Devices.at("/dev/parport0").Data, 0x05);
     EXPECT_TRUE(port.Pin(10));
+    EXPECT_EQ(port.Active(), 1);
+}
+
+TEST(PpdevPort, AWriteThatChangesNothingIsLeftOut) {
+    TFakePpdev fake;
+    fake.Devices["/dev/parport0"].Data = 0x01;
+    TPpdevPort port(fake);
+    port.SetActive(1);
+    fake.Take();
+    port.SetPin(2, true);
+    port.SetPin(16, true);
+    port.SetPin(17, false);
+    port.SetDataPort(0x01);
+    EXPECT_TRUE(fake.Take().empty());
+    port.SetPin(2, false);
+    port.SetPin(2, false);
+    port.SetPin(17, true);
+    port.SetPin(17, true);
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"wdata 0", "wcontrol 4"}));
 }
 
 TEST(PpdevPort, NoExtendedControlRegister) {
@@ -474,10 +419,10 @@ TEST(SimPort, PeerSeesEveryWriteAndLoopsBack) {
     EXPECT_FALSE(port.Pin(11));
     port.SetPin(2, true);
     EXPECT_TRUE(port.Pin(12));
-    port.SetPin(2, true);
+    port.SetPin(2, true); // changes nothing: not written
     port.SetPin(10, true);
-    EXPECT_EQ(peer.Writes, (std::vector<std::uint32_t>{OutputLevels(0x02, 0), OutputLevels(0, 0),
-                                                       OutputLevels(0x01, 0), OutputLevels(0x01, 0)}));
+    EXPECT_EQ(peer.Writes,
+              (std::vector<std::uint32_t>{OutputLevels(0x02, 0), OutputLevels(0, 0), OutputLevels(0x01, 0)}));
     port.Attach(nullptr);
     EXPECT_TRUE(port.Pin(11));
 }
@@ -491,15 +436,18 @@ TEST(SimPort, EveryRegisterAccessCostsVirtualTime) {
     port.SetActive(1);
     port.SetPin(2, true);
     port.Pin(10);
-    port.Pin(2);
     port.SetDataPort(0);
     port.EcrPort();
     port.SetEcrPort(1);
-    EXPECT_EQ(scope.Virtual.NowNs(), 6 * TSimPort::PortAccessNs);
+    EXPECT_EQ(scope.Virtual.NowNs(), 5 * TSimPort::PortAccessNs);
+    // Output levels are known without reading the port; writes that change nothing are left out.
+    port.Pin(2);
     port.SetPin(10, true);
     port.SetPin(0, true);
     port.Pin(18);
-    EXPECT_EQ(scope.Virtual.NowNs(), 6 * TSimPort::PortAccessNs);
+    port.SetPin(2, false);
+    port.SetDataPort(0);
+    EXPECT_EQ(scope.Virtual.NowNs(), 5 * TSimPort::PortAccessNs);
 }
 
 TEST(SimPort, FailureSwitches) {
@@ -531,6 +479,17 @@ TEST(SimPort, FailureSwitches) {
     port.SetCurrentLPT(1);
     EXPECT_EQ(port.CurrentLPT(), 1);
     EXPECT_FALSE(port.Pin(2));
+
+    // Accesses fail from the third on, until restored.
+    port.FailAccessesAfter(2);
+    port.SetPin(2, true);
+    port.Pin(10);
+    EXPECT_THROW(port.SetPin(3, true), EBadPort);
+    EXPECT_THROW(port.Pin(10), EBadPort);
+    EXPECT_FALSE(port.Pin(3));
+    port.RestoreAccesses();
+    port.SetPin(3, true);
+    EXPECT_TRUE(port.Pin(3));
 }
 
 TEST(LptPortFactories, EachMakesAClosedPort) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -273,8 +275,8 @@ TEST(SimChip, PageLoadAndPageWrite) {
     b.Chip.Flash()[0x41] = 0x0F; // programmed earlier: the page write cannot set its bits
     b.EnterProgramming();
     for (std::uint8_t w = 0; w < 32; ++w) {
-        b.Send(0x40, 0xFF, w, static_cast<std::uint8_t>(2 * w));
-        b.Send(0x48, 0xFF, w, static_cast<std::uint8_t>(2 * w + 1));
+        b.Send(0x40, 0x00, w, static_cast<std::uint8_t>(2 * w));
+        b.Send(0x48, 0x00, w, static_cast<std::uint8_t>(2 * w + 1));
     }
     EXPECT_EQ(b.Chip.Flash()[0x40], 0xFF); // nothing written before the page write
     b.Send(0x4C, 0x00, 0x20, 0x00);        // word 20h = byte 40h
@@ -307,10 +309,10 @@ TEST(SimChip, ExtendedAddressSelectsTheUpperFlashOnATmega2560) {
     EXPECT_EQ(b.Read(0x20, 0x00, 0x00), 0xFF);
     EXPECT_TRUE(b.Chip.Violations().empty());
 
-    // The fourth byte of load-extended-address carries nothing; the part does not look at it.
+    // Its data sheet fixes the fourth byte of load-extended-address at 00h.
     b.Send(0x4D, 0x00, 0x01, 0xFF);
-    EXPECT_EQ(b.Read(0x20, 0x00, 0x00), 0x5A);
-    EXPECT_TRUE(b.Chip.Violations().empty());
+    EXPECT_EQ(b.LastViolation(), "unknown instruction");
+    EXPECT_EQ(b.Read(0x20, 0x00, 0x00), 0xFF);
 
     // A 128 KB part has no such instruction.
     TBench m128("ATmega128");
@@ -412,12 +414,16 @@ TEST(SimChip, SignatureAndCalibrationReadsPerFamily) {
         int Expected; // -1: not an instruction of the part
     };
     const TCase cases[] = {
-        {"ATmega128", {0x30, 0xFF, 0x02, 0xFF}, 0x02},  {"ATmega128", {0x38, 0xFF, 0x03, 0xFF}, 0xB2},
-        {"ATtiny13", {0x30, 0xFF, 0x00, 0xFF}, 0x1E},     {"ATtiny13", {0x38, 0x00, 0x01, 0x00}, 0x49},
-        {"ATtiny13", {0x38, 0xFF, 0x00, 0xFF}, 0x5A},     {"ATtiny13", {0x38, 0x00, 0x02, 0x00}, -1},
-        {"ATtiny12", {0x38, 0x00, 0x01, 0x00}, -1},     {"ATtiny12", {0x30, 0x00, 0x04, 0x00}, -1},
-        {"ATtiny26", {0x38, 0xFF, 0x03, 0xFF}, 0xB4},   {"AT90S2313", {0x38, 0x00, 0x00, 0x00}, -1},
-        {"ATmega2560", {0x38, 0x00, 0x01, 0x00}, 0xFF},
+        {"ATmega128", {0x30, 0xFF, 0x02, 0xFF}, 0x02}, {"ATmega128", {0x38, 0x00, 0x03, 0xFF}, 0xB2},
+        {"ATmega128", {0x38, 0xFF, 0x03, 0xFF}, -1},   {"ATtiny13", {0x30, 0x00, 0x00, 0xFF}, 0x1E},
+        {"ATtiny13", {0x30, 0xFF, 0x00, 0xFF}, -1},    {"ATtiny13", {0x38, 0x00, 0x01, 0x00}, 0x49},
+        {"ATtiny13", {0x38, 0xFF, 0x00, 0xFF}, -1},    {"ATtiny13", {0x38, 0x00, 0x02, 0x00}, -1},
+        {"ATmega8", {0x38, 0x00, 0x02, 0xFF}, 0xA8},   {"ATmega8", {0x38, 0xFF, 0x02, 0xFF}, -1},
+        {"ATmega16", {0x30, 0x00, 0x01, 0xFF}, 0x94},  {"ATmega16", {0x30, 0xFF, 0x01, 0xFF}, -1},
+        {"ATmega16", {0x38, 0x00, 0x03, 0xFF}, 0xB3},  {"ATtiny12", {0x38, 0x00, 0x01, 0x00}, -1},
+        {"ATtiny12", {0x30, 0x00, 0x04, 0x00}, -1},    {"ATtiny26", {0x38, 0xFF, 0x03, 0xFF}, 0xB4},
+        {"AT90S2313", {0x38, 0x00, 0x00, 0x00}, -1},   {"ATmega2560", {0x38, 0x00, 0x00, 0xFF}, 0x9E},
+        {"ATmega2560", {0x38, 0x00, 0x01, 0x00}, -1},  {"ATmega2560", {0x30, 0xFF, 0x02, 0xFF}, -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Part << " " << std::hex << int{c.Bytes[0]} << " "
@@ -431,6 +437,89 @@ TEST(SimChip, SignatureAndCalibrationReadsPerFamily) {
         } else {
             EXPECT_EQ(reply[3], c.Expected);
             EXPECT_TRUE(b.Chip.Violations().empty());
+        }
+    }
+}
+
+// Every bit a data sheet fixes must have its value: one wrong bit makes the instruction unknown,
+// and the part does nothing. A bit the data sheet marks 'x' may have either value.
+TEST(SimChip, OneWrongFixedBitMakesTheInstructionUnknown) {
+    struct TCase {
+        const char* Part;
+        TInstructionBytes Good;
+        int Byte;         // the byte of the flipped bit
+        std::uint8_t Bit; // its mask
+        bool DontCare;    // the data sheet marks it 'x'
+    };
+    const TCase cases[] = {
+        // Load flash page: "0100 H000 0000 xxxx xxxb bbbb iiii iiii".
+        {"ATmega8", {0x40, 0x00, 0x01, 0x12}, 1, 0x80, false},
+        {"ATmega8", {0x40, 0x00, 0x01, 0x12}, 1, 0x10, false},
+        {"ATmega8", {0x40, 0x00, 0x01, 0x12}, 1, 0x08, true},
+        {"ATtiny13", {0x40, 0x00, 0x01, 0x12}, 1, 0x20, false},
+        {"ATtiny13", {0x40, 0x00, 0x01, 0x12}, 1, 0x10, true},
+        {"ATmega128", {0x40, 0x00, 0x01, 0x12}, 1, 0xFF, true},
+        {"ATmega2560", {0x48, 0x00, 0x01, 0x12}, 1, 0x01, false},
+        // Write flash page, load extended address, programming enable and chip erase.
+        {"ATmega16", {0x4C, 0x01, 0x00, 0x00}, 2, 0x01, false},
+        {"ATmega16", {0x4C, 0x01, 0x00, 0x00}, 3, 0x80, false},
+        {"ATmega8", {0x4C, 0x01, 0x00, 0x00}, 3, 0xFF, true},
+        {"ATmega2560", {0x4D, 0x00, 0x01, 0x00}, 3, 0x80, false},
+        {"ATmega2560", {0x4D, 0x00, 0x01, 0x00}, 1, 0x01, false},
+        {"ATmega2560", {0xAC, 0x53, 0x00, 0x00}, 2, 0x01, false},
+        {"ATmega2560", {0xAC, 0x80, 0x00, 0x00}, 3, 0x01, false},
+        {"ATmega128", {0xAC, 0x80, 0x00, 0x00}, 1, 0x10, true},
+        {"ATmega128", {0xAC, 0x80, 0x00, 0x00}, 1, 0x40, false},
+        // Signature and calibration reads.
+        {"ATtiny13", {0x30, 0x00, 0x01, 0xFF}, 1, 0x20, false},
+        {"ATtiny13", {0x30, 0x00, 0x01, 0xFF}, 2, 0x80, true},
+        {"ATtiny13", {0x38, 0x00, 0x01, 0xFF}, 2, 0x02, false},
+        {"ATmega8", {0x38, 0x00, 0x01, 0xFF}, 1, 0x40, false},
+        {"ATmega16", {0x30, 0x00, 0x01, 0xFF}, 1, 0x01, false},
+        {"ATtiny12", {0x30, 0x00, 0x01, 0xFF}, 2, 0x04, false},
+        // EEPROM.
+        {"AT90S1200", {0xC0, 0x00, 0x05, 0x12}, 2, 0x40, false},
+        {"AT90S2313", {0xC0, 0x00, 0x05, 0x12}, 1, 0x80, true},
+        // Fuse and lock bits.
+        {"AT90S1200", {0xAC, 0xF9, 0x00, 0x00}, 1, 0x01, false},
+        {"AT90S2313", {0xAC, 0xF9, 0x00, 0x00}, 1, 0x01, true},
+        {"ATtiny26", {0xAC, 0xE0, 0x00, 0xFC}, 3, 0x80, false},
+        {"ATtiny26", {0xAC, 0xE0, 0x00, 0xFC}, 1, 0x20, false},
+        {"ATmega8", {0xAC, 0xE0, 0x00, 0xFC}, 3, 0x40, false},
+        {"ATmega161", {0xAC, 0xA0, 0x00, 0xF5}, 3, 0x20, false},
+        {"ATmega163", {0xAC, 0xA8, 0x00, 0xFA}, 3, 0x80, false},
+        {"ATmega103", {0xAC, 0xB7, 0x00, 0x00}, 1, 0x04, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Part << " " << std::hex << int{c.Good[0]} << " "
+                                        << int{c.Good[1]} << " " << int{c.Good[2]} << " " << int{c.Good[3]}
+                                        << " byte " << c.Byte << " bit " << int{c.Bit});
+        TInstructionBytes flipped = c.Good;
+        flipped[static_cast<std::size_t>(c.Byte)] ^= c.Bit;
+        for (const TInstructionBytes& bytes : {c.Good, flipped}) {
+            TBench b(c.Part);
+            b.EnterProgramming();
+            const auto state = [&b] {
+                return std::tuple(b.Chip.Flash(), b.Chip.Eeprom(), b.Chip.Fuse(fkLow), b.Chip.Fuse(fkHigh),
+                                  b.Chip.Fuse(fkExt), b.Chip.Fuse(fkLock));
+            };
+            const auto before = state();
+            const auto reply = b.Send(bytes[0], bytes[1], bytes[2], bytes[3]);
+            if (bytes == c.Good || c.DontCare) {
+                EXPECT_TRUE(b.Chip.Violations().empty()) << b.LastViolation();
+                continue;
+            }
+            ASSERT_EQ(b.Chip.Violations().size(), 1u);
+            EXPECT_EQ(b.Chip.Violations()[0].Bytes, bytes);
+            EXPECT_EQ(b.LastViolation(), "unknown instruction");
+            // A page load shows only after the page write.
+            b.WaitUs(200000);
+            b.Send(0x4C, 0x01, 0x00, 0x00);
+            b.WaitUs(200000);
+            EXPECT_TRUE(state() == before);
+            if (bytes[0] == 0x30 || bytes[0] == 0x38) {
+                EXPECT_EQ(reply[3], bytes[2]); // the echo, no data
+            }
         }
     }
 }
@@ -513,7 +602,7 @@ TEST(SimChip, LockBitsPerFamily) {
         {"AT90S1200", {0xAC, 0xF9, 0x00, 0x00}, 0xF9, -1},
         {"AT90S2313", {0xAC, 0xFD, 0x00, 0x00}, 0xFD, -1},
         {"ATtiny12", {0xAC, 0xFB, 0x00, 0x00}, 0xFB, 0xFB},
-        {"ATtiny26", {0xAC, 0xFE, 0x00, 0x00}, 0xFE, 0xFE},
+        {"ATtiny26", {0xAC, 0xE0, 0x00, 0xFE}, 0xFE, 0xFE},
         {"ATtiny13", {0xAC, 0xE0, 0x00, 0xFC}, 0xFC, 0xFC},
         {"ATmega103", {0xAC, 0xF9, 0x00, 0x00}, 0xF9, 0xF9},
         {"ATmega161", {0xAC, 0xFF, 0xFF, 0xF3}, 0xF3, 0xF3},

@@ -244,6 +244,54 @@ TEST_F(ChipCommands, FusesAndLockBitsRoundTrip) {
     }
 }
 
+TEST_F(ChipCommands, APortLostDuringAWriteEndsItWithTheReasonAndAResetCarriesOn) {
+    Start("ATmega8");
+    THexList& flash = Window->Project->FlashBuffer;
+    FillPattern(flash, 5);
+    Port.FailAccessesAfter(100000);
+    Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Window->StatusText(), "2|Error: Parallel port access failed: No such device");
+    ASSERT_FALSE(Script.Boxes.empty());
+    EXPECT_NE(Script.Boxes.back().Text.find("Parallel port access failed: No such device"),
+              std::string::npos);
+    EXPECT_FALSE(Window->Busy());
+    EXPECT_TRUE(Window->ResetButton->isEnabled());
+
+    // Plugged in again, Reset opens the port anew and the write goes through.
+    Port.RestoreAccesses();
+    Trigger("ResetIt");
+    EXPECT_TRUE(StartsWith(LastLog(), "ISP Initialized; Detected Device: ATmega8")) << LastLog();
+    Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(StartsWith(LastLog(), "Flash: Programming Complete - ")) << LastLog();
+    EXPECT_EQ(Chip->Flash(), Bytes(flash));
+}
+
+TEST_F(ChipCommands, AChipThatKeepsItsOldByteEndsTheCommandInTheErrorState) {
+    const struct {
+        TFuseKind Kept;
+        const char* Command;
+        const char* Status;
+    } cases[] = {
+        {fkLock, "ProgramLockbits", "2|Lock Bits: Verification Failed"},
+        {fkLow, "ProgramFuses", "2|Low Fuse: Verification Failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Command);
+        Window.reset();
+        Window = std::make_unique<TMain>();
+        Start("ATtiny26");
+        Window->SetFuseWarnings(false);
+        Chip->KeepFuse(c.Kept);
+        const std::uint8_t before = Chip->Fuse(c.Kept);
+        Window->FusePage()->SetLockBitsValue("11111100", "");
+        Window->FusePage()->SetFusesValue("11100100");
+        Trigger(c.Command);
+        EXPECT_EQ(Window->StatusText(), c.Status);
+        EXPECT_EQ(Chip->Fuse(c.Kept), before);
+        EXPECT_FALSE(Window->Busy());
+    }
+}
+
 TEST_F(ChipCommands, CalibrationByteFromTheChip) {
     Start("ATtiny13");
     Trigger("ReadCal");

@@ -163,12 +163,12 @@ const TFuseCase FuseCases[] = {
     {Form::Tfmega83163, "ATmega323", TByte::High, "GZ11QPON", "10001101",
      "BrownOut=0 BodLevel=0 ResetVector=0 BootSize=1 JTAGEN=x EESAVE=. OCDEN=. SPIEN~ Clock=2 CKSEL=0+12+3+! "
      "Lock=0 B0=0 B1=0", "10111101"},
-    {Form::Tfmega83163, "ATmega161", TByte::Low, "1N0IHCBA", "11011010",
+    {Form::Tfmega83163, "ATmega161", TByte::Low, "1N1IHCBA", "11011010",
      "BrownOut=0 BodLevel=0 ResetVector=0 BootSize~ JTAGEN~ EESAVE~ OCDEN~ SPIEN~ Clock=2 CKSEL=0+12+! "
-     "Lock=0 B0=0 B1=0", "11011010"},
-    {Form::Tfmega83163, "ATmega161", TByte::Low, "1N0IHCBA", "00000111",
+     "Lock=0 B0=0 B1=0", "11111010"},
+    {Form::Tfmega83163, "ATmega161", TByte::Low, "1N1IHCBA", "00000111",
      "BrownOut=1 BodLevel=1 ResetVector=1 BootSize~ JTAGEN~ EESAVE~ OCDEN~ SPIEN~ Clock=7 CKSEL=012! "
-     "Lock=0 B0=0 B1=0", "10000111"},
+     "Lock=0 B0=0 B1=0", "10100111"},
     {Form::Tfmega83163, "ATmega163", TByte::Low, "IH11FCBA", "00001000",
      "BrownOut=1 BodLevel=1 ResetVector=0 BootSize=3 JTAGEN~ EESAVE~ OCDEN~ SPIEN~ Clock=8 CKSEL=0+1+2+3! "
      "Lock=0 B0=0 B1=0", "00111000"},
@@ -292,14 +292,14 @@ const TClockCase ClockCases[] = {
     {"ATtiny15", nullptr, "11011100", 0, 3, "11011111", 3},  // two select bits: FCh keeps the rest
     {"AT90S4433", nullptr, "10111010", 2, 5, "10111101", 5}, // three: F8h
     {"ATtiny12", nullptr, "01010010", 2, 15, "01011111", 15}, // four: F0h
-    {"ATmega161", nullptr, "11011010", 2, 5, "11011101", 5},
+    {"ATmega161", nullptr, "11011010", 2, 5, "11111101", 5}, // bit 5 (SPIEN) is written as 1
     {"ATmega163", nullptr, "11100001", 1, 10, "11111010", 10}, // bits 3 and 2 are fixed
     // Entries are found by their pattern, wherever they stand and whichever codes are missing.
     {"ATtiny15", "10 : B\r\n00 : A\r\n11 : D", "11011100", 1, 0, "11011110", 0},
     {"ATtiny15", "10 : B\r\n00 : A\r\n11 : D", "11011101", -1, 2, "11011111", 2},
-    {"ATmega161", "101 : B\r\n000 : A\r\nReserved", "11011000", 1, 0, "11011101", 0},
+    {"ATmega161", "101 : B\r\n000 : A\r\nReserved", "11011000", 1, 0, "11111101", 0},
     // An entry that names no code changes nothing.
-    {"ATmega161", "101 : B\r\n000 : A\r\nReserved", "11011000", 1, 2, "11011000", 2},
+    {"ATmega161", "101 : B\r\n000 : A\r\nReserved", "11011000", 1, 2, "11111000", 2},
 };
 // clang-format on
 
