@@ -2,10 +2,10 @@
 // whole run and the message loop; the port object goes last.
 
 #include "mainwindow/Main.h"
-#include "dialogs/newdstatd.h"
-#include "model/DeviceObj.h"
-#include "programmer/ispupdate.h"
-#include "programmer/smartdongle.h"
+#include "dialogs/InfoForm.h"
+#include "model/Device.h"
+#include "programmer/CableDriver.h"
+#include "programmer/ParallelPortDriver.h"
 
 #include <QApplication>
 

@@ -6,12 +6,12 @@
 //   cable_bench [bytes]   the first `bytes` of flash (default 16384; 262144 is a full ATmega2560,
 //                         about three minutes per pass at 32 x 10 us per byte)
 
-#include "model/DeviceObj.h"
-#include "model/HexList.h"
+#include "model/Device.h"
+#include "model/MemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/SimPort.h"
-#include "programmer/Hardware.h"
-#include "programmer/ispupdate.h"
+#include "programmer/CableDriver.h"
+#include "programmer/HardwareRegistry.h"
 #include "sim/SimCable.h"
 #include "sim/SimChip.h"
 

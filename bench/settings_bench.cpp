@@ -2,7 +2,7 @@
 // registry. Prints the time of each and how many times the 1k time it takes: time in proportion to
 // the values gives ratios close to 32 and 256.
 
-#include "model/ISPSettings.h"
+#include "model/SettingsStore.h"
 #include "platform/IniFile.h"
 #include "platform/RegIniFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/QtText.h"
 #include "model/Checksums.h"
-#include "model/HexList.h"
+#include "model/MemoryImage.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "dialogs/HexEdit.h"
 
 #include "dialogs/QtText.h"
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

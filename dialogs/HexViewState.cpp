@@ -1,6 +1,6 @@
 #include "dialogs/HexViewState.h"
 
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // what it says; it touches the buffer only through THexList (size, byte, status, write).
 
 #include "dialogs/HexGeometry.h"
-#include "model/HexList.h"
+#include "model/MemoryImage.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "dialogs/HexWindow.h"
 
 #include "dialogs/QtText.h"
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "dialogs/SerialBytes.h"
 
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 #include <string>
 

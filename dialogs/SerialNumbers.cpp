@@ -4,9 +4,9 @@
 #include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 #include "dialogs/SerialBytes.h"
-#include "model/HexList.h"
-#include "model/ISPDefs.h"
-#include "model/ISPSettings.h"
+#include "model/Exceptions.h"
+#include "model/MemoryImage.h"
+#include "model/SettingsStore.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // Binary images: raw bytes from address 0, or a text of hex digit pairs when every byte of the
 // file is a hex digit.
 
-#include "model/HexList.h"
+#include "model/MemoryImage.h"
 
 #include <string>
 #include <string_view>

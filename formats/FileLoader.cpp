@@ -9,8 +9,8 @@
 #include "formats/Tektronix.h"
 #include "formats/TextFile.h"
 #include "model/AtomicFile.h"
-#include "model/ISPDefs.h"
-#include "model/hexfu.h"
+#include "model/Exceptions.h"
+#include "model/HexConversions.h"
 
 #include <array>
 #include <new>

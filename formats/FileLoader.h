@@ -7,7 +7,7 @@
 // TextFileProblem) raise EFileLoader naming the file and the reason.
 
 #include "formats/ObjectFormat.h"
-#include "model/HexList.h"
+#include "model/MemoryImage.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "formats/RecordLine.h"
 #include "formats/RecordWriter.h"
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 #include <algorithm>
 

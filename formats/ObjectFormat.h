@@ -1,7 +1,7 @@
 #pragma once
 // What every object-file format offers: a detector, a loader and a writer over the same record layout.
 
-#include "model/HexList.h"
+#include "model/MemoryImage.h"
 
 #include <cstddef>
 #include <string>

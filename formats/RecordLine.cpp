@@ -1,6 +1,6 @@
 #include "formats/RecordLine.h"
 
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the range test done once. No accessor reads outside the line.
 
 #include "formats/ObjectFormat.h"
-#include "model/HexList.h"
+#include "model/MemoryImage.h"
 
 #include <cstddef>
 #include <cstdint>

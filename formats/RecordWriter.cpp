@@ -1,6 +1,6 @@
 #include "formats/RecordWriter.h"
 
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 namespace {
 const char HexDigits[] = "0123456789ABCDEF";

@@ -2,7 +2,7 @@
 // The writing every text format shares: upper-case hex fields with running byte and digit sums for
 // the checksums, CR LF line ends, and the walk over the buffer in 16-byte lines.
 
-#include "model/HexList.h"
+#include "model/MemoryImage.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "formats/RecordLine.h"
 #include "formats/RecordWriter.h"
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 namespace {
 constexpr std::size_t AddressAt = 1, CountAt = 5, HeaderSumAt = 7, DataAt = 9;

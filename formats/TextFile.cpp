@@ -1,6 +1,6 @@
 #include "formats/TextFile.h"
 
-#include "model/ISPDefs.h"
+#include "model/Exceptions.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "fuses/CheckListBox.h"
 
 #include "dialogs/QtText.h"
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 #include <QScrollBar>
 

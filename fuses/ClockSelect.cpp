@@ -3,7 +3,7 @@
 #include "dialogs/QtText.h"
 #include "fuses/CheckListBox.h"
 #include "fuses/ChoiceText.h"
-#include "model/FuseInfo.h"
+#include "model/FuseLetters.h"
 
 #include <QComboBox>
 

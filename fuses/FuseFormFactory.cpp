@@ -1,11 +1,11 @@
 #include "fuses/FuseFormFactory.h"
 
-#include "fuses/atmega128.h"
-#include "fuses/f8535tiny22.h"
-#include "fuses/fmega103.h"
-#include "fuses/fmega83163.h"
-#include "fuses/ftiny1011.h"
-#include "fuses/ftiny2.h"
+#include "fuses/Classic4433FusePage.h"
+#include "fuses/GeneralFusePage.h"
+#include "fuses/Mega103FusePage.h"
+#include "fuses/Mega161FusePage.h"
+#include "fuses/Tiny12FusePage.h"
+#include "fuses/Tiny22FusePage.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,8 +1,8 @@
 #pragma once
 // Creating the page that the device table names for a device.
 
-#include "fuses/bfuseframe.h"
-#include "model/DeviceObj.h"
+#include "fuses/BaseFusePage.h"
+#include "model/Device.h"
 
 using TFuseFormCreator = TBaseFuseForm* (*)(const TFuseFormArgs& args);
 

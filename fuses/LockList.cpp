@@ -1,6 +1,6 @@
 #include "fuses/LockList.h"
 
-#include "model/FuseInfo.h"
+#include "model/FuseLetters.h"
 
 #include <QComboBox>
 

@@ -2,8 +2,8 @@
 // the same after a write and a read, through the file alone and through the store; and whatever
 // names and values a write accepts must read back exactly as written.
 
-#include "model/ISPDefs.h"
-#include "model/ISPSettings.h"
+#include "model/Exceptions.h"
+#include "model/SettingsStore.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 

@@ -9,13 +9,13 @@
 
 #include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/Prompts.h"
-#include "model/DeviceObj.h"
+#include "model/Device.h"
 #include "model/FileVersionInfo.h"
-#include "model/ISPSettings.h"
-#include "model/PiroxProject.h"
 #include "model/ProgramPath.h"
+#include "model/Project.h"
+#include "model/SettingsStore.h"
 #include "programmer/DriverHost.h"
-#include "programmer/IspTypes.h"
+#include "programmer/Programmer.h"
 
 #include <QColor>
 #include <QMainWindow>

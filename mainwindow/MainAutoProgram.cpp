@@ -4,11 +4,11 @@
 
 #include "mainwindow/Main.h"
 
-#include "dialogs/Autoprogd.h"
+#include "dialogs/AutoProgramDialog.h"
 #include "dialogs/HexWindow.h"
 #include "dialogs/SerialNumbers.h"
 #include "platform/Clock.h"
-#include "programmer/smartdongle.h"
+#include "programmer/ParallelPortDriver.h"
 
 #include <QComboBox>
 

@@ -3,10 +3,10 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/CalibrationLocationDialog.h"
 #include "dialogs/HexWindow.h"
-#include "dialogs/interrcf.h"
-#include "model/DeviceObj.h"
-#include "model/hexfu.h"
+#include "model/Device.h"
+#include "model/HexConversions.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "mainwindow/Main.h"
 
 #include "dialogs/HexWindow.h"
-#include "fuses/bfuseframe.h"
-#include "model/DeviceObj.h"
-#include "model/hexfu.h"
+#include "fuses/BaseFusePage.h"
+#include "model/Device.h"
+#include "model/HexConversions.h"
 
 #include <QTabWidget>
 

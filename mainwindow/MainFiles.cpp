@@ -6,7 +6,7 @@
 #include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 #include "formats/FileLoader.h"
-#include "model/DeviceObj.h"
+#include "model/Device.h"
 
 #include <QFontMetrics>
 #include <QTabWidget>

@@ -6,8 +6,8 @@
 #include "dialogs/QtText.h"
 #include "formats/TextFile.h"
 #include "mainwindow/Desktop.h"
-#include "model/hexfu.h"
-#include "programmer/smartdongle.h"
+#include "model/HexConversions.h"
+#include "programmer/ParallelPortDriver.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/ProgrammerInfoDialog.h"
+#include "dialogs/ProgrammerSetupDialog.h"
 #include "dialogs/QtText.h"
-#include "dialogs/StatusForm.h"
-#include "dialogs/Wendrixf.h"
 
 #include <QAction>
 #include <QCoreApplication>

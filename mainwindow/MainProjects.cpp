@@ -13,13 +13,13 @@
 #include "dialogs/SerialBytes.h"
 #include "dialogs/SerialNumbers.h"
 #include "formats/TextFile.h"
-#include "fuses/bfuseframe.h"
-#include "model/hexfu.h"
+#include "fuses/BaseFusePage.h"
+#include "model/HexConversions.h"
 #include "platform/IniFile.h"
 #include "platform/ProjectFile.h"
 #include "platform/RegIniFile.h"
-#include "programmer/Hardware.h"
-#include "programmer/smartdongle.h"
+#include "programmer/HardwareRegistry.h"
+#include "programmer/ParallelPortDriver.h"
 
 #include <QAction>
 

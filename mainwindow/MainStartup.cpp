@@ -5,9 +5,9 @@
 
 #include "dialogs/Advert.h"
 #include "dialogs/HexWindow.h"
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 #include "platform/RegIniFile.h"
-#include "programmer/Hardware.h"
+#include "programmer/HardwareRegistry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

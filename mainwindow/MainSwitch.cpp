@@ -6,8 +6,8 @@
 #include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 #include "fuses/FuseFormFactory.h"
-#include "programmer/Hardware.h"
-#include "programmer/smartdongle.h"
+#include "programmer/HardwareRegistry.h"
+#include "programmer/ParallelPortDriver.h"
 
 #include <QComboBox>
 #include <QLayout>

@@ -1,6 +1,6 @@
 #include "model/AtomicFile.h"
 
-#include "model/ISPDefs.h"
+#include "model/Exceptions.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "model/Checksums.h"
 
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "model/CommandTemplate.h"
 
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 TInstruction TemplateBytes(std::string_view tpl, std::uint8_t value) {
     TInstruction bytes{};

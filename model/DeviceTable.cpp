@@ -3,7 +3,7 @@
 // only give a device its default delays.
 
 #include "model/ChoiceLists.h"
-#include "model/DeviceObj.h"
+#include "model/Device.h"
 
 #include <algorithm>
 #include <iterator>

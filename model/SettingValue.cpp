@@ -1,6 +1,6 @@
 #include "model/SettingValue.h"
 
-#include "model/hexfu.h"
+#include "model/HexConversions.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
 #include "platform/IniFile.h"
 
 #include "model/AtomicFile.h"
-#include "model/ISPDefs.h"
-#include "model/hexfu.h"
+#include "model/Exceptions.h"
+#include "model/HexConversions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The failure of a register access on an open port: the port is gone or refuses the request.
 
-#include "model/ISPDefs.h"
+#include "model/Exceptions.h"
 
 #include <system_error>
 

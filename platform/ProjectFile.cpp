@@ -1,7 +1,7 @@
 #include "platform/ProjectFile.h"
 
 #include "model/AtomicFile.h"
-#include "model/ISPDefs.h"
+#include "model/Exceptions.h"
 
 TIniFile ReadProjectFile(const std::string& fileName) {
     const std::string quoted = "\"" + fileName + "\"";

@@ -1,6 +1,6 @@
 #include "platform/RegIniFile.h"
 
-#include "model/ISPDefs.h"
+#include "model/Exceptions.h"
 
 TRegIniFile::TRegIniFile(std::string key, std::string registryFile)
     : Key(std::move(key)), Registry(std::move(registryFile)) {}

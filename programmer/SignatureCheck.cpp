@@ -1,7 +1,7 @@
 #include "programmer/SignatureCheck.h"
 
-#include "model/DeviceObj.h"
-#include "programmer/IspTypes.h"
+#include "model/Device.h"
+#include "programmer/Programmer.h"
 
 #include <string>
 #include <vector>

@@ -6,12 +6,12 @@
 #include "TracePort.h"
 #include "VirtualClockScope.h"
 
-#include "model/DeviceObj.h"
-#include "model/HexList.h"
-#include "model/ISPSettings.h"
+#include "model/Device.h"
+#include "model/MemoryImage.h"
+#include "model/SettingsStore.h"
 #include "platform/SimPort.h"
-#include "programmer/Hardware.h"
-#include "programmer/ispupdate.h"
+#include "programmer/CableDriver.h"
+#include "programmer/HardwareRegistry.h"
 #include "sim/SimCable.h"
 #include "sim/SimChip.h"
 

@@ -2,7 +2,7 @@
 // The window as the drivers see it: the status log (which can be made to refuse lines), event
 // passes, the two warning switches, a scripted setup dialog and a record of the boxes shown.
 
-#include "model/ISPDefs.h"
+#include "model/Exceptions.h"
 #include "programmer/DriverHost.h"
 
 #include <optional>

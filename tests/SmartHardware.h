@@ -3,9 +3,9 @@
 // own beside the cable, as a build that offered the programmer would. Its kind bit is its own, so
 // the devices' options for it are found by that kind.
 
-#include "model/DeviceObj.h"
-#include "programmer/Hardware.h"
-#include "programmer/smartdongle.h"
+#include "model/Device.h"
+#include "programmer/HardwareRegistry.h"
+#include "programmer/ParallelPortDriver.h"
 
 #include <memory>
 

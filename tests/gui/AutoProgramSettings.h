@@ -1,8 +1,8 @@
 #pragma once
 // The auto-program choices as the options and calibration dialogs store them, and the run's end.
 
-#include "dialogs/Autoprogd.h"
-#include "model/ISPSettings.h"
+#include "dialogs/AutoProgramDialog.h"
+#include "model/SettingsStore.h"
 
 #include <algorithm>
 #include <initializer_list>

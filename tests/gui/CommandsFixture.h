@@ -4,8 +4,8 @@
 
 #include "RecordingProgrammer.h"
 #include "WindowRig.h"
-#include "programmer/Hardware.h"
-#include "programmer/ispupdate.h"
+#include "programmer/CableDriver.h"
+#include "programmer/HardwareRegistry.h"
 
 #include <QAction>
 

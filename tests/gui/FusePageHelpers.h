@@ -2,9 +2,9 @@
 // Shared by the fuse-page suites: scripted confirmations, device lookup and the window's device-switch
 // sequence of calls into a page.
 
+#include "fuses/BaseFusePage.h"
 #include "fuses/FuseQuestions.h"
-#include "fuses/bfuseframe.h"
-#include "model/DeviceObj.h"
+#include "model/Device.h"
 
 #include <gtest/gtest.h>
 

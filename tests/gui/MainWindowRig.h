@@ -3,11 +3,11 @@
 // registered and the simulated port with its cable and chip (WENDRIX_LPT).
 
 #include "WindowRig.h"
-#include "model/ISPDefs.h"
+#include "model/Exceptions.h"
 #include "platform/RegIniFile.h"
-#include "programmer/Hardware.h"
-#include "programmer/ispupdate.h"
-#include "programmer/smartdongle.h"
+#include "programmer/CableDriver.h"
+#include "programmer/HardwareRegistry.h"
+#include "programmer/ParallelPortDriver.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // A programmer that records every call it gets, in order, and answers with fixed values; a hook
 // runs after each call, so a test can let time pass, fail the call or act in the middle of it.
 
-#include "model/ISPDefs.h"
-#include "model/hexfu.h"
-#include "programmer/IspTypes.h"
+#include "model/Exceptions.h"
+#include "model/HexConversions.h"
+#include "programmer/Programmer.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "dialogs/QtText.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/Main.h"
-#include "model/DeviceObj.h"
+#include "model/Device.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,9 +1,0 @@
-#include "model/PiroxProject.h"
-
-#include "model/DeviceObj.h"
-
-void TPiroxProject::SetDevice(const TDevice& device) {
-    CurrentDevice = &device;
-    FlashBuffer.SetSize(static_cast<std::uint32_t>(device.FlashSize));
-    EEPROMBuffer.SetSize(static_cast<std::uint32_t>(device.EEPROMSize));
-}

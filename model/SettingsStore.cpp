@@ -1,0 +1,120 @@
+#include "model/SettingsStore.h"
+
+#include "model/HexConversions.h"
+
+#include <algorithm>
+
+namespace {
+
+// One hash key for both names; the length keeps "ab"+"c" apart from "a"+"bc".
+std::string NamesKey(std::string_view section, std::string_view key) {
+    return std::to_string(section.size()) + ":" + std::string(section) + std::string(key);
+}
+
+std::string FoldedKey(std::string_view section, std::string_view key) {
+    return NamesKey(AsciiUpper(section), AsciiUpper(key));
+}
+
+} // namespace
+
+const TSetting* TISPSettings::Find(std::string_view section, std::string_view key) const {
+    const auto it = Folded.find(FoldedKey(section, key));
+    return it == Folded.end() ? nullptr : &List[it->second];
+}
+
+TSettingValue TISPSettings::ReadValue(std::string_view section, std::string_view key,
+                                      const TSettingValue& def) const {
+    const TSetting* s = Find(section, key);
+    return s ? s->Value : def;
+}
+
+std::string TISPSettings::ReadString(std::string_view section, std::string_view key,
+                                     std::string_view def) const {
+    const TSetting* s = Find(section, key);
+    return s ? s->Value.Text() : std::string(def);
+}
+
+std::int64_t TISPSettings::ReadInteger(std::string_view section, std::string_view key,
+                                       std::int64_t def) const {
+    const TSetting* s = Find(section, key);
+    return s ? s->Value.Integer().value_or(def) : def;
+}
+
+bool TISPSettings::ReadBoolean(std::string_view section, std::string_view key, bool def) const {
+    const TSetting* s = Find(section, key);
+    return s ? s->Value.Boolean().value_or(def) : def;
+}
+
+void TISPSettings::WriteValue(std::string_view section, std::string_view key, TSettingValue value,
+                              std::uint8_t group) {
+    const auto [it, added] = Exact.emplace(NamesKey(section, key), List.size());
+    if (!added) {
+        List[it->second].Value = std::move(value);
+        return;
+    }
+    Folded.emplace(FoldedKey(section, key), List.size());
+    List.push_back({std::string(section), std::string(key), group, std::move(value)});
+}
+
+void TISPSettings::Reindex() {
+    Exact.clear();
+    Folded.clear();
+    for (std::size_t i = 0; i < List.size(); ++i) {
+        Exact.emplace(NamesKey(List[i].Section, List[i].Key), i);
+        Folded.emplace(FoldedKey(List[i].Section, List[i].Key), i);
+    }
+}
+
+void TISPSettings::DeleteSection(std::uint8_t group, std::string_view section) {
+    if (std::erase_if(List, [&](const TSetting& s) { return s.Group == group && s.Section == section; }))
+        Reindex();
+}
+
+void TISPSettings::SetSectionGroup(std::string_view section, std::uint8_t group) {
+    for (TSetting& s : List)
+        if (s.Section == section) s.Group = group;
+}
+
+void TISPSettings::DeleteGroup(std::uint8_t group) {
+    if (std::erase_if(List, [&](const TSetting& s) { return s.Group == group; })) Reindex();
+}
+
+void TISPSettings::LoadGroup(const TSettingsPlace& place, std::uint8_t group) {
+    DeleteGroup(group);
+    for (const std::string& section : place.ReadSections())
+        for (const TNameValue& line : place.ReadSectionValues(section))
+            WriteValue(section, line.Name, TSettingValue(line.Value), group);
+}
+
+void TISPSettings::SaveGroup(TSettingsPlace& place, std::uint8_t group) const {
+    for (const std::string& section : place.ReadSections())
+        place.EraseSection(section);
+    for (const TSetting& s : List)
+        if (s.Group == group) place.WriteString(s.Section, s.Key, s.Value.Text());
+    place.UpdateFile();
+}
+
+std::int64_t TCheckedSection::Integer(std::string_view key, std::int64_t def, std::int64_t low,
+                                      std::int64_t high) {
+    const TSetting* entry = Store.Find(Section, key);
+    if (!entry) return def;
+    const std::optional<std::int64_t> number = entry->Value.Integer();
+    if (number && *number >= low && *number <= high) return *number;
+    Replace(*entry, def, "is not a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return def;
+}
+
+bool TCheckedSection::Boolean(std::string_view key, bool def) {
+    const TSetting* entry = Store.Find(Section, key);
+    if (!entry) return def;
+    if (const std::optional<bool> flag = entry->Value.Boolean()) return *flag;
+    Replace(*entry, def, "is neither True nor False");
+    return def;
+}
+
+void TCheckedSection::Replace(const TSetting& entry, const TSettingValue& def, const std::string& why) {
+    IgnoredValues.push_back("[" + entry.Section + "] " + entry.Key + " = \"" + entry.Value.Text() + "\" " +
+                            why + "; " + def.Text() + " is used");
+    // The entry found by the read, under its own spelling of the names.
+    Store.WriteValue(std::string(entry.Section), std::string(entry.Key), def, entry.Group);
+}

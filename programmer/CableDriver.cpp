@@ -1,0 +1,211 @@
+#include "programmer/CableDriver.h"
+
+#include "model/Device.h"
+#include "platform/Clock.h"
+#include "programmer/DriverHost.h"
+#include "programmer/HardwareRegistry.h"
+#include "programmer/ProcessorClock.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Bytes 3 and 4 carry nothing; several parts' data sheets fix them at 00h.
+constexpr std::uint8_t ProgEnable[] = {0xAC, 0x53, 0x00, 0x00};
+constexpr std::uint8_t ProgEnableEcho = 0x53;
+constexpr int EnableTries = 34;
+constexpr std::uint32_t EnablePulseMs = 500;
+constexpr int LastPortIndex = 2;
+
+// Serial-clock setting per SpeedIndex, in Hz; any other index runs as the first.
+constexpr std::array<std::int32_t, 8> SCKFrequencies = {4000000, 2000000, 1000000, 500000,
+                                                        250000,  100000,  16000,   2500};
+
+// The delay unit: one microsecond on every timer slower than 10 000 ticks per microsecond.
+std::uint16_t DelayUnit(const TKelvoTimer& timer) {
+    const long double minimum =
+        timer.TickTimerExists() ? timer.TimeStampTimerMinmicrosec() : timer.QuantumTimerMinmicrosec();
+    return static_cast<std::uint16_t>(std::ceil((1.0L / minimum) / 10000.0L));
+}
+
+// Whole microseconds per period of `frequency`, rounded to nearest with ties to even.
+std::uint32_t PeriodMicroseconds(std::int32_t frequency) {
+    const auto f = static_cast<std::uint32_t>(frequency);
+    std::uint32_t q = 1000000 / f;
+    const std::uint32_t twice = 2 * (1000000 % f);
+    if (twice > f || (twice == f && q % 2 == 1)) ++q;
+    return q;
+}
+
+void WaitUnits(const TKelvoTimer& timer, std::uint16_t n) {
+    const auto microseconds = static_cast<std::uint16_t>(n * DelayUnit(timer));
+    if (timer.TickTimerExists())
+        timer.DelayTS(microseconds);
+    else
+        timer.DelayQT(microseconds);
+}
+
+} // namespace
+
+const TKelvoTimer& TISPUpdate::DelayTimer() {
+    if (!Timer) Timer.emplace();
+    return *Timer;
+}
+
+void TISPUpdate::PollDelay(std::uint16_t n) {
+    WaitUnits(DelayTimer(), n);
+}
+
+bool TISPUpdate::Open() {
+    LoadSettings();
+    TLptPort& port = RequireLptDriver();
+    port.SetActive(1);
+    if (!port.Active()) port.SetActive(2);
+    if (!port.Active()) throw EBadPort("Parallel Port unavailable or port in use!");
+    port.SetEcrPort(0);
+    if (PortIndex > LastPortIndex) PortIndex = 0;
+    port.SetCurrentLPT(PortIndex + 1);
+    if (port.CurrentLPT() != PortIndex + 1) throw EBadPort("Bad Port");
+    port.SetAcquired(true);
+    for (int pin = 1; pin <= 17; ++pin)
+        port.SetPin(pin, false);
+    for (int pin = 2; pin <= 10; ++pin)
+        port.SetPin(pin, true);
+    TClock& clock = Clock();
+    clock.SleepMs(ResetDelay);
+    port.SetPin(ClockPin, false);
+    clock.SleepMs(ResetDelay);
+    port.SetPin(AuxPin, false);
+    clock.SleepMs(ResetDelay);
+    port.SetPin(ResetPin, false);
+    clock.SleepMs(ResetDelay);
+    port.SetPin(ResetPin, true);
+    clock.SleepMs(ResetDelay);
+    return true;
+}
+
+void TISPUpdate::Close() {
+    TSmartParallel::Close();
+    SaveSettings();
+    if (LptDriver) {
+        LptDriver->SetAcquired(false);
+        LptDriver->SetActive(0);
+    }
+}
+
+void TISPUpdate::BeginOperation() {
+    const bool echo = Device && Device->HasFeature(ProgrammerKind(), dfProgEnableEcho);
+    const auto sendEnable = [this] {
+        std::uint8_t third = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t reply = TransferByte(ProgEnable[i], true);
+            if (i == 2) third = reply;
+        }
+        return third == ProgEnableEcho;
+    };
+    if (echo && sendEnable()) return;
+
+    TLptPort& port = RequireLptDriver();
+    port.SetPin(EnablePin1, false);
+    port.SetPin(EnablePin2, false);
+    port.SetPin(ResetPin, true);
+    Clock().SleepMs(EnablePulseMs);
+    port.SetPin(ResetPin, false);
+    Clock().SleepMs(EnablePulseMs);
+
+    if (!echo) {
+        sendEnable();
+        return;
+    }
+    for (int attempt = 0; attempt < EnableTries; ++attempt)
+        if (sendEnable()) return;
+    throw ETargetNotFound("Your target device is not responding, check power, connections & clock settings");
+}
+
+void TISPUpdate::RunTarget() {
+    BeginOperation();
+    TLptPort& port = RequireLptDriver();
+    port.SetPin(EnablePin1, true);
+    port.SetPin(EnablePin2, true);
+    port.SetPin(ResetPin, true);
+}
+
+bool THalvex::Open() {
+    const std::uint8_t speed = SpeedIndex;
+    TISPUpdate::Open();
+    SpeedIndex = speed;
+    SCKFrequency = SpeedIndex < SCKFrequencies.size() ? SCKFrequencies[SpeedIndex] : SCKFrequencies[0];
+    // The period in whole microseconds goes to the conversion as if it were nanoseconds: a count
+    // that the bit transfer then waits in microseconds, slow and safe on every processor.
+    BitDelayCount = NanosecondsToTicks(PeriodMicroseconds(SCKFrequency));
+    Timer.emplace();
+
+    EnablePin2 = 4;
+    EnablePin1 = 5;
+    SetClockPin(6);
+    SetDataOutPin(7);
+    ExtraPin = 8;
+    SetResetPin(9);
+    SetDataInPin(10);
+    SenseOut1 = 3;
+    SenseIn1 = 11;
+    SenseOut2 = 2;
+    SenseIn2 = 12;
+
+    const bool pair1 = LoopBackFollows(SenseOut1, SenseIn1);
+    const bool pair2 = LoopBackFollows(SenseOut2, SenseIn2);
+    if (!pair1 && !pair2)
+        throw EISPException("Dongle was not detected - Check connections and Parallel port settings",
+                            HardwareName, "");
+
+    TLptPort& port = RequireLptDriver();
+    for (const std::int32_t pin : {EnablePin2, EnablePin1, ExtraPin, ResetPin, ClockPin, DataOutPin})
+        port.SetPin(pin, false);
+    port.SetPin(ClockPin, true);
+    Clock().SleepMs(1);
+    port.SetPin(ClockPin, false);
+    return true;
+}
+
+bool THalvex::LoopBackFollows(std::int32_t out, std::int32_t in) {
+    TLptPort& port = RequireLptDriver();
+    port.SetPin(out, true);
+    const bool high = port.Pin(in);
+    port.SetPin(out, false);
+    const bool low = port.Pin(in);
+    return high && !low;
+}
+
+void THalvex::BitDelay(std::uint16_t n) {
+    WaitUnits(DelayTimer(), n);
+}
+
+std::uint8_t THalvex::TransferByte(std::uint8_t value, bool) {
+    TLptPort& port = RequireLptDriver();
+    const auto count = static_cast<std::uint16_t>(BitDelayCount % 65536);
+    port.SetPin(ClockPin, false);
+    std::uint8_t result = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        result = static_cast<std::uint8_t>(result << 1);
+        port.SetPin(DataOutPin, (value & 0x80) != 0);
+        BitDelay(static_cast<std::uint16_t>((count + 1) * 10));
+        DriverHost().ProcessMessages();
+        port.SetPin(ClockPin, true);
+        if (BitDelayCount > 0) BitDelay(static_cast<std::uint16_t>(count * 2));
+        if (port.Pin(DataInPin)) result |= 1;
+        port.SetPin(ClockPin, false);
+        value = static_cast<std::uint8_t>(value << 1);
+    }
+    return result;
+}
+
+std::unique_ptr<TISPProgrammer> CreateHalvexProgrammer() {
+    auto programmer = std::make_unique<THalvex>();
+    programmer->SetStatusAvailable(false);
+    return programmer;
+}
+
+void RegisterHalvexHardware() {
+    RegisterHardware("HALVEX", 0x02, CreateHalvexProgrammer, true);
+}

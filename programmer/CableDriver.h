@@ -1,0 +1,118 @@
+#pragma once
+// The cable driver. TISPUpdate is the instruction layer (programming enable, memories, signature,
+// calibration, fuses and lock bits, the port opening and reset sequence); THalvex adds the cable:
+// its pins and detection, the serial-clock timing and the bit transfer every byte goes through.
+
+#include "programmer/MicrosecondTimer.h"
+#include "programmer/ParallelPortDriver.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TFuseOptions;
+
+class TISPUpdate : public TSmartParallel {
+public:
+    // Settings, port and pins; the target is reset with ResetDelay between the steps.
+    bool Open() override;
+    void Close() override;
+    // Releases the target to run: enables and RESET high.
+    void RunTarget() override;
+    // Programming enable, with the echo check on parts that answer it.
+    void BeginOperation() override;
+
+    void ProgramFlash(THexList& buffer) override;
+    void ReadFlash(THexList& buffer) override;
+    void VerifyFlash(THexList& buffer, bool flag) override;
+    void ProgramEEPROM(THexList& buffer) override;
+    void ReadEEPROM(THexList& buffer) override;
+    void VerifyEEPROM(THexList& buffer, bool flag) override;
+
+    // Signature as six upper-case hex digits.
+    void ReadSignature(std::string& signature) override;
+    std::uint8_t ReadCalibrationByte() override;
+    // `count` calibration bytes as hex pairs, byte 0 first.
+    void ReadCalibrationBytes(int count, std::string& text) override;
+    // Each write is read back and compared: the extended and high fuse over the bits the read layout
+    // defines, the low fuse and the lock bits letter by letter over the letters both layouts name (a
+    // byte the part cannot read, or whose layouts share no letter, is not compared).
+    void ProgramFuses(std::uint8_t value, bool extended) override;
+    void ProgramHighFuses(std::uint8_t value) override;
+    void ProgramLockBits(std::uint8_t value) override;
+    std::uint8_t ReadFuses(bool extended) override;
+    std::uint8_t ReadHighFuses() override;
+    std::uint8_t ReadLockBits() override;
+    // Empty: the cable has no firmware of its own.
+    void GetFirmwareName(std::string& name) override;
+
+    std::int32_t EnablePin1 = 0;
+    std::int32_t EnablePin2 = 0;
+    std::int32_t ExtraPin = 0;
+    // A flash or EEPROM byte write has started and not completed.
+    bool WriteInProgress = false;
+
+protected:
+    std::uint8_t ReadFlashByte(std::uint32_t address);
+    void WriteFlashByte(std::uint16_t address, std::uint8_t value);
+    void ProgramFlashPages(THexList& buffer);
+    // Loads the page starting at byte `address` of `buffer` and writes it there.
+    void WriteFlashPage(THexList& buffer, std::uint32_t address);
+    void LoadExtendedAddress(std::uint8_t n);
+    // The whole flash into `target`, with ReadFlash's progress reports; `markRead` sets ps_read.
+    void ReadFlashInto(THexList& target, bool markRead);
+    std::uint8_t ReadEEPROMByte(std::uint16_t address);
+    void WriteEEPROMByte(std::uint16_t address, std::uint8_t value);
+    // Waits `n` delay units (microseconds on every usual timer).
+    void PollDelay(std::uint16_t n);
+
+    // One instruction from a template, "??" carrying `value`; then the fuse write delay.
+    void SendCommandTemplate(const std::string& tpl, std::uint8_t value);
+    // One instruction from a template; the reply at the "??" position.
+    std::uint8_t ReadCommandTemplate(const std::string& tpl);
+    // The wait after a fuse or lock-bit write: the options' flash delay in plain milliseconds.
+    void FuseWriteDelay();
+
+    // Whether a byte read back after its write counts as the value written.
+    using TReadBackCheck = bool (*)(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t read);
+    // The byte read back after its write; while `same` fails, read again after the write delay, at
+    // most twice more. The write itself is never repeated.
+    std::uint8_t ReadBack(const TFuseOptions& fuse, std::uint8_t written, TReadBackCheck same);
+    // Reads the byte back, logs "bt=... fs=..." and raises EVerifyError `failure` when `same` fails.
+    void VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadBackCheck same, const char* failure);
+
+    // The delay component, fixed from the processor clock when first needed and at every open.
+    const TKelvoTimer& DelayTimer();
+    std::optional<TKelvoTimer> Timer;
+};
+
+class THalvex : public TISPUpdate {
+public:
+    // Opens the port, assigns the cable's pins, detects the cable and leaves the target in reset.
+    bool Open() override;
+    // One byte out on MOSI, most significant bit first; the byte sampled on MISO.
+    std::uint8_t TransferByte(std::uint8_t value, bool flag) override;
+    void ChipErase() override;
+    // The setup dialog; Cancel raises EAbort "Cancelled", Ok stores the entries and reopens.
+    void ShowOptions() override;
+
+    std::int32_t SCKFrequency = 0; // Hz, names the speed setting
+    std::int64_t BitDelayCount = 0;
+    std::int32_t SenseIn1 = 0;
+    std::int32_t SenseOut1 = 0;
+    std::int32_t SenseIn2 = 0;
+    std::int32_t SenseOut2 = 0;
+
+protected:
+    // Waits `n` delay units.
+    void BitDelay(std::uint16_t n);
+
+private:
+    bool LoopBackFollows(std::int32_t out, std::int32_t in);
+};
+
+// The registry's factory of the cable driver.
+std::unique_ptr<TISPProgrammer> CreateHalvexProgrammer();
+// Registers the cable as hardware "HALVEX", kind 02h.
+void RegisterHalvexHardware();

@@ -1,0 +1,296 @@
+// The cable driver's memory operations: chip erase, and programming, reading and verifying of
+// flash and EEPROM, one serial-programming instruction at a time.
+
+#include "model/Device.h"
+#include "model/HexConversions.h"
+#include "platform/Clock.h"
+#include "programmer/CableDriver.h"
+#include "programmer/DriverHost.h"
+#include "programmer/SignatureCheck.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t ReadReportBytes = 512;
+// Flash from 128 KB on lies behind the extended address byte.
+constexpr std::uint32_t UpperFlashBit = 0x20000;
+constexpr std::uint32_t FlashDelayUnitMs = 5;
+constexpr std::uint32_t EraseDelayUnitMs = 5;
+constexpr int FlashPollsPerDelayUnit = 10;
+// Before a flash read while a byte write is under way.
+constexpr std::uint16_t ReadDuringWriteDelay = 10;
+
+// Bytes of an instruction that carry nothing: 00h, which several parts' data sheets fix there. The
+// fourth byte of a read only clocks the reply out and stays FFh.
+constexpr std::uint8_t NoData = 0x00;
+constexpr std::uint8_t ReplyClock = 0xFF;
+
+// One four-byte instruction; the result is the byte received while the fourth went out.
+std::uint8_t Instruction(TISPProgrammer& p, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
+                         std::uint8_t b3) {
+    p.TransferByte(b0, true);
+    p.TransferByte(b1, true);
+    p.TransferByte(b2, true);
+    return p.TransferByte(b3, true);
+}
+
+std::uint8_t High(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v >> 8);
+}
+std::uint8_t Low(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v);
+}
+
+const TDeviceOptions& KindOptions(const TISPProgrammer& p) {
+    const TDeviceOptions* options = p.Device->GetOptions(p.ProgrammerKind());
+    if (!options) throw std::logic_error(p.Device->Name + " is not offered to " + p.HardwareName);
+    return *options;
+}
+
+bool Has(const TISPProgrammer& p, std::uint32_t feature) {
+    return p.Device->HasFeature(p.ProgrammerKind(), feature);
+}
+
+// The user's override when set, else the device's default; the default is never stored in the
+// override, so a later device gets its own.
+std::uint32_t FlashByteDelay(const TSmartParallel& p) {
+    return p.FlashTimeOverride ? p.FlashTimeOverride : KindOptions(p).Timings.FlashDelay;
+}
+std::uint32_t FlashPageDelay(const TSmartParallel& p) {
+    return p.FlashTimeOverride ? p.FlashTimeOverride
+                               : static_cast<std::uint32_t>(p.Device->DefaultFlashDelay);
+}
+std::uint32_t EEPROMByteDelay(const TSmartParallel& p) {
+    return p.EEPROMTimeOverride ? p.EEPROMTimeOverride : KindOptions(p).Timings.EEPROMDelay;
+}
+
+// Polling cannot tell a finished write of these values from one under way.
+bool Pollable(const TISPProgrammer& p, std::uint8_t value) {
+    return Has(p, dfDataPolling) && !KindOptions(p).NoPollValues.test(value);
+}
+
+std::string MismatchLine(std::uint32_t address, std::uint8_t read, std::uint8_t expected) {
+    return "Verify Failed at " + IntToHex(address, 4) + "h: Read " + IntToHex(read, 2) +
+           "h - Should have been " + IntToHex(expected, 2) + "h";
+}
+
+std::uint32_t FlashSize(const TISPProgrammer& p) {
+    return static_cast<std::uint32_t>(p.Device->FlashSize);
+}
+std::uint32_t EEPROMSize(const TISPProgrammer& p) {
+    return static_cast<std::uint32_t>(p.Device->EEPROMSize);
+}
+
+} // namespace
+
+void THalvex::ChipErase() {
+    RequireSelectedChip(*this);
+    BeginOperation();
+    Instruction(*this, 0xAC, 0x80, NoData, NoData);
+    Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
+    BeginOperation();
+}
+
+void TISPUpdate::ProgramFlash(THexList& buffer) {
+    RequireSelectedChip(*this);
+    BeginOperation();
+    if (Has(*this, dfNoFlashWrite)) return;
+    if (Has(*this, dfFlashPaged)) {
+        ProgramFlashPages(buffer);
+        return;
+    }
+    const std::uint32_t size = FlashSize(*this);
+    for (std::uint32_t a = 0; a < size; ++a) {
+        DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
+        WriteFlashByte(static_cast<std::uint16_t>(a), buffer.GetValue(a));
+    }
+}
+
+void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
+    WriteInProgress = true;
+    // An erased byte is not written.
+    if (value == 0xFF) return;
+    const std::uint32_t delay = FlashByteDelay(*this);
+    const std::uint32_t word = address >> 1;
+    Instruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
+    if (Pollable(*this, value)) {
+        // Running out of polls is not reported; the verify finds a write that did not take.
+        const std::uint32_t polls = delay * FlashPollsPerDelayUnit;
+        for (std::uint32_t n = 0; n < polls; ++n) {
+            Clock().SleepMs(1);
+            if (ReadFlashByte(address) == value) break;
+        }
+    } else {
+        Clock().SleepMs(delay * FlashDelayUnitMs);
+    }
+    WriteInProgress = false;
+}
+
+std::uint8_t TISPUpdate::ReadFlashByte(std::uint32_t address) {
+    if (!Has(*this, dfFlashPaged) && WriteInProgress) PollDelay(ReadDuringWriteDelay);
+    const std::uint32_t word = address >> 1;
+    return Instruction(*this, (address & 1) ? 0x28 : 0x20, High(word), Low(word), ReplyClock);
+}
+
+// Only the pages that hold data are written; a remainder beyond the last whole page never is.
+void TISPUpdate::ProgramFlashPages(THexList& buffer) {
+    const bool extended = Has(*this, dfExtendedAddress);
+    if (extended) LoadExtendedAddress(0);
+    const std::uint32_t pageSize = static_cast<std::uint32_t>(Device->FlashPageSize);
+    const std::uint32_t pages = FlashSize(*this) / pageSize;
+    auto holdsData = [&](std::uint32_t page) {
+        const std::uint8_t* data = buffer.DataPtr(page * pageSize, pageSize);
+        return std::any_of(data, data + pageSize, [](std::uint8_t b) { return b != 0xFF; });
+    };
+    std::int32_t count = 0;
+    for (std::uint32_t p = 0; p < pages; ++p)
+        if (holdsData(p)) ++count;
+    DoProgress(0, count);
+    std::int32_t written = 0;
+    for (std::uint32_t p = 0; p < pages; ++p) {
+        if (!holdsData(p)) continue;
+        const std::uint32_t address = p * pageSize;
+        if (extended && (address & UpperFlashBit)) LoadExtendedAddress(1);
+        WriteFlashPage(buffer, address);
+        DoProgress(written++, count);
+    }
+}
+
+// Page writes are not polled: the page delay is waited in full.
+void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
+    const std::uint32_t pageSize = static_cast<std::uint32_t>(Device->FlashPageSize);
+    const std::uint32_t inPageWords = (pageSize - 1) / 2;
+    const std::uint8_t* data = buffer.DataPtr(address, pageSize);
+    for (std::uint32_t i = 0; i < pageSize; ++i)
+        Instruction(*this, (i & 1) ? 0x48 : 0x40, NoData, Low((i >> 1) & inPageWords), data[i]);
+    const std::uint32_t word = address >> 1;
+    Instruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
+    Clock().SleepMs(FlashPageDelay(*this) * FlashDelayUnitMs);
+}
+
+void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
+    Instruction(*this, 0x4D, NoData, n, NoData);
+}
+
+void TISPUpdate::ReadFlash(THexList& buffer) {
+    BeginOperation();
+    ReadFlashInto(buffer, true);
+}
+
+void TISPUpdate::ReadFlashInto(THexList& target, bool markRead) {
+    const std::uint32_t size = FlashSize(*this);
+    const auto reports = static_cast<std::int32_t>(size / ReadReportBytes);
+    DoProgress(0, reports);
+    const bool extended = Has(*this, dfExtendedAddress);
+    if (extended) LoadExtendedAddress(0);
+    std::uint32_t counted = 0;
+    for (std::uint32_t a = 0; a < size; ++a) {
+        if (++counted == ReadReportBytes) {
+            DoProgress(static_cast<std::int32_t>(a / ReadReportBytes), reports);
+            counted = 0;
+        }
+        if (extended && (a & UpperFlashBit)) LoadExtendedAddress(1);
+        target.SetValue(a, ReadFlashByte(a));
+        if (markRead) target.SetStatus(a, ps_read);
+    }
+}
+
+void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
+    BeginOperation();
+    THexList read;
+    read.SetSize(buffer.Size());
+    BeginOperation();
+    ReadFlashInto(read, false);
+    const std::uint32_t size = FlashSize(*this);
+    std::uint32_t errors = 0;
+    for (std::uint32_t a = 0; a < size; ++a) {
+        const std::uint8_t got = read.GetValue(a);
+        const std::uint8_t expected = buffer.GetValue(a);
+        if (got == expected) {
+            buffer.SetStatus(a, ps_verified);
+            continue;
+        }
+        buffer.SetStatus(a, ps_failed);
+        if (errors++ == 0) DriverHost().AddLogLine(MismatchLine(a, got, expected));
+    }
+    if (errors)
+        throw EISPException("Flash Failed Verify - " + std::to_string(errors) +
+                                " errors found : Check Setup button for options",
+                            HardwareName, "");
+}
+
+void TISPUpdate::ProgramEEPROM(THexList& buffer) {
+    RequireSelectedChip(*this);
+    BeginOperation();
+    const std::uint32_t size = EEPROMSize(*this);
+    DoProgress(0, static_cast<std::int32_t>(size));
+    for (std::uint32_t a = 0; a < size; ++a) {
+        DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
+        const std::uint8_t v = buffer.GetValue(a);
+        if (SkipBlankEEPROM && v == 0xFF) continue;
+        WriteEEPROMByte(static_cast<std::uint16_t>(a), v);
+    }
+}
+
+void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
+    WriteInProgress = true;
+    if (value == 0xFF && ReadEEPROMByte(address) == 0xFF) return;
+    const std::uint32_t delay = EEPROMByteDelay(*this);
+    Instruction(*this, 0xC0, High(address), Low(address), value);
+    // A part under way reads FFh, so polling cannot see a write of FFh end.
+    if (value != 0xFF && Pollable(*this, value)) {
+        for (std::uint32_t n = 0; n < delay; ++n) {
+            Clock().SleepMs(1);
+            if (ReadEEPROMByte(address) == value) break;
+        }
+    } else {
+        Clock().SleepMs(delay);
+    }
+    WriteInProgress = false;
+}
+
+std::uint8_t TISPUpdate::ReadEEPROMByte(std::uint16_t address) {
+    return Instruction(*this, 0xA0, High(address), Low(address), ReplyClock);
+}
+
+void TISPUpdate::ReadEEPROM(THexList& buffer) {
+    BeginOperation();
+    const std::uint32_t size = EEPROMSize(*this);
+    for (std::uint32_t a = 0; a < size; ++a) {
+        DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
+        buffer.SetValue(a, ReadEEPROMByte(static_cast<std::uint16_t>(a)));
+        buffer.SetStatus(a, ps_read);
+    }
+}
+
+void TISPUpdate::VerifyEEPROM(THexList& buffer, bool) {
+    BeginOperation();
+    const std::uint32_t size = EEPROMSize(*this);
+    DoProgress(0, static_cast<std::int32_t>(size));
+    std::uint32_t errors = 0;
+    for (std::uint32_t a = 0; a < size; ++a) {
+        DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
+        const std::uint8_t got = ReadEEPROMByte(static_cast<std::uint16_t>(a));
+        const std::uint8_t expected = buffer.GetValue(a);
+        if (got == expected) {
+            buffer.SetStatus(a, ps_verified);
+            continue;
+        }
+        buffer.SetStatus(a, ps_failed);
+        if (errors++ == 0) {
+            // A full status log must not stop the verification.
+            try {
+                DriverHost().AddLogLine(MismatchLine(a, got, expected));
+            } catch (const std::exception&) {
+                DriverHost().ClearLog();
+            }
+        }
+    }
+    if (errors)
+        throw EISPException("EEPROM Failed Verify- " + std::to_string(errors) +
+                                " errors found  : Check Setup button for options",
+                            HardwareName, "");
+}

@@ -1,8 +1,0 @@
-// The cable's setup dialog: port, speed, reset delay, write-delay overrides and the EEPROM skip,
-// which for the cable is its own unsaved option.
-
-#include "programmer/ispupdate.h"
-
-void THalvex::ShowOptions() {
-    RunSetup(SkipBlankEEPROM);
-}

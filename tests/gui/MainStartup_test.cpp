@@ -1,0 +1,335 @@
+#include "HostileFiles.h"
+#include "MainWindowRig.h"
+
+#include "dialogs/Advert.h"
+#include "dialogs/HexWindow.h"
+#include "fuses/BaseFusePage.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+namespace {
+
+class MainStartup : public MainWindowRig {};
+
+// A programmer whose port fails at every step of the shut-down.
+class TFailingPortProgrammer : public TISPProgrammer {
+public:
+    void LeaveProgMode() override { throw EBadPort("Bad Port"); }
+    void RestoreECR() override { throw EBadPort("Bad Port"); }
+    void Close() override { throw EISPException("Port stuck", "HALVEX", ""); }
+};
+
+TEST_F(MainStartup, StartsOnTheStoredDeviceAndReportsTheSimulatedChip) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    Start();
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "Attempting to switch to Device:ATmega128 Hardware:HALVEX");
+    EXPECT_TRUE(log[1].starts_with(DetectedReport("ATmega128", "1E9702"))) << log[1];
+    EXPECT_EQ(FromQ(Window->HintLabel->text()),
+              "HINT: If the device signatures are incorrect please check the device selected, lockbits or "
+              "speed in setup screen");
+    EXPECT_FALSE(Window->Busy());
+    EXPECT_TRUE(Window->HardwareSelector->isEnabled());
+    EXPECT_EQ(Selected(Window->HardwareSelector), "HALVEX");
+    EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega128");
+
+    ASSERT_NE(Window->Project, nullptr);
+    EXPECT_EQ(Window->Project->FlashBuffer.Size(), 131072u);
+    EXPECT_EQ(Window->Project->EEPROMBuffer.Size(), 4096u);
+    EXPECT_EQ(Window->FlashViewer->GetData(), &Window->Project->FlashBuffer);
+    EXPECT_EQ(Window->EEPROMViewer->GetData(), &Window->Project->EEPROMBuffer);
+    EXPECT_EQ(Window->PageControl1->currentWidget(), Window->FlashTab);
+    ASSERT_NE(Window->FusePage(), nullptr);
+    EXPECT_EQ(Window->FusePage()->parentWidget(), Window->FusesHolder);
+    EXPECT_TRUE(Window->FusePage()->isVisibleTo(Window->FusesHolder));
+}
+
+TEST_F(MainStartup, FirstRunTakesTheFirstHardwareAndItsFirstDeviceAndStoresThemAtClose) {
+    Start();
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "Attempting to switch to Device:ATtiny12 Hardware:HALVEX");
+    // The simulated chip is an ATmega128 whatever the device selected.
+    EXPECT_TRUE(log[1].starts_with(DetectedReport("ATmega128", "1E9702"))) << log[1];
+    EXPECT_EQ(Selected(Window->DeviceSelector), "ATtiny12");
+    EXPECT_EQ(Window->Programmer->ECRValue, 0);
+    EXPECT_TRUE(StoredSections().empty()); // nothing reaches the registry before the close
+
+    Window->findChild<QAction*>("FileExit")->trigger();
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATtiny12");
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "HALVEX");
+    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "0");
+    EXPECT_EQ(Stored("HALVEX", "SCKSLOWDOWN"), "3");
+    EXPECT_EQ(Stored("HALVEX", "RESETDELAY"), "50");
+    EXPECT_EQ(TRegIniFile(EnvironmentKey()).ReadSectionValues("HALVEX").size(), 8u);
+    EXPECT_EQ(Window->Programmer, nullptr);
+    EXPECT_EQ(Window->Project, nullptr);
+    EXPECT_EQ(Window->FlashViewer->GetData(), nullptr);
+}
+
+TEST_F(MainStartup, StoredEnvironmentIsReadOnceAndWrittenBackWithWhatTheProgramDoesNotKnow) {
+    Store("ENVIRONMENT", "LASTHARDWARE", "halvex"); // the registry compares names in upper case
+    Store("ENVIRONMENT", "LASTDEVICE", "atmega16");
+    Store("ENVIRONMENT", "ECRregister", "32");
+    Store("Other Tool", "Colour", "blue");
+    Start();
+    EXPECT_EQ(Log().front(), "Attempting to switch to Device:atmega16 Hardware:halvex");
+    EXPECT_EQ(Selected(Window->HardwareSelector), "HALVEX");
+    EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega16");
+    EXPECT_EQ(Window->Programmer->ECRValue, 32);
+    EXPECT_EQ(LptDriver->EcrPort(), 32);
+
+    Window->close();
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega16");
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "halvex");
+    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "32");
+    EXPECT_EQ(Stored("Other Tool", "Colour"), "blue");
+    // The port mode found at start is given back to the port.
+    EXPECT_EQ(LptDriver->EcrPort(), 0);
+}
+
+TEST_F(MainStartup, ACommandLineArgumentNamesAProjectOnlyWhenItBeginsWithProject) {
+    const std::string existing = PathOf("Job.prj");
+    WriteText(existing, "[PROJECT]\r\n");
+    std::filesystem::create_directory(PathOf("jobs"));
+    const std::string notFound = "Project file specified in commandline not found!";
+    const std::string loaded = "Workspace loaded successfully - ";
+    struct TCase {
+        std::string Argument;
+        std::string Error; // empty: no error
+        bool Loads = false;
+    };
+    const TCase cases[] = {
+        {"PROJECT=" + PathOf("missing.prj"), notFound},
+        {"project=" + PathOf("missing.prj"), notFound},
+        // The name keeps its letter case: upper-cased it would name no file.
+        {"Project=" + existing, "", true},
+        {"PROJECT=" + PathOf("jobs"), notFound},
+        {"PROJECT=", notFound},
+        {"/x", ""},
+        {"-PROJECT=" + existing, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Argument);
+        Script.Boxes.clear();
+        Start(c.Argument);
+        const std::vector<std::string> log = Log();
+        ASSERT_GE(log.size(), 2u);
+        // The project load reads the signature itself, so the start-up does not.
+        EXPECT_TRUE(log[1].starts_with("ISP Initialized - ")) << log[1];
+        if (c.Loads) {
+            EXPECT_TRUE(LastLog().starts_with(loaded)) << LastLog();
+            EXPECT_EQ(Window->ProjectPath(), existing);
+            EXPECT_TRUE(Script.Boxes.empty());
+        } else {
+            for (const std::string& line : log)
+                EXPECT_FALSE(line.starts_with("ISP Initialized; Detected Device")) << line;
+            EXPECT_EQ(Window->ProjectPath(), "");
+        }
+        if (c.Error.empty() && !c.Loads) {
+            EXPECT_EQ(log.size(), 2u);
+            EXPECT_EQ(Window->StatusText().substr(0, 2), "0|");
+        } else if (!c.Error.empty()) {
+            // Text after a "!" goes to the log only; here there is none.
+            const std::string shown = c.Error.substr(0, c.Error.find('!'));
+            EXPECT_EQ(LastLog(), shown);
+            EXPECT_EQ(Window->StatusText(), "2|" + shown);
+            // Pop up Warnings are on by default in the driver settings.
+            ASSERT_FALSE(Script.Boxes.empty());
+            EXPECT_EQ(Script.Boxes.back().Text, c.Error);
+        }
+        EXPECT_FALSE(Window->Busy());
+        Window.reset();
+    }
+}
+
+TEST_F(MainStartup, CloseIsRefusedWhileAnOperationRunsAndStoresNothing) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    Start();
+    Window->StartOp("Flash: Programming", "");
+    EXPECT_FALSE(Window->close());
+    EXPECT_TRUE(Window->isVisible());
+    ASSERT_EQ(Script.Notices.size(), 1u);
+    EXPECT_EQ(Script.Notices[0].Text,
+              "Can't exit while programming operation in progress\n\rClick Abort then exit");
+    EXPECT_NE(Window->Programmer, nullptr);
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "<none>");
+    Window->findChild<QAction*>("FileExit")->trigger();
+    EXPECT_TRUE(Window->isVisible());
+
+    Window->EndOp("Flash: Programming Complete", "");
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "HALVEX");
+}
+
+TEST_F(MainStartup, ExitStoresTheDevicePickedSinceTheStart) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    Start();
+    Pick(Window->DeviceSelector, "ATmega16");
+    Window->findChild<QAction*>("FileExit")->trigger();
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega16");
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "HALVEX");
+    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "0");
+}
+
+TEST_F(MainStartup, ShutDownLogsPortFailuresAndStillStoresTheEnvironment) {
+    Start();
+    auto failing = std::make_unique<TFailingPortProgrammer>();
+    failing->SetHardwareName("HALVEX");
+    failing->ECRValue = 7;
+    Window->Programmer = std::move(failing);
+    EXPECT_TRUE(Window->close());
+    const std::vector<std::string> log = Log();
+    const std::vector<std::string> tail(log.end() - 3, log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Shut-down: leaving programming mode: Bad Port",
+                                              "Shut-down: restoring the port mode: Bad Port",
+                                              "Shut-down: closing the port: Port stuck"}));
+    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "7");
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATtiny12");
+    EXPECT_EQ(Window->Programmer, nullptr);
+    EXPECT_TRUE(Script.Boxes.empty());
+}
+
+TEST_F(MainStartup, AWindowClosedBeforeItsStartUpLeavesTheRegistryAlone) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    Window = std::make_unique<TMain>();
+    EXPECT_TRUE(Window->close());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega128");
+    EXPECT_EQ(Window->Programmer, nullptr);
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(MainStartup, AFailingPortLeavesAUsableWindow) {
+    FreeLptDriver();
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    Start();
+    EXPECT_EQ(Window->StatusText(), "2|Error: Parallel Port unavailable or port in use");
+    ASSERT_FALSE(Script.Boxes.empty());
+    EXPECT_EQ(Script.Boxes[0].Text, "Parallel Port unavailable or port in use!.");
+    EXPECT_EQ(Script.Boxes.size(), 1u); // not once more as a pop-up warning
+    EXPECT_FALSE(Window->Busy());
+    EXPECT_TRUE(Window->CanOperate());
+    EXPECT_NE(Window->FusePage(), nullptr);
+    EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega128");
+    EXPECT_TRUE(Window->HardwareSelector->isEnabled());
+}
+
+// A registry file the program cannot read is reported once and kept as it is, and the window starts
+// as on a first run: the default hardware and device, usable.
+TEST_F(MainStartup, ADamagedRegistryIsReportedKeptAndTheWindowStartsOnTheDefaults) {
+    using namespace std::string_literals;
+    const std::string file = TRegistry::DefaultFileName();
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases;
+    for (const THostilePlace& place : HostilePlaces)
+        cases.emplace_back("Cannot read \"" + file + "\": " + place.Reason, place.Make);
+    const auto text = [](std::string contents) {
+        return [contents](const std::string& path) { WriteText(path, contents); };
+    };
+    cases.emplace_back("Registry file \"" + file + "\", line 1: \"]\" expected at the end of a key line",
+                       text("[Software\\Corvel\\Halvex\\GLOB"));
+    cases.emplace_back("Registry file \"" + file + "\", line 1: \"=\" expected",
+                       text("\x89PNG\r\n\x1a\n\0\0\0"s));
+    cases.emplace_back("Registry file \"" + file +
+                           "\", line 2: a zero byte, which the file holds only as %00",
+                       text("[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT]\nLASTDEVICE=ATmega8\0\n"s));
+    for (const auto& [message, make] : cases) {
+        SCOPED_TRACE(message);
+        Window.reset();
+        Script.Boxes.clear();
+        std::filesystem::remove_all(Folder + "/config");
+        std::filesystem::create_directories(Folder + "/config/halvex");
+        make(file);
+        const std::string before = Fingerprint(file);
+        Start();
+        ASSERT_EQ(Script.Boxes.size(), 1u);
+        EXPECT_EQ(Script.Boxes[0].Text,
+                  "Environment not loaded: " + message +
+                      ".\nThe defaults are used, and the registry file is left as it is: "
+                      "this run stores nothing in it.");
+        EXPECT_EQ(Log().front(), "Environment not loaded: " + message);
+        EXPECT_TRUE(LastLog().starts_with(DetectedReport("ATmega128", "1E9702"))) << LastLog();
+        EXPECT_EQ(Selected(Window->HardwareSelector), "HALVEX");
+        EXPECT_EQ(Selected(Window->DeviceSelector), "ATtiny12");
+        EXPECT_TRUE(Window->CanOperate());
+        EXPECT_NE(Window->FusePage(), nullptr);
+        EXPECT_TRUE(Window->close());
+        EXPECT_EQ(Fingerprint(file), before);
+    }
+}
+
+// Values the fields cannot hold give the defaults and are named in the log, and the defaults are
+// what the close stores; a value named twice is read as its first line.
+TEST_F(MainStartup, StoredValuesOutOfRangeGiveTheDefaultsAndTheFirstOfTwinsCounts) {
+    std::filesystem::create_directories(Folder + "/config/halvex");
+    WriteText(TRegistry::DefaultFileName(), "[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT]\n"
+                                            "LASTDEVICE=ATmega16\n"
+                                            "lastdevice=ATmega8\n"
+                                            "ECRregister=300\n"
+                                            "[Software\\Corvel\\Halvex\\GLOBAL\\HALVEX]\n"
+                                            "RESETDELAY=-1\n"
+                                            "SCKSLOWDOWN=9\n");
+    const std::uint64_t start = Time.Virtual.NowNs();
+    Start();
+    // Five waits of the reset delay per open: 50 ms each, not 65535.
+    EXPECT_LT(Time.Virtual.NowNs() - start, std::uint64_t{10'000'000'000});
+    EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega16");
+    EXPECT_EQ(ResetDelay, 50);
+    EXPECT_EQ(SpeedIndex, 3);
+    EXPECT_EQ(Window->Programmer->ECRValue, 0);
+    const std::vector<std::string> log = Log();
+    for (const char* line : {
+             "Setting ignored: [HALVEX] RESETDELAY = \"-1\" is not a whole number from 0 to 65535; 50 is "
+             "used",
+             "Setting ignored: [HALVEX] SCKSLOWDOWN = \"9\" is not a whole number from 0 to 7; 3 is used",
+             "Setting ignored: [ENVIRONMENT] ECRregister = \"300\" is not a whole number from 0 to 255; 0 is "
+             "used",
+         })
+        EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line;
+    EXPECT_TRUE(Script.Boxes.empty());
+
+    Window->close();
+    EXPECT_EQ(Stored("HALVEX", "RESETDELAY"), "50");
+    EXPECT_EQ(Stored("HALVEX", "SCKSLOWDOWN"), "3");
+    EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "0");
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega16");
+}
+
+TEST_F(MainStartup, TheAdvertShowsWithoutWaitingAndGoesWithTheWindow) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    Launch();
+    ASSERT_NE(Window->Form2, nullptr);
+    EXPECT_TRUE(Window->Form2->isVisible());
+    EXPECT_TRUE(Window->Form2->isWindow());
+    // The start-up ran on while the advert was open.
+    EXPECT_TRUE(LastLog().starts_with(DetectedReport("ATmega128", "1E9702"))) << LastLog();
+    Window->Form2->Button1Click();
+    EXPECT_FALSE(Window->Form2->isVisible());
+    Pick(Window->DeviceSelector, "ATmega16");
+    EXPECT_EQ(Window->Project->Device()->Name, "ATmega16");
+    // A secondary window: closing the main window alone ends the message loop.
+    ASSERT_NE(Window->Form2->windowHandle(), nullptr);
+    EXPECT_EQ(Window->Form2->windowHandle()->transientParent(), Window->windowHandle());
+}
+
+TEST_F(MainStartup, OnlyTheFirstShowStartsTheProgrammer) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    Start();
+    const std::size_t lines = Log().size();
+    Window->hide();
+    Window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log().size(), lines);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// Pictures of the main window, each fuse page family and the dialogs, one PNG each, for a reviewer to
+// look at. The program runs against the simulated cable, with a registry in a fresh folder; modal
+// dialogs are opened through their commands and grabbed while their own event loop runs.
+//
+//   gui_screenshots <folder> [font point size]
+
+#include "dialogs/Advert.h"
+#include "dialogs/QtText.h"
+#include "dialogs/SerialNumbers.h"
+#include "fuses/BaseFusePage.h"
+#include "mainwindow/Main.h"
+#include "model/Device.h"
+#include "programmer/CableDriver.h"
+#include "programmer/ParallelPortDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// A device of each fuse page class.
+struct TPageShot {
+    const char* File;
+    const char* Device;
+};
+
+constexpr TPageShot PageShots[] = {
+    {"fuses-general.png", "ATmega128"},   {"fuses-base.png", "AT90S1200"},
+    {"fuses-mega103.png", "ATmega103"},   {"fuses-tiny1011.png", "ATtiny12"},
+    {"fuses-tiny2.png", "AT90S4433"},     {"fuses-8535tiny22.png", "AT90S8535"},
+    {"fuses-mega83163.png", "ATmega163"},
+};
+
+// A modal dialog and the command that opens it.
+struct TDialogShot {
+    const char* File;
+    const char* Action;
+};
+
+constexpr TDialogShot DialogShots[] = {
+    {"setup.png", "ProgrammerOptions"},
+    {"checksum.png", "ViewCheckSum"},
+    {"autoprogram.png", "AutoProgramoptions"},
+    {"calibration.png", "calibrc"},
+};
+
+QString Folder;
+int Failures = 0;
+
+void Settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+void Save(QWidget& window, const char* file) {
+    Settle();
+    const QString path = QDir(Folder).filePath(QString::fromLatin1(file));
+    if (window.grab().save(path)) {
+        std::printf("%s\n", qPrintable(path));
+    } else {
+        std::fprintf(stderr, "gui_screenshots: cannot write %s\n", qPrintable(path));
+        ++Failures;
+    }
+}
+
+void PickDevice(TMain& window, const char* device) {
+    const int index = window.DeviceSelector->findText(QString::fromLatin1(device));
+    if (index < 0) {
+        std::fprintf(stderr, "gui_screenshots: no device %s\n", device);
+        ++Failures;
+        return;
+    }
+    window.DeviceSelector->setCurrentIndex(index);
+    emit window.DeviceSelector->activated(index);
+    window.PageControl1->setCurrentWidget(window.FuseSheet);
+}
+
+// Triggers the command and grabs the modal dialog it opens, then cancels the dialog and every box
+// that follows from the cancel.
+void ShootDialog(TMain& window, const TDialogShot& shot) {
+    bool taken = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (!taken) Save(*dialog, shot.File);
+        taken = true;
+        dialog->reject();
+    });
+    poll.start();
+    auto* action = window.findChild<QAction*>(QString::fromLatin1(shot.Action));
+    if (action) action->trigger();
+    poll.stop();
+    if (!taken) {
+        std::fprintf(stderr, "gui_screenshots: %s opened no dialog\n", shot.Action);
+        ++Failures;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gui_screenshots <folder> [font point size]\n");
+        return 2;
+    }
+    QTemporaryDir config;
+    ::setenv("XDG_CONFIG_HOME", qPrintable(config.path()), 1);
+    ::setenv("WENDRIX_LPT", "sim", 1);
+    CreateDeviceList();
+    CreateLptDriver();
+    RegisterHalvexHardware();
+    {
+        QApplication app(argc, argv);
+        if (argc > 2) {
+            QFont font = QApplication::font();
+            font.setPointSize(std::atoi(argv[2]));
+            QApplication::setFont(font);
+        }
+        Folder = QString::fromLocal8Bit(argv[1]);
+        QDir().mkpath(Folder);
+
+        TMain window;
+        window.show();
+        Settle();
+        if (!window.Form2) {
+            std::fprintf(stderr, "gui_screenshots: the start-up did not run\n");
+            return 1;
+        }
+        Save(*window.Form2, "advert.png");
+        window.Form2->Button1Click();
+        Save(window, "main.png");
+
+        for (const TPageShot& shot : PageShots) {
+            PickDevice(window, shot.Device);
+            Save(window, shot.File);
+        }
+        PickDevice(window, "ATmega128");
+        if (auto* tabs = window.FusePage()->findChild<QTabWidget*>()) {
+            tabs->setCurrentIndex(1);
+            Save(window, "fuses-general-lock.png");
+        }
+        window.PageControl1->setCurrentWidget(window.FlashTab);
+
+        for (const TDialogShot& shot : DialogShots)
+            ShootDialog(window, shot);
+        window.SerialNum->show();
+        Save(*window.SerialNum, "serial.png");
+        window.SerialNum->hide();
+    }
+    FreeLptDriver();
+    return Failures == 0 ? 0 : 1;
+}
