@@ -36,9 +36,9 @@ struct TPageShot {
 
 constexpr TPageShot PageShots[] = {
     {"fuses-general.png", "ATmega128"},   {"fuses-base.png", "AT90S1200"},
-    {"fuses-mega103.png", "ATmega103"},   {"fuses-tiny1011.png", "ATtiny12"},
-    {"fuses-tiny2.png", "AT90S4433"},     {"fuses-8535tiny22.png", "AT90S8535"},
-    {"fuses-mega83163.png", "ATmega163"},
+    {"fuses-Mega103.png", "ATmega103"},   {"fuses-Tiny12.png", "ATtiny12"},
+    {"fuses-Classic4433.png", "AT90S4433"},     {"fuses-Tiny22.png", "AT90S8535"},
+    {"fuses-Mega161.png", "ATmega163"},
 };
 
 // A modal dialog and the command that opens it.
