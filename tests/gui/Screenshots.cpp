@@ -35,10 +35,10 @@ struct TPageShot {
 };
 
 constexpr TPageShot PageShots[] = {
-    {"fuses-general.png", "ATmega128"},   {"fuses-base.png", "AT90S1200"},
-    {"fuses-Mega103.png", "ATmega103"},   {"fuses-Tiny12.png", "ATtiny12"},
-    {"fuses-Classic4433.png", "AT90S4433"},     {"fuses-Tiny22.png", "AT90S8535"},
-    {"fuses-Mega161.png", "ATmega163"},
+    {"fuses-general.png", "ATmega128"},     {"fuses-base.png", "AT90S1200"},
+    {"fuses-mega103.png", "ATmega103"},     {"fuses-tiny12.png", "ATtiny12"},
+    {"fuses-classic4433.png", "AT90S4433"}, {"fuses-tiny22.png", "AT90S8535"},
+    {"fuses-mega161.png", "ATmega163"},
 };
 
 // A modal dialog and the command that opens it.
