@@ -98,20 +98,13 @@ constexpr TNumberRule ProgrammerNumbers[] = {
 };
 const char* const ProgrammerFlags[] = {"PARTIALWRITE", "FUSEWARNING", "POPUPWARNING"};
 
-// The first entry of that section and key ignoring case, as every read of the store finds it.
-const TSetting* FindEntry(const TISPSettings& store, std::string_view section, std::string_view key) {
-    for (const TSetting& entry : store.Entries())
-        if (SameTextAscii(entry.Key, key) && SameTextAscii(entry.Section, section)) return &entry;
-    return nullptr;
-}
-
 std::string Named(std::string_view section, std::string_view key, const TSettingValue& value) {
     return "[" + std::string(section) + "] " + std::string(key) + " = \"" + value.Text() + "\"";
 }
 
 void CheckNumber(const TISPSettings& store, std::string_view section, const TNumberRule& rule,
                  std::vector<std::string>& problems) {
-    const TSetting* entry = FindEntry(store, section, rule.Key);
+    const TSetting* entry = store.Find(section, rule.Key);
     if (!entry) return;
     const std::optional<std::int64_t> number = entry->Value.Integer();
     if (!number || *number < rule.Min || *number > rule.Max)
@@ -135,7 +128,7 @@ void CheckProgrammerSection(const TISPSettings& store, const std::string& hardwa
     for (const TNumberRule& rule : ProgrammerNumbers)
         CheckNumber(store, hardware, rule, problems);
     for (const char* key : ProgrammerFlags)
-        if (const TSetting* entry = FindEntry(store, hardware, key)) CheckBoolean(*entry, problems);
+        if (const TSetting* entry = store.Find(hardware, key)) CheckBoolean(*entry, problems);
 }
 
 // A serial that is written must lie wholly inside the memory it goes to.
@@ -158,7 +151,7 @@ void CheckSerialPlace(const TISPSettings& store, const TDevice& device, std::vec
 
 // Eight characters '0' or '1', bit 7 first; a missing key stands for all bits unprogrammed.
 std::string BitString(const TISPSettings& store, const char* key, std::vector<std::string>& problems) {
-    const TSetting* entry = FindEntry(store, ConfigSection, key);
+    const TSetting* entry = store.Find(ConfigSection, key);
     if (!entry) return AllBitsOne;
     const std::string bits = entry->Value.Text();
     if (bits.size() != 8 || bits.find_first_not_of("01") != std::string::npos)
@@ -285,8 +278,7 @@ TMain::TProjectValues TMain::CheckedProjectValues(const TISPSettings& store, con
         if (SameTextAscii(entry.Section, AutoProgramSection)) CheckBoolean(entry, problems);
     if (whole) {
         CheckNumbers(store, ProjectNumbers, problems);
-        if (const TSetting* entry = FindEntry(store, ConfigSection, "HARDWAREDIAG"))
-            CheckBoolean(*entry, problems);
+        if (const TSetting* entry = store.Find(ConfigSection, "HARDWAREDIAG")) CheckBoolean(*entry, problems);
         values.ProgSpeed = static_cast<std::uint8_t>(store.ReadInteger(ConfigSection, "PROGSPEED", 0));
         values.HardwareDiagnostics = store.ReadBoolean(ConfigSection, "HARDWAREDIAG", false);
     }
