@@ -31,12 +31,17 @@ QString ExtensionOf(QString pattern) {
     return pattern;
 }
 
+// One entry in Qt's form: the label followed by its patterns in brackets.
+QString QtFilterEntry(const TFilterEntry& entry) {
+    return entry.Label + " (" + entry.Patterns.join(' ') + ")";
+}
+
 } // namespace
 
 QString QtFilter(const std::string& filter) {
     QStringList entries;
     for (const TFilterEntry& entry : FilterEntries(filter))
-        entries << entry.Label + " (" + entry.Patterns.join(' ') + ")";
+        entries << QtFilterEntry(entry);
     return entries.join(";;");
 }
 
@@ -48,13 +53,14 @@ TFileBox::TFileBox(const TFileDialog& dialog, AcceptMode mode, QWidget* parent)
     setAcceptMode(mode);
     setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
     if (!dialog.OverwritePrompt) setOption(DontConfirmOverwrite);
+    QStringList filters;
     for (const TFilterEntry& entry : FilterEntries(dialog.Filter)) {
+        filters << QtFilterEntry(entry);
         FLabels << entry.Label.simplified();
         FExtensions << (entry.Patterns.isEmpty() ? QString() : ExtensionOf(entry.Patterns.first()));
     }
     for (const QString& extension : ToQ(dialog.DefaultExt).split(';', Qt::SkipEmptyParts))
         if (const QString name = ExtensionOf(extension); !name.isEmpty()) FDefaultExts << name;
-    const QStringList filters = QtFilter(dialog.Filter).split(";;", Qt::SkipEmptyParts);
     setNameFilters(filters);
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         selectNameFilter(filters[dialog.FilterIndex - 1]);
