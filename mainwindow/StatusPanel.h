@@ -16,7 +16,6 @@ public:
     TStatusPanel(TOwnerDraw ownerDraw, QWidget* parent);
 
     void SetLine(const QString& line);
-    const QString& Line() const { return FLine; }
     // Where the line starts, right of the dot.
     int TextLeft() const { return 4 + height(); }
     // The line as far as it fits from TextLeft to the right edge.
