@@ -38,7 +38,7 @@ struct TMain::TMemoryCommand {
     bool NeedsMemory;     // refused when the device lacks the memory
     bool RefuseEmpty;     // refused when the buffer holds only FFh
     bool Reads;           // fills the buffer from the chip: into a copy that replaces it once complete
-    bool ClearFirst;      // the buffer is cleared before the operation
+    bool ClearFirst;      // a read fills a cleared copy; once it is complete the view drops any edit
     bool RedrawOnFailure; // a failed verify shows its failed bytes
     const char* StartMessage;
     const char* EndMessage;
