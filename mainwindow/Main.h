@@ -432,6 +432,8 @@ private:
     void SetProgressCaption(const std::string& caption);
     void SetWaitCursor(bool on);
     void SetFrameControlsEnabled(bool enabled);
+    // The Setup button follows its action where the caller allows it.
+    void UpdateSetupButton(bool allowed);
     void LMDStatusBar1OwnerDrawPanel(QPainter& canvas, const QRect& rect);
     void Timer1Timer();
     void StatusSheetShow();

@@ -363,8 +363,7 @@ void TMain::CreateActions() {
     QAction* setup = FindAction("ProgrammerOptions");
     connect(ResetButton, &QToolButton::clicked, setup, &QAction::trigger);
     // The button follows its action; the frame keeps it off meanwhile.
-    connect(setup, &QAction::changed, ResetButton,
-            [this, setup] { ResetButton->setEnabled(setup->isEnabled() && !Working()); });
+    connect(setup, &QAction::changed, ResetButton, [this] { UpdateSetupButton(!Working()); });
 }
 
 QMenu* TMain::PopupMenu(const char* name, const TMenuEntry* entries, std::size_t count) {

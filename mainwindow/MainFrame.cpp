@@ -38,7 +38,11 @@ std::string WithPeriod(const std::string& text) {
 void TMain::SetFrameControlsEnabled(bool enabled) {
     DeviceSelector->setEnabled(enabled);
     HardwareSelector->setEnabled(enabled);
-    ResetButton->setEnabled(enabled && FindAction("ProgrammerOptions")->isEnabled());
+    UpdateSetupButton(enabled);
+}
+
+void TMain::UpdateSetupButton(bool allowed) {
+    ResetButton->setEnabled(allowed && FindAction("ProgrammerOptions")->isEnabled());
 }
 
 void TMain::StartOp(const std::string& msg, const std::string& hint) {
