@@ -173,8 +173,8 @@ TBaseFuseForm* Tatmega128f::CreateFuseForm(const TFuseFormArgs& args) {
 void Tatmega128f::CheckFuseValue(std::string_view what, const std::string& layout, const std::string& bits) {
     CheckValue(what, layout, bits);
     if (layout.empty())
-        throw std::logic_error("Assertion failure (fuses/GeneralFusePage.cpp, line " + std::to_string(__LINE__) +
-                               ")");
+        throw std::logic_error("Assertion failure (fuses/GeneralFusePage.cpp, line " +
+                               std::to_string(__LINE__) + ")");
 }
 
 void Tatmega128f::SetFuses(const std::string& layout, const std::string& bits) {
