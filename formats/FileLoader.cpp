@@ -86,10 +86,6 @@ const TObjectFormat* MarkedFormat(const TLines& lines, std::size_t& markLine) {
     return nullptr;
 }
 
-std::string Quoted(const std::string& fileName) {
-    return "\"" + fileName + "\"";
-}
-
 std::string Refusal(const std::string& fileName, const TDetection& breach) {
     std::string where = Quoted(fileName) + " line " + std::to_string(breach.Line + 1);
     if (breach.Column != 0) where += ", column " + std::to_string(breach.Column);

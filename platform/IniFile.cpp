@@ -6,10 +6,6 @@
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
@@ -25,10 +21,6 @@ bool HasBreak(std::string_view text) {
 
 bool HasEdgeBlank(std::string_view text) {
     return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
-}
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
 }
 
 void RefuseZeroByte(const std::string& path, std::string_view text) {

@@ -2,9 +2,10 @@
 
 #include "model/AtomicFile.h"
 #include "model/Exceptions.h"
+#include "model/HexConversions.h"
 
 TIniFile ReadProjectFile(const std::string& fileName) {
-    const std::string quoted = "\"" + fileName + "\"";
+    const std::string quoted = Quoted(fileName);
     const auto refuse = [&](const std::string& why) {
         throw EISPException("Not a project file: " + quoted + ": " + why, "", "");
     };
