@@ -45,7 +45,10 @@ using TOpen = std::function<std::unique_ptr<TSettingsPlace>(bool saving)>;
 TTimes Times(std::size_t count, std::uint8_t group, const TOpen& open) {
     const TISPSettings values = Values(count, group);
     TTimes times{};
-    times.Save = Seconds([&] { values.SaveGroup(*open(true), group); });
+    // Opened before the clock starts: the registry reads the file the previous count left, which is no
+    // part of the save.
+    const std::unique_ptr<TSettingsPlace> place = open(true);
+    times.Save = Seconds([&] { values.SaveGroup(*place, group); });
     times.Load = Seconds([&] {
         TISPSettings store;
         store.LoadGroup(*open(false), group);

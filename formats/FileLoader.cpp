@@ -15,6 +15,7 @@
 #include <array>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -85,10 +86,6 @@ const TObjectFormat* MarkedFormat(const TLines& lines, std::size_t& markLine) {
     return nullptr;
 }
 
-std::string Quoted(const std::string& fileName) {
-    return "\"" + fileName + "\"";
-}
-
 std::string Refusal(const std::string& fileName, const TDetection& breach) {
     std::string where = Quoted(fileName) + " line " + std::to_string(breach.Line + 1);
     if (breach.Column != 0) where += ", column " + std::to_string(breach.Column);
@@ -125,12 +122,14 @@ TSaveResult Write(const std::string& fileName, const std::string& contents) {
 
 TDetection TFileLoader::DetectFileType(const TLines& lines) {
     if (lines.empty()) return Detected(ft_empty);
-    for (const TObjectFormat& f : Formats)
-        if (TDetection found = f.Detect(lines); found.Type != 0) return found;
+    // Kept, so that a marked text's breach is the one its format's detector already gave.
+    std::array<TDetection, Formats.size()> detections;
+    for (std::size_t i = 0; i < Formats.size(); ++i)
+        if (detections[i] = Formats[i].Detect(lines); detections[i].Type != 0) return detections[i];
     std::size_t markLine = 0;
     const TObjectFormat* marked = MarkedFormat(lines, markLine);
     if (!marked) return Detected(ft_unknown);
-    TDetection breach = marked->Detect(lines);
+    TDetection breach = std::move(detections[static_cast<std::size_t>(marked - Formats.data())]);
     // Records of that format that neither carry data nor end the file (symbol blocks, S5 counts).
     if (breach.What.empty()) breach = Breach(markLine, 0, "the file has no data record and no end record");
     return breach;

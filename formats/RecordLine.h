@@ -14,10 +14,6 @@
 // What some editors write at the start of a UTF-8 text.
 inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-inline bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 class TRecordLine {
 public:
     explicit TRecordLine(std::string_view text) : Text(text) {}

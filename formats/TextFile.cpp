@@ -1,81 +1,42 @@
 #include "formats/TextFile.h"
 
+#include "model/AtomicFile.h"
 #include "model/Exceptions.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const std::string TooLarge = "larger than " + std::to_string(MaxTextFileSize >> 20) + " MiB";
 
-class TFileHandle {
-public:
-    explicit TFileHandle(int fd) : Fd(fd) {}
-    ~TFileHandle() {
-        if (Fd >= 0) ::close(Fd);
+// Why the file cannot be read, in the loader's words; empty when it can.
+std::string ProblemOf(const TFileRead& read) {
+    switch (read.Result) {
+    case fr_ok:
+        return "";
+    case fr_not_regular:
+        return "not a regular file";
+    case fr_too_large:
+        return TooLarge;
+    case fr_missing:
+    case fr_cannot_open:
+    case fr_cannot_read:
+        break;
     }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Fd;
-};
-
-// Opens the file for a whole read and makes the tests of TextFileProblem on what was opened, so
-// that the file read is the file tested. Empty, with `size` set, when the file passes.
-std::string OpenForReading(const std::string& fileName, TFileHandle& file, std::size_t& size) {
-    // Non-blocking, so that opening a FIFO without a writer cannot hang before the type test.
-    file.Fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file.Fd < 0) return std::strerror(errno);
-    struct stat info {};
-    if (::fstat(file.Fd, &info) != 0) return std::strerror(errno);
-    if (!S_ISREG(info.st_mode)) return "not a regular file";
-    if (static_cast<std::uint64_t>(info.st_size) > MaxTextFileSize) return TooLarge;
-    size = static_cast<std::size_t>(info.st_size);
-    return "";
-}
-
-[[noreturn]] void Fail(const std::string& fileName, const std::string& what) {
-    throw EFileLoader("Cannot read file \"" + fileName + "\": " + what);
+    return std::strerror(read.Error);
 }
 
 } // namespace
 
 std::string TextFileProblem(const std::string& fileName) {
-    TFileHandle file(-1);
-    std::size_t size = 0;
-    return OpenForReading(fileName, file, size);
+    return ProblemOf(CheckRegularFile(fileName, MaxTextFileSize));
 }
 
 std::string ReadTextFile(const std::string& fileName) {
-    TFileHandle file(-1);
-    std::size_t size = 0;
-    if (const std::string problem = OpenForReading(fileName, file, size); !problem.empty())
-        Fail(fileName, problem);
-
-    // One byte more than the size seen, so that the end shows without growing the string; one byte
-    // past the limit tells a file that grew meanwhile.
-    std::string data(size + 1, '\0');
-    std::size_t have = 0;
-    for (;;) {
-        if (have == data.size()) {
-            if (data.size() > MaxTextFileSize) Fail(fileName, TooLarge);
-            data.resize(std::min(MaxTextFileSize + 1, data.size() + 4096));
-        }
-        const ssize_t got = ::read(file.Fd, data.data() + have, data.size() - have);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            Fail(fileName, std::strerror(errno));
-        }
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
-    }
-    data.resize(have);
-    return data;
+    TFileRead read = ReadRegularFile(fileName, MaxTextFileSize);
+    if (const std::string problem = ProblemOf(read); !problem.empty())
+        throw EFileLoader("Cannot read file \"" + fileName + "\": " + problem);
+    return std::move(read.Contents);
 }
 
 TLines SplitLines(std::string_view text) {

@@ -2,7 +2,9 @@
 
 #include "model/Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,33 +55,82 @@ private:
     int Fd;
 };
 
-} // namespace
+TFileRead Failure(TFileReadResult result, int error = 0) {
+    TFileRead read;
+    read.Result = result;
+    read.Error = error;
+    return read;
+}
 
-std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t limit) {
+// Opens the file and checks what was opened, so that the file read is the file checked; reads it
+// whole unless `checkOnly`.
+TFileRead Read(const std::string& path, std::size_t limit, bool checkOnly) {
     // Opening a FIFO without O_NONBLOCK waits for a writer.
     const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0) {
-        // A path through a plain file names no file either.
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        throw FileError("Cannot open", path, errno);
+        const int error = errno;
+        return Failure(error == ENOENT || error == ENOTDIR ? fr_missing : fr_cannot_open, error);
     }
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) throw FileError("Cannot read", path, errno);
-    if (!S_ISREG(info.st_mode)) throw FileError("Cannot read", path, NotRegular(info.st_mode));
-    if (static_cast<std::size_t>(info.st_size) > limit) throw FileError("Cannot read", path, TooLarge(limit));
-
-    std::string contents;
-    char block[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.Get(), block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw FileError("Cannot read", path, errno);
-        if (n == 0) break;
-        contents.append(block, static_cast<std::size_t>(n));
-        // A file that grows while it is read.
-        if (contents.size() > limit) throw FileError("Cannot read", path, TooLarge(limit));
+    if (::fstat(file.Get(), &info) != 0) return Failure(fr_cannot_read, errno);
+    if (!S_ISREG(info.st_mode)) {
+        TFileRead read = Failure(fr_not_regular);
+        read.Mode = info.st_mode;
+        return read;
     }
-    return contents;
+    if (static_cast<std::uint64_t>(info.st_size) > limit) return Failure(fr_too_large);
+    TFileRead read;
+    if (checkOnly) return read;
+
+    // One byte more than the size seen, so that the end shows without growing the string; one byte
+    // past the limit tells a file that grew meanwhile.
+    std::string& data = read.Contents;
+    data.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == data.size()) {
+            if (data.size() > limit) return Failure(fr_too_large);
+            data.resize(std::min(limit + 1, data.size() + 4096));
+        }
+        const ssize_t got = ::read(file.Get(), data.data() + have, data.size() - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Failure(fr_cannot_read, errno);
+        }
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    data.resize(have);
+    return read;
+}
+
+} // namespace
+
+TFileRead ReadRegularFile(const std::string& path, std::size_t limit) {
+    return Read(path, limit, false);
+}
+
+TFileRead CheckRegularFile(const std::string& path, std::size_t limit) {
+    return Read(path, limit, true);
+}
+
+std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t limit) {
+    TFileRead read = ReadRegularFile(path, limit);
+    switch (read.Result) {
+    case fr_ok:
+        return std::move(read.Contents);
+    case fr_missing:
+        return std::nullopt;
+    case fr_cannot_open:
+        throw FileError("Cannot open", path, read.Error);
+    case fr_cannot_read:
+        throw FileError("Cannot read", path, read.Error);
+    case fr_not_regular:
+        throw FileError("Cannot read", path, NotRegular(read.Mode));
+    case fr_too_large:
+        break;
+    }
+    throw FileError("Cannot read", path, TooLarge(limit));
 }
 
 namespace {

@@ -1,15 +1,43 @@
 #pragma once
 // Whole-file reads, and whole-file replacement that a crash or a failed write cannot half-do.
-// Failures raise Exception naming the file and the reason.
+// ReadRegularFile gives its outcome as data; the others raise Exception naming the file and the reason.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
-// The bytes of the regular file at `path`; nothing when no file has that name. The file is opened
-// without blocking and checked once open, so a FIFO, a device or a folder in its place is refused at
-// once, as is a file of more than `limit` bytes.
+enum TFileReadResult {
+    // A regular file of at most the limit; Contents holds it after a read.
+    fr_ok,
+    // No file has that name, or the path leads through a plain file; Error is ENOENT or ENOTDIR.
+    fr_missing,
+    // Error says why.
+    fr_cannot_open,
+    fr_cannot_read,
+    // Mode says what is there instead.
+    fr_not_regular,
+    // More bytes than the limit, seen by its size or while it was read.
+    fr_too_large,
+};
+
+struct TFileRead {
+    TFileReadResult Result = fr_ok;
+    std::string Contents;
+    int Error = 0;
+    mode_t Mode = 0;
+};
+
+// The bytes of the regular file at `path`. The file is opened without blocking and checked once open,
+// so a FIFO, a device or a folder in its place is refused at once, as is a file of more than `limit`
+// bytes; a file that grows past `limit` while it is read is refused too.
+TFileRead ReadRegularFile(const std::string& path, std::size_t limit);
+// The checks of ReadRegularFile without the read: fr_ok, with no Contents, for a file it would read.
+TFileRead CheckRegularFile(const std::string& path, std::size_t limit);
+
+// The bytes of the regular file at `path`, as ReadRegularFile reads them; nothing when no file has
+// that name.
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t limit);
 
 // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`. On failure the

@@ -80,6 +80,10 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
 std::string IntToHex(std::uint32_t value, int digits) {
     static const char hex[] = "0123456789ABCDEF";
     std::string text;

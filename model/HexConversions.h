@@ -27,5 +27,11 @@ std::uint8_t HexPairToByte(char high, char low);
 char AsciiUpper(char c);
 std::string AsciiUpper(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);
+// A space or a tab: the blanks that settings and object-file texts skip.
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+// The text in double quotes, as messages name a file.
+std::string Quoted(std::string_view text);
 // Address text: upper-case hex, at least `digits` wide.
 std::string IntToHex(std::uint32_t value, int digits);

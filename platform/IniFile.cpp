@@ -6,10 +6,6 @@
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
@@ -27,34 +23,43 @@ bool HasEdgeBlank(std::string_view text) {
     return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
 }
 
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
+void RefuseZeroByte(const std::string& path, std::string_view text) {
+    if (const std::string problem = ZeroByteProblem(text); !problem.empty())
+        throw Exception("Cannot read " + Quoted(path) + ": " + problem);
 }
 
 } // namespace
 
-std::optional<std::size_t> ZeroByteLine(std::string_view text) {
+// The private-profile reader stops at a zero byte and silently drops the rest.
+std::string ZeroByteProblem(std::string_view text) {
     std::size_t line = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0') return line;
+        if (text[i] == '\0')
+            return "line " + std::to_string(line) + " holds a zero byte, which no settings text does";
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
     }
-    return std::nullopt;
+    return "";
 }
 
 TIniFile::TIniFile(std::string fileName) : Path(std::move(fileName)) {
-    if (const auto text = ReadFileIfExists(Path, SettingsFileLimit)) Parse(*text);
+    if (const auto text = ReadFileIfExists(Path, SettingsFileLimit)) {
+        RefuseZeroByte(Path, *text);
+        Parse(*text);
+    }
 }
 
 TIniFile::TIniFile(std::string fileName, std::string_view text) : Path(std::move(fileName)) {
+    RefuseZeroByte(Path, text);
     Parse(text);
 }
 
+TIniFile TIniFile::FromCheckedText(std::string fileName, std::string_view text) {
+    TIniFile file(std::move(fileName), "");
+    file.Parse(text);
+    return file;
+}
+
 void TIniFile::Parse(std::string_view text) {
-    // The private-profile reader stops at a zero byte and silently drops the rest.
-    if (const auto line = ZeroByteLine(text))
-        throw Exception("Cannot read " + Quoted(Path) + ": line " + std::to_string(*line) +
-                        " holds a zero byte, which no settings text does");
     TSection* current = nullptr;
     while (!text.empty()) {
         const auto end = text.find_first_of("\r\n");

@@ -10,22 +10,25 @@
 
 #include <cstddef>
 #include <list>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-// The line (from 1) that holds the first zero byte of `text`; nothing for a text, which holds none.
-std::optional<std::size_t> ZeroByteLine(std::string_view text);
+// Why `text` is no settings text: "line 3 holds a zero byte, which no settings text does", naming the
+// line (from 1) of its first zero byte; empty for a text, which holds none.
+std::string ZeroByteProblem(std::string_view text);
 
 class TIniFile : public TSettingsPlace {
 public:
     // A missing file reads as empty and is not created. Anything but a regular file of at most
     // SettingsFileLimit bytes, or a file holding a zero byte, raises Exception naming file and reason.
     explicit TIniFile(std::string fileName);
-    // The file as if it held `text`, which must hold no zero byte; nothing is read from the disk.
+    // The file as if it held `text`; nothing is read from the disk. A text holding a zero byte raises
+    // Exception as a file holding it does.
     TIniFile(std::string fileName, std::string_view text);
+    // As the constructor above, for a text that ZeroByteProblem has passed: it is not scanned again.
+    static TIniFile FromCheckedText(std::string fileName, std::string_view text);
     TIniFile(TIniFile&&) = default;
     TIniFile& operator=(TIniFile&&) = default;
 
