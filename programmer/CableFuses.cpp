@@ -33,16 +33,6 @@ bool SameDefinedBits(const TFuseOptions& fuse, std::uint8_t written, std::uint8_
 
 // Several parts read a byte back in another layout than they write it, so the written and the read
 // value are compared letter by letter, over the letters both layouts name.
-bool SharesLetters(const TFuseOptions& fuse) {
-    for (const char letter : fuse.WriteLayout)
-        if (FindFuseInfo(letter) && LayoutPosition(fuse.ReadLayout, letter) >= 0) return true;
-    return false;
-}
-
-bool AnyValue(const TFuseOptions&, std::uint8_t, std::uint8_t) {
-    return true;
-}
-
 bool SameLetters(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t read) {
     const std::string w = ByteToBinStr(written);
     const std::string r = ByteToBinStr(read);
@@ -132,7 +122,7 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
     }
     if (!Device->HasFeature(ProgrammerKind(), dfReadLowFuse)) return;
     // Layouts without a shared letter leave nothing to compare; the value read is still reported.
-    VerifyFuse(fuse, value, SharesLetters(fuse) ? SameLetters : AnyValue, "Low Fuse: Verification Failed");
+    VerifyFuse(fuse, value, SameLetters, "Low Fuse: Verification Failed");
 }
 
 void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
@@ -153,7 +143,7 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     RequireSelectedChip(*this);
     const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
     SendCommandTemplate(lock.WriteTemplate, value);
-    if (!Device->HasFeature(ProgrammerKind(), dfReadLockBits) || !SharesLetters(lock)) return;
+    if (!Device->HasFeature(ProgrammerKind(), dfReadLockBits)) return;
     if (!SameLetters(lock, value, ReadBack(lock, value, SameLetters)))
         throw EVerifyError("Lock Bits: Verification Failed");
 }
