@@ -1,5 +1,7 @@
 #include "programmer/ParallelPortDriver.h"
 
+#include "model/Device.h"
+#include "model/HexConversions.h"
 #include "model/SettingsStore.h"
 #include "programmer/DriverHost.h"
 
@@ -56,6 +58,31 @@ void TSmartParallel::LeaveProgMode() {
         }
     }
     InProgMode = false;
+}
+
+bool TSmartParallel::DeviceHas(std::uint32_t feature) const {
+    return Device->HasFeature(ProgrammerKind(), feature);
+}
+
+std::uint32_t TSmartParallel::FlashSize() const {
+    return static_cast<std::uint32_t>(Device->FlashSize);
+}
+
+std::uint32_t TSmartParallel::EEPROMSize() const {
+    return static_cast<std::uint32_t>(Device->EEPROMSize);
+}
+
+std::string TSmartParallel::MismatchLine(std::uint32_t address, std::uint8_t read, std::uint8_t expected) {
+    return "Verify Failed at " + IntToHex(address, 4) + "h: Read " + IntToHex(read, 2) +
+           "h - Should have been " + IntToHex(expected, 2) + "h";
+}
+
+std::uint8_t TSmartParallel::High(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v >> 8);
+}
+
+std::uint8_t TSmartParallel::Low(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v);
 }
 
 // A value the field cannot hold (a hand-edited setting, a damaged file) must not wrap into a wild one,
