@@ -6,6 +6,7 @@
 #include "model/HexConversions.h"
 #include "platform/Clock.h"
 #include "programmer/CableDriver.h"
+#include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
 #include "programmer/SignatureCheck.h"
 
@@ -78,28 +79,16 @@ std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
     return result;
 }
 
-namespace {
-
-// Byte 2 carries nothing and goes out as 00h, which several parts' data sheets fix there.
-std::uint8_t ReadFixed(TISPUpdate& driver, std::uint8_t instruction, std::uint8_t index) {
-    driver.TransferByte(instruction, true);
-    driver.TransferByte(0x00, true);
-    driver.TransferByte(index, true);
-    return driver.TransferByte(0xFF, true);
-}
-
-} // namespace
-
 void TISPUpdate::ReadSignature(std::string& signature) {
     BeginOperation();
     signature.clear();
     for (std::uint8_t i = 0; i < 3; ++i)
-        signature += IntToHex(ReadFixed(*this, ReadSignatureByte, i), 2);
+        signature += IntToHex(Instruction(*this, ReadSignatureByte, NoData, i, ReplyClock), 2);
 }
 
 std::uint8_t TISPUpdate::ReadCalibrationByte() {
     BeginOperation();
-    return ReadFixed(*this, ReadCalibration, 0);
+    return Instruction(*this, ReadCalibration, NoData, 0, ReplyClock);
 }
 
 void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
@@ -107,7 +96,8 @@ void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
     text.clear();
     for (int i = 0; i < count; ++i) {
         BeginOperation();
-        text += IntToHex(ReadFixed(*this, ReadCalibration, static_cast<std::uint8_t>(i)), 2);
+        text += IntToHex(
+            Instruction(*this, ReadCalibration, NoData, static_cast<std::uint8_t>(i), ReplyClock), 2);
     }
 }
 

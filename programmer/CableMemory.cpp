@@ -4,6 +4,7 @@
 #include "model/Device.h"
 #include "platform/Clock.h"
 #include "programmer/CableDriver.h"
+#include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
 #include "programmer/SignatureCheck.h"
 
@@ -21,20 +22,6 @@ constexpr std::uint32_t EraseDelayUnitMs = 5;
 constexpr int FlashPollsPerDelayUnit = 10;
 // Before a flash read while a byte write is under way.
 constexpr std::uint16_t ReadDuringWriteDelay = 10;
-
-// Bytes of an instruction that carry nothing: 00h, which several parts' data sheets fix there. The
-// fourth byte of a read only clocks the reply out and stays FFh.
-constexpr std::uint8_t NoData = 0x00;
-constexpr std::uint8_t ReplyClock = 0xFF;
-
-// One four-byte instruction; the result is the byte received while the fourth went out.
-std::uint8_t Instruction(TISPProgrammer& p, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
-                         std::uint8_t b3) {
-    p.TransferByte(b0, true);
-    p.TransferByte(b1, true);
-    p.TransferByte(b2, true);
-    return p.TransferByte(b3, true);
-}
 
 const TDeviceOptions& KindOptions(const TISPProgrammer& p) {
     const TDeviceOptions* options = p.Device->GetOptions(p.ProgrammerKind());
