@@ -48,16 +48,10 @@ void TSmartParallel::Close() {
 
 // The mode ends whatever the programmer answers.
 void TSmartParallel::LeaveProgMode() {
-    if (InProgMode) {
-        try {
-            SendCommand('p');
-            EndCommand();
-        } catch (...) {
-            InProgMode = false;
-            throw;
-        }
-    }
+    if (!InProgMode) return;
     InProgMode = false;
+    SendCommand('p');
+    EndCommand();
 }
 
 bool TSmartParallel::DeviceHas(std::uint32_t feature) const {
