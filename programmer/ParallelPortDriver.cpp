@@ -26,6 +26,30 @@ TLptPort& RequireLptDriver() {
     return *LptDriver;
 }
 
+const TFuseOptions& FuseOptions(const TDevice* device, std::uint8_t kind, TFuseByteKind which,
+                                const std::string& source) {
+    const TDeviceOptions* options = device ? device->GetOptions(kind) : nullptr;
+    const TFuseOptions* fuse = nullptr;
+    if (options) {
+        switch (which) {
+        case fbLow:
+            fuse = options->LowFuses.get();
+            break;
+        case fbExtended:
+            fuse = options->ExtFuses.get();
+            break;
+        case fbHigh:
+            fuse = options->HighFuses.get();
+            break;
+        case fbLock:
+            fuse = options->LockBits.get();
+            break;
+        }
+    }
+    if (!fuse) throw EISPException("The device has no instruction for this fuse byte", source, "");
+    return *fuse;
+}
+
 TSmartParallel::TSmartParallel() {
     ResetDelay = 20;
     OptionsAvailable = true;
