@@ -5,8 +5,6 @@
 #include "model/SettingsStore.h"
 #include "programmer/DriverHost.h"
 
-#include <cstdint>
-
 TLptPort* LptDriver = nullptr;
 std::int32_t LinkState = 0;
 std::uint8_t SpeedIndex = 0;
