@@ -2,6 +2,7 @@
 
 #include "model/Device.h"
 #include "platform/Clock.h"
+#include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
 #include "programmer/HardwareRegistry.h"
 #include "programmer/ProcessorClock.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-// Bytes 3 and 4 carry nothing; several parts' data sheets fix them at 00h.
-constexpr std::uint8_t ProgEnable[] = {0xAC, 0x53, 0x00, 0x00};
+constexpr std::uint8_t ProgEnable[] = {0xAC, 0x53, NoData, NoData};
 constexpr std::uint8_t ProgEnableEcho = 0x53;
 constexpr int EnableTries = 34;
 constexpr std::uint32_t EnablePulseMs = 500;

@@ -11,8 +11,6 @@
 #include <optional>
 #include <string>
 
-class TFuseOptions;
-
 class TISPUpdate : public TSmartParallel {
 public:
     // Settings, port and pins; the target is reset with ResetDelay between the steps.

@@ -6,6 +6,7 @@
 #include "model/HexConversions.h"
 #include "platform/Clock.h"
 #include "programmer/CableDriver.h"
+#include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
 #include "programmer/SignatureCheck.h"
 
@@ -33,16 +34,6 @@ bool SameDefinedBits(const TFuseOptions& fuse, std::uint8_t written, std::uint8_
 
 // Several parts read a byte back in another layout than they write it, so the written and the read
 // value are compared letter by letter, over the letters both layouts name.
-bool SharesLetters(const TFuseOptions& fuse) {
-    for (const char letter : fuse.WriteLayout)
-        if (FindFuseInfo(letter) && LayoutPosition(fuse.ReadLayout, letter) >= 0) return true;
-    return false;
-}
-
-bool AnyValue(const TFuseOptions&, std::uint8_t, std::uint8_t) {
-    return true;
-}
-
 bool SameLetters(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t read) {
     const std::string w = ByteToBinStr(written);
     const std::string r = ByteToBinStr(read);
@@ -88,28 +79,16 @@ std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
     return result;
 }
 
-namespace {
-
-// Byte 2 carries nothing and goes out as 00h, which several parts' data sheets fix there.
-std::uint8_t ReadFixed(TISPUpdate& driver, std::uint8_t instruction, std::uint8_t index) {
-    driver.TransferByte(instruction, true);
-    driver.TransferByte(0x00, true);
-    driver.TransferByte(index, true);
-    return driver.TransferByte(0xFF, true);
-}
-
-} // namespace
-
 void TISPUpdate::ReadSignature(std::string& signature) {
     BeginOperation();
     signature.clear();
     for (std::uint8_t i = 0; i < 3; ++i)
-        signature += IntToHex(ReadFixed(*this, ReadSignatureByte, i), 2);
+        signature += IntToHex(Instruction(*this, ReadSignatureByte, NoData, i, ReplyClock), 2);
 }
 
 std::uint8_t TISPUpdate::ReadCalibrationByte() {
     BeginOperation();
-    return ReadFixed(*this, ReadCalibration, 0);
+    return Instruction(*this, ReadCalibration, NoData, 0, ReplyClock);
 }
 
 void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
@@ -117,7 +96,8 @@ void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
     text.clear();
     for (int i = 0; i < count; ++i) {
         BeginOperation();
-        text += IntToHex(ReadFixed(*this, ReadCalibration, static_cast<std::uint8_t>(i)), 2);
+        text += IntToHex(
+            Instruction(*this, ReadCalibration, NoData, static_cast<std::uint8_t>(i), ReplyClock), 2);
     }
 }
 
@@ -132,7 +112,7 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
     }
     if (!Device->HasFeature(ProgrammerKind(), dfReadLowFuse)) return;
     // Layouts without a shared letter leave nothing to compare; the value read is still reported.
-    VerifyFuse(fuse, value, SharesLetters(fuse) ? SameLetters : AnyValue, "Low Fuse: Verification Failed");
+    VerifyFuse(fuse, value, SameLetters, "Low Fuse: Verification Failed");
 }
 
 void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
@@ -153,7 +133,7 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     RequireSelectedChip(*this);
     const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
     SendCommandTemplate(lock.WriteTemplate, value);
-    if (!Device->HasFeature(ProgrammerKind(), dfReadLockBits) || !SharesLetters(lock)) return;
+    if (!Device->HasFeature(ProgrammerKind(), dfReadLockBits)) return;
     if (!SameLetters(lock, value, ReadBack(lock, value, SameLetters)))
         throw EVerifyError("Lock Bits: Verification Failed");
 }

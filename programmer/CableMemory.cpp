@@ -2,9 +2,9 @@
 // flash and EEPROM, one serial-programming instruction at a time.
 
 #include "model/Device.h"
-#include "model/HexConversions.h"
 #include "platform/Clock.h"
 #include "programmer/CableDriver.h"
+#include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
 #include "programmer/SignatureCheck.h"
 
@@ -23,35 +23,10 @@ constexpr int FlashPollsPerDelayUnit = 10;
 // Before a flash read while a byte write is under way.
 constexpr std::uint16_t ReadDuringWriteDelay = 10;
 
-// Bytes of an instruction that carry nothing: 00h, which several parts' data sheets fix there. The
-// fourth byte of a read only clocks the reply out and stays FFh.
-constexpr std::uint8_t NoData = 0x00;
-constexpr std::uint8_t ReplyClock = 0xFF;
-
-// One four-byte instruction; the result is the byte received while the fourth went out.
-std::uint8_t Instruction(TISPProgrammer& p, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
-                         std::uint8_t b3) {
-    p.TransferByte(b0, true);
-    p.TransferByte(b1, true);
-    p.TransferByte(b2, true);
-    return p.TransferByte(b3, true);
-}
-
-std::uint8_t High(std::uint32_t v) {
-    return static_cast<std::uint8_t>(v >> 8);
-}
-std::uint8_t Low(std::uint32_t v) {
-    return static_cast<std::uint8_t>(v);
-}
-
 const TDeviceOptions& KindOptions(const TISPProgrammer& p) {
     const TDeviceOptions* options = p.Device->GetOptions(p.ProgrammerKind());
     if (!options) throw std::logic_error(p.Device->Name + " is not offered to " + p.HardwareName);
     return *options;
-}
-
-bool Has(const TISPProgrammer& p, std::uint32_t feature) {
-    return p.Device->HasFeature(p.ProgrammerKind(), feature);
 }
 
 // The user's override when set, else the device's default; the default is never stored in the
@@ -68,20 +43,8 @@ std::uint32_t EEPROMByteDelay(const TSmartParallel& p) {
 }
 
 // Polling cannot tell a finished write of these values from one under way.
-bool Pollable(const TISPProgrammer& p, std::uint8_t value) {
-    return Has(p, dfDataPolling) && !KindOptions(p).NoPollValues.test(value);
-}
-
-std::string MismatchLine(std::uint32_t address, std::uint8_t read, std::uint8_t expected) {
-    return "Verify Failed at " + IntToHex(address, 4) + "h: Read " + IntToHex(read, 2) +
-           "h - Should have been " + IntToHex(expected, 2) + "h";
-}
-
-std::uint32_t FlashSize(const TISPProgrammer& p) {
-    return static_cast<std::uint32_t>(p.Device->FlashSize);
-}
-std::uint32_t EEPROMSize(const TISPProgrammer& p) {
-    return static_cast<std::uint32_t>(p.Device->EEPROMSize);
+bool Pollable(const TSmartParallel& p, std::uint8_t value) {
+    return p.DeviceHas(dfDataPolling) && !KindOptions(p).NoPollValues.test(value);
 }
 
 } // namespace
@@ -97,12 +60,12 @@ void THalvex::ChipErase() {
 void TISPUpdate::ProgramFlash(THexList& buffer) {
     RequireSelectedChip(*this);
     BeginOperation();
-    if (Has(*this, dfNoFlashWrite)) return;
-    if (Has(*this, dfFlashPaged)) {
+    if (DeviceHas(dfNoFlashWrite)) return;
+    if (DeviceHas(dfFlashPaged)) {
         ProgramFlashPages(buffer);
         return;
     }
-    const std::uint32_t size = FlashSize(*this);
+    const std::uint32_t size = FlashSize();
     for (std::uint32_t a = 0; a < size; ++a) {
         DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
         WriteFlashByte(static_cast<std::uint16_t>(a), buffer.GetValue(a));
@@ -130,17 +93,17 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
 }
 
 std::uint8_t TISPUpdate::ReadFlashByte(std::uint32_t address) {
-    if (!Has(*this, dfFlashPaged) && WriteInProgress) PollDelay(ReadDuringWriteDelay);
+    if (!DeviceHas(dfFlashPaged) && WriteInProgress) PollDelay(ReadDuringWriteDelay);
     const std::uint32_t word = address >> 1;
     return Instruction(*this, (address & 1) ? 0x28 : 0x20, High(word), Low(word), ReplyClock);
 }
 
 // Only the pages that hold data are written; a remainder beyond the last whole page never is.
 void TISPUpdate::ProgramFlashPages(THexList& buffer) {
-    const bool extended = Has(*this, dfExtendedAddress);
+    const bool extended = DeviceHas(dfExtendedAddress);
     if (extended) LoadExtendedAddress(0);
     const std::uint32_t pageSize = static_cast<std::uint32_t>(Device->FlashPageSize);
-    const std::uint32_t pages = FlashSize(*this) / pageSize;
+    const std::uint32_t pages = FlashSize() / pageSize;
     auto holdsData = [&](std::uint32_t page) {
         const std::uint8_t* data = buffer.DataPtr(page * pageSize, pageSize);
         return std::any_of(data, data + pageSize, [](std::uint8_t b) { return b != 0xFF; });
@@ -181,10 +144,10 @@ void TISPUpdate::ReadFlash(THexList& buffer) {
 }
 
 void TISPUpdate::ReadFlashInto(THexList& target, bool markRead) {
-    const std::uint32_t size = FlashSize(*this);
+    const std::uint32_t size = FlashSize();
     const auto reports = static_cast<std::int32_t>(size / ReadReportBytes);
     DoProgress(0, reports);
-    const bool extended = Has(*this, dfExtendedAddress);
+    const bool extended = DeviceHas(dfExtendedAddress);
     if (extended) LoadExtendedAddress(0);
     std::uint32_t counted = 0;
     for (std::uint32_t a = 0; a < size; ++a) {
@@ -204,7 +167,7 @@ void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
     read.SetSize(buffer.Size());
     BeginOperation();
     ReadFlashInto(read, false);
-    const std::uint32_t size = FlashSize(*this);
+    const std::uint32_t size = FlashSize();
     std::uint32_t errors = 0;
     for (std::uint32_t a = 0; a < size; ++a) {
         const std::uint8_t got = read.GetValue(a);
@@ -225,7 +188,7 @@ void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
 void TISPUpdate::ProgramEEPROM(THexList& buffer) {
     RequireSelectedChip(*this);
     BeginOperation();
-    const std::uint32_t size = EEPROMSize(*this);
+    const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));
     for (std::uint32_t a = 0; a < size; ++a) {
         DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
@@ -258,7 +221,7 @@ std::uint8_t TISPUpdate::ReadEEPROMByte(std::uint16_t address) {
 
 void TISPUpdate::ReadEEPROM(THexList& buffer) {
     BeginOperation();
-    const std::uint32_t size = EEPROMSize(*this);
+    const std::uint32_t size = EEPROMSize();
     for (std::uint32_t a = 0; a < size; ++a) {
         DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
         buffer.SetValue(a, ReadEEPROMByte(static_cast<std::uint16_t>(a)));
@@ -268,7 +231,7 @@ void TISPUpdate::ReadEEPROM(THexList& buffer) {
 
 void TISPUpdate::VerifyEEPROM(THexList& buffer, bool) {
     BeginOperation();
-    const std::uint32_t size = EEPROMSize(*this);
+    const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));
     std::uint32_t errors = 0;
     for (std::uint32_t a = 0; a < size; ++a) {

@@ -1,9 +1,9 @@
 #include "programmer/ParallelPortDriver.h"
 
+#include "model/Device.h"
+#include "model/HexConversions.h"
 #include "model/SettingsStore.h"
 #include "programmer/DriverHost.h"
-
-#include <cstdint>
 
 TLptPort* LptDriver = nullptr;
 std::int32_t LinkState = 0;
@@ -22,6 +22,30 @@ constexpr std::uint16_t DefaultResetDelay = 50;
 TLptPort& RequireLptDriver() {
     if (!LptDriver) throw EBadPort("Parallel Port unavailable or port in use!");
     return *LptDriver;
+}
+
+const TFuseOptions& FuseOptions(const TDevice* device, std::uint8_t kind, TFuseByteKind which,
+                                const std::string& source) {
+    const TDeviceOptions* options = device ? device->GetOptions(kind) : nullptr;
+    const TFuseOptions* fuse = nullptr;
+    if (options) {
+        switch (which) {
+        case fbLow:
+            fuse = options->LowFuses.get();
+            break;
+        case fbExtended:
+            fuse = options->ExtFuses.get();
+            break;
+        case fbHigh:
+            fuse = options->HighFuses.get();
+            break;
+        case fbLock:
+            fuse = options->LockBits.get();
+            break;
+        }
+    }
+    if (!fuse) throw EISPException("The device has no instruction for this fuse byte", source, "");
+    return *fuse;
 }
 
 TSmartParallel::TSmartParallel() {
@@ -46,16 +70,35 @@ void TSmartParallel::Close() {
 
 // The mode ends whatever the programmer answers.
 void TSmartParallel::LeaveProgMode() {
-    if (InProgMode) {
-        try {
-            SendCommand('p');
-            EndCommand();
-        } catch (...) {
-            InProgMode = false;
-            throw;
-        }
-    }
+    if (!InProgMode) return;
     InProgMode = false;
+    SendCommand('p');
+    EndCommand();
+}
+
+bool TSmartParallel::DeviceHas(std::uint32_t feature) const {
+    return Device->HasFeature(ProgrammerKind(), feature);
+}
+
+std::uint32_t TSmartParallel::FlashSize() const {
+    return static_cast<std::uint32_t>(Device->FlashSize);
+}
+
+std::uint32_t TSmartParallel::EEPROMSize() const {
+    return static_cast<std::uint32_t>(Device->EEPROMSize);
+}
+
+std::string TSmartParallel::MismatchLine(std::uint32_t address, std::uint8_t read, std::uint8_t expected) {
+    return "Verify Failed at " + IntToHex(address, 4) + "h: Read " + IntToHex(read, 2) +
+           "h - Should have been " + IntToHex(expected, 2) + "h";
+}
+
+std::uint8_t TSmartParallel::High(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v >> 8);
+}
+
+std::uint8_t TSmartParallel::Low(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v);
 }
 
 // A value the field cannot hold (a hand-edited setting, a damaged file) must not wrap into a wild one,

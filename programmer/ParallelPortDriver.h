@@ -133,6 +133,9 @@ public:
     void SetResetPin(std::int32_t pin) { ResetPin = pin; }
     void SetPollLimit(std::int32_t limit) { PollLimit = limit; }
 
+    // The selected device has `feature` for this driver's programmer kind.
+    bool DeviceHas(std::uint32_t feature) const;
+
     bool InProgMode = false;
     // The second programmer variant's identification and firmware name.
     bool VekVariant = false;
@@ -153,7 +156,14 @@ protected:
     // The setup dialog over the settings; on Ok the entries are stored, `skipBlankEEPROM` taking the
     // skip option, and the port is reopened.
     void RunSetup(bool& skipBlankEEPROM);
-    bool DeviceHas(std::uint32_t feature) const;
+    // The selected device's memory sizes in bytes.
+    std::uint32_t FlashSize() const;
+    std::uint32_t EEPROMSize() const;
+    // The log line of a byte that fails a verification.
+    static std::string MismatchLine(std::uint32_t address, std::uint8_t read, std::uint8_t expected);
+    // The two bytes of a 16-bit address or count.
+    static std::uint8_t High(std::uint32_t v);
+    static std::uint8_t Low(std::uint32_t v);
 
 private:
     // BeginOperation without the signature check; the signature read.

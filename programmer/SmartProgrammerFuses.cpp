@@ -60,30 +60,6 @@ void CheckReadBack(TSmartParallel& p, const TFuseOptions& fuse, std::uint8_t rea
 
 } // namespace
 
-const TFuseOptions& FuseOptions(const TDevice* device, std::uint8_t kind, TFuseByteKind which,
-                                const std::string& source) {
-    const TDeviceOptions* options = device ? device->GetOptions(kind) : nullptr;
-    const TFuseOptions* fuse = nullptr;
-    if (options) {
-        switch (which) {
-        case fbLow:
-            fuse = options->LowFuses.get();
-            break;
-        case fbExtended:
-            fuse = options->ExtFuses.get();
-            break;
-        case fbHigh:
-            fuse = options->HighFuses.get();
-            break;
-        case fbLock:
-            fuse = options->LockBits.get();
-            break;
-        }
-    }
-    if (!fuse) throw EISPException("The device has no instruction for this fuse byte", source, "");
-    return *fuse;
-}
-
 // Reports whatever chip answers: telling the user which part is there is the point.
 void TSmartParallel::ReadSignature(std::string& signature) {
     signature.clear();

@@ -2,7 +2,6 @@
 // verifying of flash and EEPROM in blocks and pages.
 
 #include "model/Device.h"
-#include "model/HexConversions.h"
 #include "platform/Clock.h"
 #include "programmer/DriverHost.h"
 #include "programmer/ParallelPortDriver.h"
@@ -23,18 +22,6 @@ constexpr std::uint32_t UpperFlash = 0x20000;
 constexpr std::uint32_t EraseWaitMs = 20;
 constexpr int LoggedFlashMismatches = 1000;
 
-std::uint8_t High(std::uint32_t v) {
-    return static_cast<std::uint8_t>(v >> 8);
-}
-std::uint8_t Low(std::uint32_t v) {
-    return static_cast<std::uint8_t>(v);
-}
-
-std::string MismatchLine(std::uint32_t address, std::uint8_t read, std::uint8_t expected) {
-    return "Verify Failed at " + IntToHex(address, 4) + "h: Read " + IntToHex(read, 2) +
-           "h - Should have been " + IntToHex(expected, 2) + "h";
-}
-
 // `length` bytes of the buffer from `address` hold something other than FFh.
 bool HoldsData(const THexList& buffer, std::uint32_t address, std::uint32_t length) {
     for (std::uint32_t a = address; a < address + length; ++a)
@@ -44,13 +31,6 @@ bool HoldsData(const THexList& buffer, std::uint32_t address, std::uint32_t leng
 
 std::span<std::uint8_t> Whole(THexList& buffer) {
     return {buffer.DataPtr(0, buffer.Size()), buffer.Size()};
-}
-
-std::uint32_t FlashSize(const TISPProgrammer& p) {
-    return static_cast<std::uint32_t>(p.Device->FlashSize);
-}
-std::uint32_t EEPROMSize(const TISPProgrammer& p) {
-    return static_cast<std::uint32_t>(p.Device->EEPROMSize);
 }
 
 } // namespace
@@ -91,8 +71,7 @@ void TSmartParallel::ProgramFlash(THexList& buffer) {
         SendCommand('B');
         for (std::uint32_t i = 0; i < FlashBlock; ++i)
             WriteByte(buffer.GetValue(address + i));
-        DoProgress(static_cast<std::int32_t>(address + FlashBlock),
-                   static_cast<std::int32_t>(FlashSize(*this)));
+        DoProgress(static_cast<std::int32_t>(address + FlashBlock), static_cast<std::int32_t>(FlashSize()));
         if (!WaitReady()) TimedOut();
         EndCommand();
         sent = address + FlashBlock;
@@ -103,8 +82,8 @@ void TSmartParallel::ProgramFlashPages(THexList& buffer) {
     const bool extended = DeviceHas(dfExtendedAddress);
     if (extended) LoadExtendedAddress(0);
     const std::uint32_t pageSize = static_cast<std::uint32_t>(Device->FlashPageSize);
-    const std::uint32_t pages = FlashSize(*this) / pageSize;
-    if (FlashSize(*this) <= UpperFlash) {
+    const std::uint32_t pages = FlashSize() / pageSize;
+    if (FlashSize() <= UpperFlash) {
         WritePagePass(buffer, 0, pages, 0, 0);
         return;
     }
@@ -147,7 +126,7 @@ void TSmartParallel::ReadFlashBlocks(const std::function<void(std::uint32_t, std
     const bool extended = DeviceHas(dfExtendedAddress);
     SetAddress(0);
     if (extended) LoadExtendedAddress(0);
-    const std::uint32_t size = FlashSize(*this);
+    const std::uint32_t size = FlashSize();
     DoProgress(0, static_cast<std::int32_t>(size));
     for (std::uint32_t address = 0; address < size; address += ReadBlock) {
         if (extended && address == UpperFlash) LoadExtendedAddress(1);
@@ -161,7 +140,7 @@ void TSmartParallel::ReadFlash(THexList& buffer) {
         CommandBlock(Whole(buffer), 'b', address, count);
         DriverHost().ProcessMessages();
     });
-    for (std::uint32_t a = 0; a < FlashSize(*this); ++a)
+    for (std::uint32_t a = 0; a < FlashSize(); ++a)
         buffer.SetStatus(a, ps_read);
 }
 
@@ -190,7 +169,7 @@ void TSmartParallel::ProgramEEPROM(THexList& buffer) {
                                     ? static_cast<std::uint32_t>(std::max(Device->EEPROMPageSize, 0))
                                     : UnpagedEEPROMBlock;
     if (block == 0) throw EISPException("The device has no EEPROM page size", HardwareName, "");
-    const std::uint32_t size = EEPROMSize(*this);
+    const std::uint32_t size = EEPROMSize();
     const auto wanted = [&](std::uint32_t a) { return !PartialWrite || HoldsData(buffer, a, block); };
     std::uint32_t count = size / block;
     if (PartialWrite) {
@@ -220,7 +199,7 @@ void TSmartParallel::ProgramEEPROM(THexList& buffer) {
 
 void TSmartParallel::ReadEEPROM(THexList& buffer) {
     BeginOperation();
-    const std::uint32_t size = EEPROMSize(*this);
+    const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));
     SetAddress(0);
     for (std::uint32_t address = 0; address < size; address += EEPROMReadBlock) {
@@ -238,7 +217,7 @@ void TSmartParallel::ReadEEPROM(THexList& buffer) {
 
 void TSmartParallel::VerifyEEPROM(THexList& buffer, bool) {
     BeginOperation();
-    const std::uint32_t size = EEPROMSize(*this);
+    const std::uint32_t size = EEPROMSize();
     SetAddress(0);
     DoProgress(0, static_cast<std::int32_t>(size));
     bool differed = false;

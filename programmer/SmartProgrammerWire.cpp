@@ -29,13 +29,6 @@ const char* const CommonID = "PIROX ISP";
 constexpr std::array<std::uint8_t, 8> SpeedBytes = {0, 1, 3, 4, 6, 10, 100, 255};
 constexpr std::uint8_t SlowSpeed = 4;
 
-std::uint8_t High(std::uint32_t v) {
-    return static_cast<std::uint8_t>(v >> 8);
-}
-std::uint8_t Low(std::uint32_t v) {
-    return static_cast<std::uint8_t>(v);
-}
-
 } // namespace
 
 TLptPort& TSmartParallel::Port() const {
@@ -218,10 +211,6 @@ bool TSmartParallel::Open() {
     SendParameters(false);
     LinkState = 2;
     return true;
-}
-
-bool TSmartParallel::DeviceHas(std::uint32_t feature) const {
-    return Device->HasFeature(ProgrammerKind(), feature);
 }
 
 void TSmartParallel::SendParameters(bool slow) {

@@ -38,7 +38,6 @@ public:
     // What the programmer reports about itself.
     void SetIdentification(const std::string& id) { Identification = id; }
     void SetFirmware(std::uint16_t version) { Firmware = version; }
-    void SetHardwareVersion(std::uint8_t major, std::uint8_t minor) { Hardware = {major, minor}; }
     // The next `times` commands of this letter end with `status` instead of 0Dh.
     void FailNext(char letter, std::vector<std::uint8_t> status, int times = 1);
     // In the next answer to this letter, the byte at `offset` (counted from the first answer byte)
@@ -51,7 +50,6 @@ public:
 
     // The parameters the host sent last.
     const std::vector<std::uint8_t>& Timings() const { return Host.Timing; }
-    const std::vector<std::uint8_t>& Options() const { return Host.Option; }
     std::uint16_t ResetDelayMs() const { return Host.ResetDelay; }
     bool ProgrammingMode() const { return Host.InProgMode; }
 
