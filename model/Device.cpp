@@ -101,7 +101,7 @@ const TDeviceList* DeviceList = nullptr;
 void CreateDeviceList() {
     // Lives until the process ends; a function-local object keeps the leak checker quiet.
     static TDeviceList list;
-    if (DeviceList != nullptr) return;
-    BuildDeviceList(list);
-    DeviceList = &list;
+    // Built once: a caller that set DeviceList aside and cleared it gets the same list back.
+    if (list.Count() == 0) BuildDeviceList(list);
+    if (DeviceList == nullptr) DeviceList = &list;
 }

@@ -87,6 +87,16 @@ TEST(DeviceTable, OrderAndKindOffers) {
     EXPECT_NE(Named("AT90S2333").GetOptions(0x02), nullptr);
 }
 
+// A test that puts a list of its own in place and then clears the global gets the table back whole.
+TEST(DeviceTable, IsBuiltOnceWhateverBecameOfTheGlobal) {
+    CreateDeviceList();
+    const TDeviceList* built = DeviceList;
+    DeviceList = nullptr;
+    CreateDeviceList();
+    EXPECT_EQ(DeviceList, built);
+    EXPECT_EQ(DeviceList->Count(), 75);
+}
+
 TEST(DeviceTable, Signatures) {
     EXPECT_EQ(Named("ATmega48").SignaturesText(), "1E920A - 1E9205");
     EXPECT_EQ(Named("ATmega128").SignaturesText(), "1E9702");
