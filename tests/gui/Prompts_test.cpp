@@ -1,8 +1,10 @@
 #include "WindowRig.h"
 #include "mainwindow/FileBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,19 @@ protected:
         TFileBox box(dialog, mode);
         box.setDirectory(ToQ(Folder));
         box.selectFile(ToQ(PathOf(name)));
+        // A name the dialog cannot take makes it warn in a box of its own, which would wait for ever.
+        bool warned = false;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &box) {
+                warned = true;
+                modal->close();
+            }
+        });
+        guard.start(0);
         box.accept();
+        guard.stop();
+        EXPECT_FALSE(warned) << name;
         EXPECT_EQ(box.result(), QDialog::Accepted) << name;
         TFileDialog chosen = dialog;
         box.Take(chosen);
