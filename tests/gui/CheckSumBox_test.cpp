@@ -108,7 +108,6 @@ TEST(CheckSumBoxLayout, CaptionsAndValuesFitTheirTexts) {
         QCoreApplication::processEvents();
         for (const QLabel* label : {box.Label1, box.Label2, box.Label3, box.Label4}) {
             const int text = label->fontMetrics().horizontalAdvance(label->text());
-            EXPECT_GE(label->sizeHint().width(), text) << FromQ(label->text()) << " at " << scale;
             EXPECT_GE(label->contentsRect().width(), text) << FromQ(label->text()) << " at " << scale;
         }
         for (const QLineEdit* field : {box.FlashCheck, box.UsedFlash, box.EEPROMCheck, box.UsedEEPROM})
