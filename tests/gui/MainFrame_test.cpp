@@ -1,10 +1,12 @@
 #include "FontScope.h"
 #include "WindowRig.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/StatusPanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -561,6 +563,27 @@ TEST_F(MainFrame, StatusAndHintLinesFollowTheWindowsWidth) {
     Window->resize(1, 480);
     QCoreApplication::processEvents();
     EXPECT_LT(Window->width(), Window->StatusPanel->fontMetrics().horizontalAdvance(ToQ(line)) / 2);
+}
+
+// What the two lines paint is their cut text: the same pixels as that text given whole.
+TEST_F(MainFrame, TheCutStatusAndHintLinesAreWhatIsPainted) {
+    ShowWindow();
+    std::string line = "Flash: Programming Complete";
+    while (line.size() < 300)
+        line += " and more";
+    Window->SetStatusMessage(line, ss_done, line);
+    Window->resize(640, 480);
+    QCoreApplication::processEvents();
+    TStatusPanel& panel = *Window->StatusPanel;
+    TElidedLabel& hint = *Window->HintLabel;
+    const QImage panelCut = panel.grab().toImage();
+    const QImage hintCut = hint.grab().toImage();
+    ASSERT_NE(panel.ShownLine(), ToQ(line));
+    panel.SetLine(panel.ShownLine());
+    hint.SetLine(hint.ShownLine());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.grab().toImage(), panelCut);
+    EXPECT_EQ(hint.grab().toImage(), hintCut);
 }
 
 // The bar is as tall as its progress bar needs, however large the font.
