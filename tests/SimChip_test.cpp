@@ -524,6 +524,29 @@ TEST(SimChip, OneWrongFixedBitMakesTheInstructionUnknown) {
     }
 }
 
+// Out of programming mode too, an enable is taken only with every fixed bit right.
+TEST(SimChip, AnEnableWithAWrongFixedBitLeavesThePartOutOfProgrammingMode) {
+    const struct {
+        const char* Part;
+        TInstructionBytes Enable;
+        bool Taken;
+    } cases[] = {
+        {"ATmega2560", {0xAC, 0x53, 0x00, 0x00}, true},
+        {"ATmega2560", {0xAC, 0x53, 0x01, 0x00}, false}, // "$AC $53 $00 $00"
+        {"ATmega2560", {0xAC, 0x53, 0x00, 0x80}, false},
+        {"ATmega8", {0xAC, 0x53, 0xFF, 0xFF}, true}, // "xxxx xxxx xxxx xxxx"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Part << " " << std::hex << int{c.Enable[1]} << " "
+                                        << int{c.Enable[2]} << " " << int{c.Enable[3]});
+        TBench b(c.Part);
+        b.ResetPulse();
+        b.Send(c.Enable[0], c.Enable[1], c.Enable[2], c.Enable[3]);
+        EXPECT_EQ(b.Chip.ProgrammingMode(), c.Taken);
+        EXPECT_EQ(b.LastViolation(), c.Taken ? "" : "unknown instruction");
+    }
+}
+
 TEST(SimChip, FuseBytesPerFamily) {
     struct TCase {
         const char* Part;
