@@ -264,6 +264,8 @@ TEST_F(MainStartup, ADamagedRegistryIsReportedKeptAndTheWindowStartsOnTheDefault
         EXPECT_TRUE(Window->CanOperate());
         EXPECT_NE(Window->FusePage(), nullptr);
         EXPECT_TRUE(Window->close());
+        // The close does not even try to store: a save would only fail on the same file again.
+        EXPECT_EQ(Script.Boxes.size(), 1u);
         EXPECT_EQ(Fingerprint(file), before);
     }
 }
