@@ -114,5 +114,16 @@ TEST_P(CablePortLost, EndsTheWriteWithTheSystemsReasonAndAReopenCarriesOn) {
     driver.Close();
 }
 
+// With the target running, closing has pins to bring down on a port that is gone.
+TEST_P(CablePortLost, ACloseWithTheTargetRunningLetsTheLostPortGo) {
+    TPortRig port(GetParam());
+    THalvex& driver = *port.Rig.Driver;
+    driver.RunTarget();
+    port.Unplug(0);
+    EXPECT_NO_THROW(driver.Close());
+    EXPECT_EQ(LptDriver->Active(), 0);
+    EXPECT_TRUE(port.Fake.Fds.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CablePortLost, testing::Bool(),
                          [](const auto& info) { return info.param ? "Ppdev" : "Sim"; });
