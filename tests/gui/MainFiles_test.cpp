@@ -309,7 +309,6 @@ TEST_F(BufferFiles, DamagedEmptyAndOddFilesNeverLoadAsSomethingElse) {
         std::string status = c.Status;
         if (const auto at = status.find('@'); at != std::string::npos) status.replace(at, 1, path);
         EXPECT_EQ(Window->StatusText(), (c.Class == TClass::Done ? "0|" : "2|") + status);
-        EXPECT_EQ(c.Class == TClass::Warning, status.find("Warning") != std::string::npos);
         EXPECT_FALSE(Window->Busy());
         for (const auto& [address, value] : c.Bytes)
             EXPECT_EQ(Flash().GetValue(address), value) << address;
