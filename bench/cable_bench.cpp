@@ -5,7 +5,9 @@
 //
 //   cable_bench [bytes]   the first `bytes` of flash (default 16384; 262144 is a full ATmega2560,
 //                         about three minutes per pass at 32 x 10 us per byte)
+//   cable_bench --quick   one page
 
+#include "bench/QuickMode.h"
 #include "model/Device.h"
 #include "model/MemoryImage.h"
 #include "platform/Clock.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,7 @@ namespace {
 
 constexpr ProgrammerKind CableKind = 0x02;
 constexpr std::uint32_t DefaultBytes = 16384;
+constexpr std::uint32_t QuickBytes = 256;
 
 // The real clock, counting the waits asked of it.
 class TCountingClock : public TClock {
@@ -62,6 +66,8 @@ std::unique_ptr<TDevice> Trimmed(const TDevice& full, std::uint32_t bytes) {
                                   static_cast<std::int32_t>(bytes), full.EEPROMSize, std::move(list));
     device->SetFlashPageSize(full.FlashPageSize);
     device->SetDefaultFlashDelay(full.DefaultFlashDelay);
+    // Every write first checks the chip's signature against the device's.
+    device->AddSignatures(full.Signatures);
     return device;
 }
 
@@ -82,7 +88,7 @@ void Print(const char* device, const char* what, std::uint32_t bytes, const TPas
                 bytes, pass.ElapsedS, pass.AskedS, pass.ElapsedS / pass.AskedS);
 }
 
-bool Run(TCountingClock& clock, const char* name, std::uint32_t bytes) {
+bool Passes(TCountingClock& clock, const char* name, std::uint32_t bytes) {
     const TDevice* full = DeviceList->FindByName(name, CableKind);
     const TChipDescription* description = FindChipDescription(name);
     if (!full || !description) {
@@ -138,13 +144,24 @@ bool Run(TCountingClock& clock, const char* name, std::uint32_t bytes) {
     return ok;
 }
 
+bool Run(TCountingClock& clock, const char* name, std::uint32_t bytes) {
+    try {
+        return Passes(clock, name, bytes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        LptDriver = nullptr;
+        return false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::uint32_t bytes =
-        argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 0)) : DefaultBytes;
+    const std::uint32_t bytes = QuickMode(argc, argv) ? QuickBytes
+                                : argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 0))
+                                           : DefaultBytes;
     if (bytes == 0 || bytes % 256 != 0) {
-        std::fprintf(stderr, "usage: %s [bytes, a multiple of 256]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [bytes, a multiple of 256 | --quick]\n", argv[0]);
         return 2;
     }
     TCountingClock clock(Clock());

@@ -2,6 +2,7 @@
 // plain byte-sum loop in the same run. Prints MB/s and how many times the byte sum's time each one
 // takes, which is what a change of the dialog's list costs per buffer.
 
+#include "bench/QuickMode.h"
 #include "model/Checksums.h"
 
 #include <chrono>
@@ -34,9 +35,9 @@ std::uint32_t ByteSum(std::span<const std::uint8_t> data) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     constexpr std::size_t size = 256 * 1024;
-    constexpr int runs = 200;
+    const int runs = QuickMode(argc, argv) ? 1 : 200;
     std::vector<std::uint8_t> buffer(size);
     std::mt19937 random(size);
     for (std::uint8_t& b : buffer)

@@ -3,6 +3,7 @@
 // its own, which then replaces the buffer. It is set against srec_cat turning the file into a binary
 // image, its kind of load; save plus load against srec_cat writing the file's own format again.
 
+#include "bench/QuickMode.h"
 #include "formats/FileLoader.h"
 #include "tests/RunTool.h"
 
@@ -36,6 +37,9 @@ struct TBenchCase {
     bool srecWrites;
 };
 
+// The image of every format in a quick run.
+constexpr std::uint32_t QuickSize = 0x400;
+
 // "n/a" for a time not taken.
 std::string Ms(double seconds) {
     if (seconds < 0) return "n/a";
@@ -53,7 +57,9 @@ std::string Ratio(double theirs, double ours) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool quick = QuickMode(argc, argv);
+    const int runs = quick ? 1 : 20, toolRuns = quick ? 1 : 5;
     char folderPattern[] = "/tmp/wendrix-formats-bench-XXXXXX";
     const char* folder = ::mkdtemp(folderPattern);
     if (!folder) return 1;
@@ -74,17 +80,18 @@ int main() {
                 "srec_cat->bin", "load", "srec_cat->same", "save+load");
     int result = 0;
     for (const TBenchCase& c : cases) {
-        std::mt19937 random(c.size);
+        const std::uint32_t size = quick ? QuickSize : c.size;
+        std::mt19937 random(size);
         THexList image;
-        image.SetSize(c.size);
-        for (std::uint32_t a = 0; a < c.size; ++a)
+        image.SetSize(size);
+        for (std::uint32_t a = 0; a < size; ++a)
             image.SetValue(a, static_cast<std::uint8_t>(random()));
         THexList buffer;
-        buffer.SetSize(c.size);
+        buffer.SetSize(size);
 
         const double save =
-            SecondsPerRun(20, [&] { return TFileLoader::SaveToFile(ours, image, c.type).Saved(); });
-        const double load = SecondsPerRun(20, [&] {
+            SecondsPerRun(runs, [&] { return TFileLoader::SaveToFile(ours, image, c.type).Saved(); });
+        const double load = SecondsPerRun(runs, [&] {
             TFileLoad loaded = TFileLoader::LoadFile(ours, buffer.Size());
             if (loaded.Result != fl_loaded || !loaded.Message.empty()) return false;
             buffer = std::move(loaded.Image);
@@ -92,7 +99,7 @@ int main() {
         });
         const auto srecCat = [&](const char* output) {
             if (!haveSrecCat || !*c.srecFormat) return -1.0;
-            return SecondsPerRun(5, [&] {
+            return SecondsPerRun(toolRuns, [&] {
                 return RunTool({"srec_cat", ours, c.srecFormat, "-o", theirs, output}, "/dev/null");
             });
         };
@@ -104,7 +111,7 @@ int main() {
             result = 1;
             continue;
         }
-        std::printf("%-22s %4u %8s %8s %14s %7s %14s %10s\n", c.name, c.size >> 10, Ms(save).c_str(),
+        std::printf("%-22s %4u %8s %8s %14s %7s %14s %10s\n", c.name, size >> 10, Ms(save).c_str(),
                     Ms(load).c_str(), Ms(toBinary).c_str(), Ratio(toBinary, load).c_str(), Ms(toSame).c_str(),
                     Ratio(toSame, save + load).c_str());
     }

@@ -1,5 +1,6 @@
 // Paint time of one screen of the hex view for a small and a large buffer, side by side in one run.
 // The view draws only its visible lines, so the ratio should stay near 1 whatever the buffer size.
+#include "bench/QuickMode.h"
 #include "dialogs/HexWindow.h"
 
 #include <QApplication>
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     QImage image(smallView.size(), QImage::Format_RGB32);
 
     // Alternating paints, after a warm-up of both, so that caches and clock drift favour neither.
-    constexpr int warmUp = 30, rounds = 300;
+    const bool quick = QuickMode(argc, argv);
+    const int warmUp = quick ? 0 : 30, rounds = quick ? 1 : 300;
     double smallTime = 0, largeTime = 0;
     for (int i = 0; i < warmUp + rounds; ++i) {
         const double s = PaintSeconds(smallView, image);

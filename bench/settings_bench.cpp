@@ -2,6 +2,7 @@
 // registry. Prints the time of each and how many times the 1k time it takes: time in proportion to
 // the values gives ratios close to 32 and 256.
 
+#include "bench/QuickMode.h"
 #include "model/SettingsStore.h"
 #include "platform/IniFile.h"
 #include "platform/RegIniFile.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -59,7 +61,7 @@ TTimes Times(std::size_t count, std::uint8_t group, const TOpen& open) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     char folderPattern[] = "/tmp/wendrix-settings-bench-XXXXXX";
     const char* folder = ::mkdtemp(folderPattern);
     if (!folder) return 1;
@@ -71,7 +73,9 @@ int main() {
     };
     const TOpen registryKey = [](bool) { return std::make_unique<TRegIniFile>("Software\\Bench\\GLOBAL"); };
 
-    const std::size_t counts[] = {1000, 32000, 256000};
+    const std::vector<std::size_t> counts = QuickMode(argc, argv)
+                                                ? std::vector<std::size_t>{1000}
+                                                : std::vector<std::size_t>{1000, 32000, 256000};
     std::printf("%-9s %8s %12s %12s %10s %10s\n", "place", "values", "load ms", "save ms", "load x1k",
                 "save x1k");
     for (const bool registry : {false, true}) {

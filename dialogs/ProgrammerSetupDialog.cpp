@@ -44,6 +44,14 @@ THexEdit* NumberEdit(const char* name, int maxLength, std::int32_t maxValue, std
     return edit;
 }
 
+// The fields hold 0 to 255.
+TDelayOverride Delay(std::uint32_t override, std::uint32_t builtIn) {
+    const auto field = [](std::uint32_t v) {
+        return static_cast<std::uint8_t>(std::min<std::uint32_t>(v, 255));
+    };
+    return {field(override), field(builtIn)};
+}
+
 QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
     auto* button = new QPushButton(ToQ(caption), parent);
     button->setObjectName(name);
@@ -62,11 +70,11 @@ TfWendrix::TfWendrix(QWidget* parent) : QDialog(parent) {
     Advanced = Button("Advanced", "Advanced", this);
 
     auto* options = new QGroupBox(ToQ("Device Programming Options"), this);
-    FlashTime = NumberEdit("FlashTime", 3, 255, 0, options);
-    EEPROMTime = NumberEdit("EEPROMTime", 3, 255, 0, options);
+    FlashTime.Edit = NumberEdit("FlashTime", 3, 255, 0, options);
+    EEPROMTime.Edit = NumberEdit("EEPROMTime", 3, 255, 0, options);
     auto* times = new QFormLayout;
-    times->addRow(Note("FLASH/PAGE:", options), FlashTime);
-    times->addRow(Note("EEPROM:", options), EEPROMTime);
+    times->addRow(Note("FLASH/PAGE:", options), FlashTime.Edit);
+    times->addRow(Note("EEPROM:", options), EEPROMTime.Edit);
     auto* optionsLayout = new QVBoxLayout(options);
     optionsLayout->addWidget(Note("Override Default Programming Timings (milliseconds):", options));
     optionsLayout->addLayout(times);
@@ -135,8 +143,9 @@ TfWendrix::TfWendrix(QWidget* parent) : QDialog(parent) {
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
-    QWidget* const tabOrder[] = {Button1,      Button2,       FlashTime, EEPROMTime, Button3,
-                                 PortSelector, BODResetDelay, Advanced,  scksel,     PartialWriteBox};
+    QWidget* const tabOrder[] = {Button1, Button2,        FlashTime.Edit, EEPROMTime.Edit,
+                                 Button3, PortSelector,   BODResetDelay,  Advanced,
+                                 scksel,  PartialWriteBox};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -152,7 +161,7 @@ void TfWendrix::AddPort(const std::string& name) {
 }
 
 bool TfWendrix::Execute(std::uint16_t portIndex, std::uint8_t speedIndex, std::uint16_t resetDelay,
-                        bool skipFF, std::uint8_t flashTime, std::uint8_t eepromTime, int linkState) {
+                        bool skipFF, TDelayOverride flashTime, TDelayOverride eepromTime, int linkState) {
     LinkState = linkState;
     PartialWriteBox->setChecked(skipFF);
     scksel->clear();
@@ -161,10 +170,10 @@ bool TfWendrix::Execute(std::uint16_t portIndex, std::uint8_t speedIndex, std::u
     BODResetDelay->SetValue(resetDelay);
     SelectPort(portIndex);
     scksel->setCurrentIndex(speedIndex < scksel->count() ? speedIndex : -1);
-    FlashTime->SetValue(flashTime);
-    EEPROMTime->SetValue(eepromTime);
-    FlashTime->setEnabled(true);
-    EEPROMTime->setEnabled(true);
+    ShowDelay(FlashTime, flashTime);
+    ShowDelay(EEPROMTime, eepromTime);
+    FlashTime.Edit->setEnabled(true);
+    EEPROMTime.Edit->setEnabled(true);
     BODResetDelay->setEnabled(true);
     // Further configuration exists for no link this program opens.
     Advanced->setEnabled(false);
@@ -198,11 +207,32 @@ int TfWendrix::GetSpeedIndex() const {
 }
 
 int TfWendrix::GetFlashTime() const {
-    return static_cast<int>(FlashTime->GetValue());
+    return OverrideOf(FlashTime);
 }
 
 int TfWendrix::GetEEPROMTime() const {
-    return static_cast<int>(EEPROMTime->GetValue());
+    return OverrideOf(EEPROMTime);
+}
+
+void TfWendrix::ShowDelay(TDelayField& field, TDelayOverride delay) {
+    field.Default = delay.Default;
+    if (delay.Override == 0) {
+        ShowDefault(field);
+        return;
+    }
+    field.ShowsDefault = false;
+    field.Edit->SetValue(delay.Override);
+}
+
+void TfWendrix::ShowDefault(TDelayField& field) {
+    field.ShowsDefault = true;
+    field.Edit->SetValue(field.Default);
+}
+
+// The device's delay is not copied into the override: one left as shown stays 0.
+int TfWendrix::OverrideOf(const TDelayField& field) {
+    const auto value = static_cast<int>(field.Edit->GetValue());
+    return field.ShowsDefault && value == field.Default ? 0 : value;
 }
 
 int TfWendrix::GetResetDelay() const {
@@ -226,19 +256,19 @@ void TfWendrix::keyPressEvent(QKeyEvent* event) {
 // Back to the fastest speed and the device's own delays; port, reset delay and skip option stay.
 void TfWendrix::Button3Click() {
     scksel->setCurrentIndex(0);
-    FlashTime->SetValue(0);
-    EEPROMTime->SetValue(0);
+    ShowDefault(FlashTime);
+    ShowDefault(EEPROMTime);
 }
 
 bool RunWendrixSetup(QWidget* parent, TSetupValues& values) {
     TfWendrix form(parent);
     for (const std::string& port : values.Ports)
         form.AddPort(port);
-    if (!form.Execute(
-            static_cast<std::uint16_t>(values.PortIndex), static_cast<std::uint8_t>(values.SpeedIndex),
-            static_cast<std::uint16_t>(values.ResetDelay), values.SkipBlankEEPROM,
-            static_cast<std::uint8_t>(values.FlashTime), static_cast<std::uint8_t>(values.EEPROMTime),
-            values.LinkState))
+    if (!form.Execute(static_cast<std::uint16_t>(values.PortIndex),
+                      static_cast<std::uint8_t>(values.SpeedIndex),
+                      static_cast<std::uint16_t>(values.ResetDelay), values.SkipBlankEEPROM,
+                      Delay(values.FlashTime, values.DefaultFlashTime),
+                      Delay(values.EEPROMTime, values.DefaultEEPROMTime), values.LinkState))
         return false;
     values.PortIndex = form.GetPortIndex();
     values.SpeedIndex = form.GetSpeedIndex();

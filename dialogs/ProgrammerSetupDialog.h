@@ -15,6 +15,13 @@ class QPushButton;
 class THexEdit;
 struct TSetupValues;
 
+// A write-delay override as the dialog takes it: the stored value, 0 standing for the device's
+// built-in delay, and that delay.
+struct TDelayOverride {
+    std::uint8_t Override = 0;
+    std::uint8_t Default = 0;
+};
+
 class TfWendrix : public QDialog {
     Q_OBJECT
 
@@ -23,16 +30,18 @@ public:
 
     void AddPort(const std::string& name);
 
-    // Fills the controls and shows the form modally; true when it was closed with "Ok". The delay
-    // overrides are shown as given, 0 standing for the device's built-in delay. With linkState 2
-    // (the intelligent programmer's port link) the port is chosen by its name "LPTn", n being
-    // portIndex + 1; otherwise by its position.
+    // Fills the controls and shows the form modally; true when it was closed with "Ok". Each delay
+    // field shows the delay in force: the override, or the device's delay where the override is 0.
+    // With linkState 2 (the intelligent programmer's port link) the port is chosen by its name
+    // "LPTn", n being portIndex + 1; otherwise by its position.
     bool Execute(std::uint16_t portIndex, std::uint8_t speedIndex, std::uint16_t resetDelay, bool skipFF,
-                 std::uint8_t flashTime, std::uint8_t eepromTime, int linkState = 0);
+                 TDelayOverride flashTime, TDelayOverride eepromTime, int linkState = 0);
 
     // -1 when no port is selected.
     int GetPortIndex() const;
     int GetSpeedIndex() const;
+    // The overrides to store: 0 while a field still shows the device's delay that Execute or
+    // "Defaults" put there, so that another device later gets its own.
     int GetFlashTime() const;
     int GetEEPROMTime() const;
     int GetResetDelay() const;
@@ -42,13 +51,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A delay field with the device's delay it shows while the override is 0.
+    struct TDelayField {
+        THexEdit* Edit = nullptr;
+        std::uint8_t Default = 0;
+        bool ShowsDefault = false;
+    };
+
     void Button3Click();
     void SelectPort(std::uint16_t portIndex);
+    static void ShowDelay(TDelayField& field, TDelayOverride delay);
+    static void ShowDefault(TDelayField& field);
+    static int OverrideOf(const TDelayField& field);
 
     QPushButton* Button1;
     QPushButton* Button2;
-    THexEdit* FlashTime;
-    THexEdit* EEPROMTime;
+    TDelayField FlashTime;
+    TDelayField EEPROMTime;
     QPushButton* Button3;
     QComboBox* PortSelector;
     THexEdit* BODResetDelay;

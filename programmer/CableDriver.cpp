@@ -16,6 +16,8 @@ constexpr std::uint8_t ProgEnable[] = {0xAC, 0x53, NoData, NoData};
 constexpr std::uint8_t ProgEnableEcho = 0x53;
 constexpr int EnableTries = 34;
 constexpr std::uint32_t EnablePulseMs = 500;
+constexpr std::uint32_t ResetPulseMs = 1;
+constexpr std::uint32_t PowerUpWaitMs = 20;
 constexpr int LastPortIndex = 2;
 
 // Serial-clock setting per SpeedIndex, in Hz; any other index runs as the first.
@@ -165,6 +167,12 @@ bool THalvex::Open() {
     port.SetPin(ClockPin, true);
     Clock().SleepMs(1);
     port.SetPin(ClockPin, false);
+    // The part counted that pulse as a bit: a RESET pulse with SCK low puts it back in step, and
+    // the first enable may follow 20 ms later.
+    port.SetPin(ResetPin, true);
+    Clock().SleepMs(ResetPulseMs);
+    port.SetPin(ResetPin, false);
+    Clock().SleepMs(PowerUpWaitMs);
     return true;
 }
 

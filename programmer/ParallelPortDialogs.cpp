@@ -22,6 +22,10 @@ void TSmartParallel::RunSetup(bool& skipBlankEEPROM) {
     // The stored overrides, so that a plain Ok keeps "use the device's default" (0) as it was.
     values.FlashTime = FlashTimeOverride;
     values.EEPROMTime = EEPROMTimeOverride;
+    if (Device) {
+        values.DefaultFlashTime = static_cast<std::uint32_t>(Device->DefaultFlashDelay);
+        values.DefaultEEPROMTime = static_cast<std::uint32_t>(Device->DefaultEEPROMDelay);
+    }
     values.LinkState = LinkState;
     if (!DriverHost().RunSetupDialog(values)) throw EAbort("Cancelled");
 

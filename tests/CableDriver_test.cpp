@@ -377,15 +377,15 @@ TEST(CableOpen, ResetStepsUseThePinsAssignedWhenTheyRun) {
     EXPECT_FALSE(rig.Chip.ProgrammingMode());
 }
 
-TEST(CableOpen, StandardPortModeThenDetectionThenEveryOutputLowAndOneClockPulse) {
+TEST(CableOpen, StandardPortModeThenDetectionThenEveryOutputLowAClockPulseAndAResetPulse) {
     TCableRig rig("ATmega128");
     rig.Sim.SetEcrPort(0x35);
     rig.Driver->Open();
     EXPECT_EQ(rig.Sim.EcrPort(), 0);
     const std::vector<TPinWrite>& w = rig.Trace.Writes;
-    ASSERT_GE(w.size(), 12u);
+    ASSERT_GE(w.size(), 14u);
     std::vector<std::pair<int, bool>> tail;
-    for (std::size_t i = w.size() - 12; i < w.size(); ++i)
+    for (std::size_t i = w.size() - 14; i < w.size(); ++i)
         tail.emplace_back(w[i].Pin, w[i].Level);
     EXPECT_EQ(tail, (std::vector<std::pair<int, bool>>{{3, true},
                                                        {3, false},
@@ -398,8 +398,35 @@ TEST(CableOpen, StandardPortModeThenDetectionThenEveryOutputLowAndOneClockPulse)
                                                        {6, false},
                                                        {7, false},
                                                        {6, true},
-                                                       {6, false}}));
+                                                       {6, false},
+                                                       {9, true},
+                                                       {9, false}}));
+    // SCK high for 1 ms; then, with SCK low, RESET high for 1 ms; then 20 ms before the first enable.
+    EXPECT_EQ(w[w.size() - 3].TimeNs - w[w.size() - 4].TimeNs, 1 * Ms + Access);
+    EXPECT_EQ(w[w.size() - 2].TimeNs - w[w.size() - 3].TimeNs, Access);
     EXPECT_EQ(w.back().TimeNs - w[w.size() - 2].TimeNs, 1 * Ms + Access);
+    EXPECT_EQ(rig.Now() - w.back().TimeNs, 20 * Ms + Access);
+}
+
+TEST(CableOpen, FirstEnableAfterOpenIsInStepOnEverySimulatedPart) {
+    for (const TChipDescription& part : ChipDescriptions()) {
+        SCOPED_TRACE(part.Name);
+        TCableRig rig(part);
+        ASSERT_NE(rig.Device, nullptr);
+        rig.Driver->Open();
+        rig.Trace.Writes.clear();
+        const std::uint64_t start = rig.Now();
+        std::string signature;
+        rig.Driver->ReadSignature(signature);
+        EXPECT_TRUE(rig.Device->HasSignature(signature)) << signature;
+        EXPECT_EQ(rig.EnablesReceived(), 1);
+        EXPECT_TRUE(rig.Chip.Violations().empty());
+        // A part that echoes is answered at once, without the enable's RESET pulse and its second.
+        if (part.EnableEcho) {
+            EXPECT_TRUE(rig.Trace.WritesOf(TSimCable::kReset).empty());
+            EXPECT_LT(rig.Now() - start, 100 * Ms);
+        }
+    }
 }
 
 TEST(CableOpen, CloseReleasesThePortAndSavesTheSettings) {
@@ -428,13 +455,13 @@ TEST(CableEnable, EchoPartsAreTriedUpTo34Times) {
     const struct {
         int Tries;
         bool Answers;
-    } cases[] = {{1, true}, {34, true}, {35, false}};
+    } cases[] = {{1, true}, {35, true}, {36, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Tries);
         TCableRig rig("ATmega128");
         rig.Driver->Open();
-        // The part takes the opening SCK pulse as a bit, so the check whether it is in programming
-        // mode already arrives out of step; every enable it receives is one of the tries.
+        // The check whether the part is in programming mode already is the first enable it
+        // receives; the 34 tries follow.
         rig.Chip.AnswerEnableFrom(c.Tries);
         std::string signature;
         if (c.Answers) {
@@ -449,7 +476,7 @@ TEST(CableEnable, EchoPartsAreTriedUpTo34Times) {
                 EXPECT_EQ(e.Message,
                           "Your target device is not responding, check power, connections & clock settings");
             }
-            EXPECT_EQ(rig.EnablesReceived(), 34);
+            EXPECT_EQ(rig.EnablesReceived(), 35);
             EXPECT_TRUE(rig.Trace.Port.Pin(4) == false && rig.Trace.Port.Pin(5) == false);
             EXPECT_FALSE(rig.Trace.Port.Pin(9));
         }

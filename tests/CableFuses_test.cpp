@@ -480,6 +480,10 @@ TEST(CableSetup, OkStoresTheEntriesAndReopens) {
     EXPECT_FALSE(shown.SkipBlankEEPROM);
     EXPECT_EQ(shown.FlashTime, 0u); // the stored overrides, not the device's defaults
     EXPECT_EQ(shown.EEPROMTime, 0u);
+    // The device's delays, which the dialog shows for an override of 0.
+    EXPECT_EQ(shown.DefaultFlashTime, static_cast<std::uint32_t>(rig.Dev().DefaultFlashDelay));
+    EXPECT_EQ(shown.DefaultEEPROMTime, static_cast<std::uint32_t>(rig.Dev().DefaultEEPROMDelay));
+    EXPECT_NE(shown.DefaultFlashTime, 0u);
 
     EXPECT_EQ(SpeedIndex, 5);
     EXPECT_EQ(ResetDelay, 120);

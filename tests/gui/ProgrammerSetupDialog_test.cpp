@@ -70,13 +70,17 @@ TEST(SetupDialog, OkAtOnceGivesBackWhatWentIn) {
     struct TCase {
         std::uint32_t flashTime, eepromTime;
         bool skip;
+        std::uint32_t flashShown, eepromShown;
     };
-    // The overrides come back as given: 0 stays "the device's default" rather than the delays of
-    // whatever device happens to be current.
-    for (const TCase c : {TCase{0, 0, false}, TCase{7, 12, true}, TCase{255, 1, false}}) {
+    // The fields show the delays in force, the device's (9 and 4) where the override is 0; the
+    // overrides come back as given, so 0 stays "the device's default" for whatever device is next.
+    for (const TCase c : {TCase{0, 0, false, 9, 4}, TCase{7, 12, true, 7, 12}, TCase{255, 1, false, 255, 1},
+                          TCase{0, 6, false, 9, 6}}) {
         TSetupValues values = ThreePorts();
         values.FlashTime = c.flashTime;
         values.EEPROMTime = c.eepromTime;
+        values.DefaultFlashTime = 9;
+        values.DefaultEEPROMTime = 4;
         values.SkipBlankEEPROM = c.skip;
         const TSetupValues given = values;
         WhenShown([&](const TFormView& view) {
@@ -84,13 +88,54 @@ TEST(SetupDialog, OkAtOnceGivesBackWhatWentIn) {
             EXPECT_EQ(FromQ(view.ports()->currentText()), "LPT2");
             EXPECT_EQ(FromQ(view.speeds()->currentText()), "Medium");
             EXPECT_EQ(FromQ(view.edit("BODResetDelay")->text()), "50");
-            EXPECT_EQ(view.edit("FlashTime")->GetValue(), c.flashTime);
-            EXPECT_EQ(view.edit("EEPROMTime")->GetValue(), c.eepromTime);
+            EXPECT_EQ(view.edit("FlashTime")->GetValue(), c.flashShown);
+            EXPECT_EQ(view.edit("EEPROMTime")->GetValue(), c.eepromShown);
             EXPECT_EQ(view.skip()->isChecked(), c.skip);
             view.click("Button1");
         });
         EXPECT_TRUE(RunWendrixSetup(nullptr, values));
         ExpectSameValues(values, given);
+    }
+}
+
+TEST(SetupDialog, DelayFieldsShowTheDelayInForceAndGiveBackTheOverride) {
+    struct TCase {
+        const char* name;
+        TDelayOverride given;
+        std::function<void(const TFormView&, THexEdit*)> act;
+        std::uint32_t shown; // after the act
+        int back;
+    };
+    const auto nothing = [](const TFormView&, THexEdit*) {};
+    const auto defaults = [](const TFormView& view, THexEdit*) { view.click("Button3"); };
+    const auto type = [](std::uint32_t value) {
+        return [value](const TFormView&, THexEdit* edit) { edit->SetValue(value); };
+    };
+    const TCase cases[] = {
+        {"override 0 shows the default and stays 0", {0, 9}, nothing, 9, 0},
+        {"an override is shown as it is", {7, 9}, nothing, 7, 7},
+        {"an override equal to the default is kept", {9, 9}, nothing, 9, 9},
+        {"Defaults shows the default and gives 0", {7, 9}, defaults, 9, 0},
+        {"Defaults over the shown default", {0, 9}, defaults, 9, 0},
+        {"a value typed over the default", {0, 9}, type(12), 12, 12},
+        {"0 typed over an override", {7, 9}, type(0), 0, 0},
+        {"a device without a default", {0, 0}, nothing, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfWendrix form;
+        form.AddPort("LPT1");
+        WhenShown([&c](const TFormView& view) {
+            for (const char* field : {"FlashTime", "EEPROMTime"}) {
+                THexEdit* edit = view.edit(field);
+                c.act(view, edit);
+                EXPECT_EQ(edit->GetValue(), c.shown) << field;
+            }
+            view.click("Button1");
+        });
+        ASSERT_TRUE(form.Execute(0, 0, 20, false, c.given, c.given));
+        EXPECT_EQ(form.GetFlashTime(), c.back);
+        EXPECT_EQ(form.GetEEPROMTime(), c.back);
     }
 }
 
@@ -140,19 +185,19 @@ TEST(SetupDialog, ClosingTheWindowCancels) {
     EXPECT_FALSE(RunWendrixSetup(nullptr, values));
 }
 
-TEST(SetupDialog, DefaultsResetSpeedAndOverridesOnly) {
+TEST(SetupDialog, DefaultsShowTheDevicesDelaysAndResetTheSpeedOnly) {
     TfWendrix form;
     for (const char* port : {"LPT1", "LPT2", "LPT3"})
         form.AddPort(port);
     WhenShown([](const TFormView& view) {
         view.click("Button3");
         EXPECT_EQ(FromQ(view.speeds()->currentText()), "Fastest ( > 8MHz )");
-        EXPECT_EQ(FromQ(view.edit("FlashTime")->text()), "0");
-        EXPECT_EQ(FromQ(view.edit("EEPROMTime")->text()), "0");
+        EXPECT_EQ(FromQ(view.edit("FlashTime")->text()), "10");
+        EXPECT_EQ(FromQ(view.edit("EEPROMTime")->text()), "4");
         EXPECT_TRUE(view.form->isVisible());
         view.click("Button1");
     });
-    ASSERT_TRUE(form.Execute(2, 5, 100, true, 7, 9));
+    ASSERT_TRUE(form.Execute(2, 5, 100, true, {7, 10}, {9, 4}));
     EXPECT_EQ(form.GetSpeedIndex(), 0);
     EXPECT_EQ(form.GetFlashTime(), 0);
     EXPECT_EQ(form.GetEEPROMTime(), 0);
@@ -189,7 +234,7 @@ TEST(SetupDialog, PortSelectionByPositionOrByName) {
             EXPECT_EQ(view.ports()->currentIndex(), c.selected) << c.portIndex;
             view.click("Button1");
         });
-        ASSERT_TRUE(form.Execute(c.portIndex, 0, 20, false, 0, 0, c.linkState));
+        ASSERT_TRUE(form.Execute(c.portIndex, 0, 20, false, {}, {}, c.linkState));
         EXPECT_EQ(form.GetPortIndex(), c.portBack) << c.portIndex << " link " << c.linkState;
     }
 }
@@ -201,7 +246,7 @@ TEST(SetupDialog, SpeedListIsReplacedByTheEightSpeeds) {
     speeds->addItem("extra");
     for (const std::uint8_t speed : {std::uint8_t{7}, std::uint8_t{8}}) {
         WhenShown([](const TFormView& view) { view.click("Button1"); });
-        ASSERT_TRUE(form.Execute(0, speed, 20, false, 0, 0));
+        ASSERT_TRUE(form.Execute(0, speed, 20, false, {}, {}));
         EXPECT_EQ(Items(speeds),
                   (std::vector<std::string>{"Fastest ( > 8MHz )", "Fast", "Medium Fast", "Medium",
                                             "Medium Slow", "Slow", "Very Slow", "Slowest"}));
@@ -310,5 +355,5 @@ TEST(SetupDialog, EnterInAFieldDoesNotCloseTheForm) {
         QTest::keyClick(cancel, Qt::Key_Return);
         if (view.form->isVisible()) view.click("Button1");
     });
-    EXPECT_FALSE(form.Execute(0, 0, 20, false, 0, 0));
+    EXPECT_FALSE(form.Execute(0, 0, 20, false, {}, {}));
 }
