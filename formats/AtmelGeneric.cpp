@@ -27,14 +27,14 @@ TDetection TAtmelGeneric::Detect(const TLines& lines) {
 }
 
 TLoadResult TAtmelGeneric::Load(const TLines& lines, TImageSink& sink, int type) {
-    for (std::string_view text : lines) {
-        if (text.empty()) continue;
-        const TRecordLine line(text);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        const TRecordLine line(lines[n]);
         if (type == WordType) {
             const std::uint64_t word = line.Value(0, 6);
-            if (!sink.Put(2 * word + 1, line.Byte(7)) || !sink.Put(2 * word, line.Byte(9)))
+            if (!sink.Put(n, 2 * word + 1, line.Byte(7)) || !sink.Put(n, 2 * word, line.Byte(9)))
                 return lr_out_of_range;
-        } else if (!sink.Put(line.Value(0, 4), line.Byte(5))) {
+        } else if (!sink.Put(n, line.Value(0, 4), line.Byte(5))) {
             return lr_out_of_range;
         }
     }

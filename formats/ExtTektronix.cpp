@@ -56,7 +56,8 @@ TLoadResult TExtTektronix::Load(const TLines& lines, TImageSink& sink, int) {
         const auto addressLength = static_cast<std::size_t>(line.Digit(AddressLengthAt));
         const std::size_t dataAt = AddressAt + addressLength;
         // An odd last digit is ignored.
-        if (!sink.PutPairs(line, dataAt, (line.Length() - dataAt) / 2, line.Value(AddressAt, addressLength)))
+        if (!sink.PutPairs(n, line, dataAt, (line.Length() - dataAt) / 2,
+                           line.Value(AddressAt, addressLength)))
             return lr_out_of_range;
     }
     return lr_loaded;

@@ -99,6 +99,14 @@ std::string Warnings(const TImageSink& sink, std::string_view contents) {
     if (sink.BadChecksums > 1)
         text = "wrong checksum in " + std::to_string(sink.BadChecksums) + " lines, the first is line " +
                std::to_string(sink.FirstBadChecksum + 1);
+    if (sink.Overwrites != 0) {
+        if (!text.empty()) text += "; ";
+        const std::string first = "address " + IntToHex(sink.FirstOverwrittenAddress, 4) + "h in line " +
+                                  std::to_string(sink.FirstOverwrite + 1);
+        text += sink.Overwrites == 1 ? "different data for " + first
+                                     : "different data for an address in " + std::to_string(sink.Overwrites) +
+                                           " lines, the first is " + first;
+    }
     // Zero bytes that only pad the end of the file hide nothing.
     const std::size_t zero = contents.find('\0');
     if (zero != std::string_view::npos && contents.find_first_not_of('\0', zero) != std::string_view::npos) {

@@ -45,8 +45,8 @@ struct TFileLoad {
     TFileLoadResult Result = fl_refused;
     // The detected text type (1 to 10), ft_binary, or ft_unknown when refused.
     int FileType = ft_unknown;
-    // Why a file was refused; for a text load, the warnings (wrong checksums, a zero byte that
-    // ended the text early); else empty.
+    // Why a file was refused; for a text load, the warnings (wrong checksums, records that put
+    // different data at one address, a zero byte that ended the text early); else empty.
     std::string Message;
     // Of the size asked for and named after the file, for fl_loaded and fl_out_of_range.
     THexList Image;

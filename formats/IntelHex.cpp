@@ -67,7 +67,7 @@ TLoadResult TIntelHex::Load(const TLines& lines, TImageSink& sink, int) {
         const std::uint64_t offset = line.Value(OffsetAt, 4);
         switch (line.Byte(TypeAt)) {
         case 0x00:
-            if (!sink.PutPairs(line, DataAt, count, upper * 65536 + segment * 16 + offset))
+            if (!sink.PutPairs(n, line, DataAt, count, upper * 65536 + segment * 16 + offset))
                 return lr_out_of_range;
             break;
         case 0x01:

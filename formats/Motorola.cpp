@@ -81,7 +81,7 @@ TLoadResult TMotorola::Load(const TLines& lines, TImageSink& sink, int) {
         if (!IsDataRecord(kind)) continue;
         const std::size_t addressBytes = AddressBytes(kind);
         const std::uint64_t address = line.Value(AddressAt, 2 * addressBytes);
-        if (!sink.PutPairs(line, AddressAt + 2 * addressBytes, count - addressBytes - 1, address))
+        if (!sink.PutPairs(n, line, AddressAt + 2 * addressBytes, count - addressBytes - 1, address))
             return lr_out_of_range;
     }
     return lr_loaded;

@@ -44,7 +44,7 @@ TLoadResult TTektronix::Load(const TLines& lines, TImageSink& sink, int) {
         const std::size_t count = line.Byte(CountAt);
         if (count == 0) return lr_loaded;
         sink.Checksum(n, (line.DigitSum(DataAt, 2 * count) & 0xFF) == line.Byte(DataAt + 2 * count));
-        if (!sink.PutPairs(line, DataAt, count, line.Value(AddressAt, 4))) return lr_out_of_range;
+        if (!sink.PutPairs(n, line, DataAt, count, line.Value(AddressAt, 4))) return lr_out_of_range;
     }
     return lr_loaded;
 }

@@ -299,6 +299,59 @@ TEST(Formats, WrongChecksumsLoadWithAWarning) {
     }
 }
 
+TEST(Formats, DifferentDataAtOneAddressLoadsWithAWarning) {
+    struct Case {
+        TText lines;
+        TImage bytes;
+        std::string warning;
+    };
+    const Case cases[] = {
+        // The same data twice, whole or in part, is no conflict.
+        {{":0100000011EE", ":0100000011EE"}, {{0, 0x11}}, ""},
+        {{":0400000001020304F2", ":020001000203F8"}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, ""},
+        {{":0400000001020304F2", ":0200010002BB40"},
+         {{0, 1}, {1, 2}, {2, 0xBB}, {3, 4}},
+         "different data for address 0002h in line 2"},
+        // The later record's byte stays.
+        {{":0100000011EE", "", ":0100000022DD"}, {{0, 0x22}}, "different data for address 0000h in line 3"},
+        // Each line that conflicts counts once, however many of its bytes do.
+        {{":0400000001020304F2", ":0200020011AA41", ":0100000022DD", ":0100020033CA"},
+         {{0, 0x22}, {1, 2}, {2, 0x33}, {3, 0xAA}},
+         "different data for an address in 3 lines, the first is address 0002h in line 2"},
+        // Across extended addresses: what counts is the address the record reaches.
+        {{":020000040001F9", ":0100000011EE", ":020000040000FA", ":020000021000EC", ":0100000022DD"},
+         {{0x10000, 0x22}},
+         "different data for address 10000h in line 5"},
+        {{":0100000011EE", ":020000040001F9", ":0100000022DD"}, {{0, 0x11}, {0x10000, 0x22}}, ""},
+        // Every format with addresses in its records.
+        {{"S104001011DA", "S104001022C9", "S9030000FC"},
+         {{0x10, 0x22}},
+         "different data for address 0010h in line 2"},
+        {{"S20501000011E8", "S20501000011E8", "S9030000FC"}, {{0x10000, 0x11}}, ""},
+        {{"%0B617301011", "%0B619301022"}, {{0x10, 0x22}}, "different data for address 0010h in line 2"},
+        {{"/001001021102", "/001001022204", "/00000000"},
+         {{0x10, 0x22}},
+         "different data for address 0010h in line 2"},
+        {{"000010:1234", "000010:1235"},
+         {{0x21, 0x12}, {0x20, 0x35}},
+         "different data for address 0020h in line 2"},
+        {{"000010:1234", "000010:1234"}, {{0x21, 0x12}, {0x20, 0x34}}, ""},
+        {{"0010:12", "0011:34", "0010:13"},
+         {{0x10, 0x13}, {0x11, 0x34}},
+         "different data for address 0010h in line 3"},
+        // Beside a wrong checksum.
+        {{":0100000011EF", ":0100000022DD"},
+         {{0, 0x22}},
+         "wrong checksum in line 1; different data for address 0000h in line 2"},
+    };
+    for (const Case& c : cases) {
+        const TFileLoad load = Loaded(Joined(c.lines), 0x20000);
+        EXPECT_EQ(load.Result, fl_loaded) << Joined(c.lines);
+        EXPECT_EQ(Contents(load.Image), c.bytes) << Joined(c.lines);
+        EXPECT_EQ(load.Message, c.warning) << Joined(c.lines);
+    }
+}
+
 TEST(Formats, MalformedInputStaysInsideItsLine) {
     // Every prefix of well-formed records, and each with one character changed, must detect and
     // load or be refused with a reason, without reading outside the line (the sanitizers watch) and
