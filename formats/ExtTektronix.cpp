@@ -42,6 +42,10 @@ TDetection TExtTektronix::Detect(const TLines& lines) {
     return Detected(result);
 }
 
+bool TExtTektronix::Resembles(std::string_view line) {
+    return line.starts_with('%');
+}
+
 TLoadResult TExtTektronix::Load(const TLines& lines, TImageSink& sink, int) {
     for (std::size_t n = 0; n < lines.size(); ++n) {
         if (lines[n].empty()) continue;

@@ -55,6 +55,10 @@ TDetection TIntelHex::Detect(const TLines& lines) {
     return Detected(result);
 }
 
+bool TIntelHex::Resembles(std::string_view line) {
+    return line.starts_with(':');
+}
+
 TLoadResult TIntelHex::Load(const TLines& lines, TImageSink& sink, int) {
     std::uint64_t upper = 0;
     std::uint64_t segment = 0;

@@ -69,6 +69,10 @@ TDetection TMotorola::Detect(const TLines& lines) {
     return Detected(result);
 }
 
+bool TMotorola::Resembles(std::string_view line) {
+    return line.size() > 1 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9';
+}
+
 TLoadResult TMotorola::Load(const TLines& lines, TImageSink& sink, int) {
     for (std::size_t n = 0; n < lines.size(); ++n) {
         if (lines[n].empty()) continue;

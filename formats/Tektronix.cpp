@@ -37,6 +37,10 @@ TDetection TTektronix::Detect(const TLines& lines) {
     return Detected(result);
 }
 
+bool TTektronix::Resembles(std::string_view line) {
+    return line.starts_with('/');
+}
+
 TLoadResult TTektronix::Load(const TLines& lines, TImageSink& sink, int) {
     for (std::size_t n = 0; n < lines.size(); ++n) {
         if (lines[n].empty()) continue;

@@ -261,12 +261,64 @@ TEST(Formats, RefusalsNameTheFileTheLineAndWhatIsWrong) {
         {"/00100204010203\r\n",
          "line 1, column 8: the header checksum is 04, the address and count digits add up to 03"},
         {"/001002030102\r\n", "line 1: the count says 2 data bytes, the line holds 1"},
+        // A line before records of a marked format, where most lines are records.
+        {"; made by tool\r\n:0400000001020304F2\r\n:00000001FF\r\n",
+         "line 1, column 1: ';' where a record begins with ':'"},
+        {"# note\r\nS107000001020304EE\r\nS9030000FC\r\n",
+         "line 1, column 1: '#' where a record begins with 'S'"},
+        // Atmel Generic: lines cut short, with a blank or a tab, or with something else in between.
+        {"000010:1234\r\n000020:5678\r\n000040:12\r\n",
+         "line 3: the line ends after 9 characters, an Atmel Generic 16-bit line has 11"},
+        {"000040:12\r\n", "line 1: the line ends after 9 characters, an Atmel Generic 16-bit line has 11"},
+        {"000010:1234\r\n000011:5678 \r\n",
+         "line 2, column 12: a blank after the end of an Atmel Generic 16-bit line"},
+        {"0010:12\r\n0011:34\t\r\n", "line 2, column 8: a tab after the end of an Atmel Generic 8-bit line"},
+        {"0010:12\r\n0011:\t34\r\n", "line 2, column 6: a tab is not a hex digit"},
+        {"\t0010:12\r\n0011:34\r\n",
+         "line 1: an Atmel Generic line holds 6 address digits, ':' and 4 data digits, or 4, ':' and 2"},
+        {"000010:1234\r\n000011;5678\r\n", "line 2, column 7: ';' where the ':' after the address belongs"},
+        {"; made by tool\r\n000010:1234\r\n000011:5678\r\n",
+         "line 1: an Atmel Generic line holds 6 address digits, ':' and 4 data digits, or 4, ':' and 2"},
+        {"0010:12\r\n0011:34\r\n\r\nend\r\n", "line 4, column 2: 'n' is not a hex digit"},
     };
     for (const Case& c : cases) {
         const TFileLoad load = Loaded(c.contents, 64);
         EXPECT_EQ(load.Result, fl_refused) << c.contents;
         EXPECT_EQ(load.FileType, ft_unknown) << c.contents;
         EXPECT_EQ(load.Message, "\"image.hex\" " + c.problem) << c.contents;
+    }
+}
+
+namespace {
+
+// The text in UTF-16 with its byte-order mark.
+std::string Utf16(std::string_view text, bool highFirst) {
+    std::string wide = highFirst ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text)
+        wide += highFirst ? std::string{'\0', c} : std::string{c, '\0'};
+    return wide;
+}
+
+} // namespace
+
+TEST(Formats, FilesOfOtherKindsAreRefusedSayingWhatToDo) {
+    const std::string intel = ":0400000001020304F2\r\n:00000001FF\r\n";
+    const std::string utf16 = "the file is UTF-16 text; save it as plain ASCII";
+    const std::string elf =
+        "the file is an ELF file; convert it to Intel hex first, e.g. avr-objcopy -O ihex";
+    const std::pair<std::string, std::string> cases[] = {
+        {Utf16(intel, false), utf16},
+        {Utf16(intel, true), utf16},
+        {Utf16("000010:1234\r\n", false), utf16},
+        {std::string("\x7F"
+                     "ELF\x01\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x53\0",
+                     20),
+         elf},
+    };
+    for (const auto& [contents, problem] : cases) {
+        const TFileLoad load = Loaded(contents, 64);
+        EXPECT_EQ(load.Result, fl_refused) << contents;
+        EXPECT_EQ(load.Message, "\"image.hex\": " + problem) << contents;
     }
 }
 
