@@ -56,12 +56,12 @@ const TObjectFormat* FormatOf(int fileType) {
     return nullptr;
 }
 
-// Letters beyond ASCII, as comments may hold, are text; control bytes but the tab are not.
-bool IsText(std::string_view line) {
-    return std::none_of(line.begin(), line.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && c != '\t') || byte == 0x7F;
-    });
+// Text as an editor shows it: a binary image has other bytes within its first few.
+bool IsPrintable(char c) {
+    return IsBlank(c) || (c >= ' ' && c <= '~');
+}
+bool IsPrintable(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsPrintable(c); });
 }
 
 // A line as the resemblance test sees it: without the blanks around it and, on the first line, a
@@ -76,18 +76,18 @@ std::string_view Stripped(std::string_view line, bool first) {
 }
 
 // The format whose records a text resembles: the one its first line with content opens like, else
-// the one that at least half its lines with content open like; none when some line is no text.
-// `claimLine` is the first line that resembles it.
+// the one that at least half its lines with content open like; only printable lines resemble a
+// format. `claimLine` is the first line that resembles it.
 const TObjectFormat* ClaimedFormat(const TLines& lines, std::size_t& claimLine) {
     std::array<std::size_t, Formats.size()> resembling{};
     std::array<std::size_t, Formats.size()> firstAt{};
     std::size_t content = 0;
     std::size_t opening = Formats.size();
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        if (!IsText(lines[n])) return nullptr;
         const std::string_view line = Stripped(lines[n], n == 0);
         if (line.empty()) continue;
         ++content;
+        if (!IsPrintable(line)) continue;
         for (std::size_t i = 0; i < Formats.size(); ++i) {
             if (!Formats[i].Resembles(line)) continue;
             if (resembling[i]++ == 0) firstAt[i] = n;
@@ -111,7 +111,7 @@ bool IsUtf16Text(std::string_view contents, bool highFirst) {
     if (contents.size() < 4) return false;
     const char high = contents[highFirst ? 2 : 3];
     const char low = contents[highFirst ? 3 : 2];
-    return high == '\0' && (low == '\t' || low == '\r' || low == '\n' || (low >= ' ' && low <= '~'));
+    return high == '\0' && (low == '\r' || low == '\n' || IsPrintable(low));
 }
 
 // Why a file of a kind that holds no image this program reads is refused, known by how it begins;
@@ -130,6 +130,15 @@ std::string_view ForeignFile(std::string_view contents) {
 bool DataAfterZero(std::string_view contents) {
     const std::size_t zero = contents.find('\0');
     return zero != std::string_view::npos && contents.find_first_not_of('\0', zero) != std::string_view::npos;
+}
+
+// Bytes that no text holds follow a zero byte: the zero opens binary data rather than cutting a text.
+bool BinaryAfterZero(std::string_view contents) {
+    const std::size_t zero = contents.find('\0');
+    if (zero == std::string_view::npos) return false;
+    const std::string_view rest = contents.substr(zero);
+    return std::any_of(rest.begin(), rest.end(),
+                       [](char c) { return c != '\0' && c != '\r' && c != '\n' && !IsPrintable(c); });
 }
 
 std::string Refusal(const std::string& fileName, const TDetection& breach) {
@@ -205,8 +214,7 @@ TFileLoad TFileLoader::LoadFileContents(const std::string& fileName, std::string
     }
     const TLines lines = SplitLines(contents);
     const TDetection found = DetectFileType(lines);
-    // Data after a zero byte makes a binary image of what resembled a damaged text.
-    if (found.Type <= 0 && !found.What.empty() && !DataAfterZero(contents)) {
+    if (found.Type <= 0 && !found.What.empty() && !BinaryAfterZero(contents)) {
         load.Message = Refusal(fileName, found);
         return load;
     }

@@ -58,17 +58,17 @@ public:
 
     // ft_empty for no line, else the first detector's id (Intel, Motorola, Extended Tektronix,
     // Tektronix, Atmel Generic; a text of empty lines only is Atmel Generic 16-bit), else
-    // ft_unknown. When every line is text and the first line with content (after a UTF-8
-    // byte-order mark and blanks), or at least half the lines with content, open as one format's
-    // records do (':' Intel, 'S' and a digit Motorola, '%' Extended Tektronix, '/' Tektronix,
-    // address digits and ':' Atmel Generic), an ft_unknown names the line that breaks that format.
+    // ft_unknown. When the first line with content (after a UTF-8 byte-order mark and blanks), or
+    // at least half the lines with content, are printable text that opens as one format's records do (':'
+    // Intel, 'S' and a digit Motorola, '%' Extended Tektronix, '/' Tektronix, address digits and ':' Atmel
+    // Generic), an ft_unknown names the line that breaks that format.
     static TDetection DetectFileType(const TLines& lines);
 
     // Reads the file once, then as LoadFileContents.
     static TFileLoad LoadFile(const std::string& fileName, std::uint32_t size);
     // Loads a text that DetectFileType recognises with its format; refuses an empty file, a UTF-16
-    // text, an ELF file and a text whose detection names a broken line (unless data follows a zero
-    // byte in it, which makes it a binary image); loads anything else as binary.
+    // text, an ELF file and a text whose detection names a broken line (unless bytes that no text
+    // holds follow a zero byte, which makes it a binary image); loads anything else as binary.
     static TFileLoad LoadFileContents(const std::string& fileName, std::string_view contents,
                                       std::uint32_t size);
 

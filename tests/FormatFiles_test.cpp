@@ -109,7 +109,6 @@ TEST(FormatFiles, BinaryFiles) {
         // A record mark or an address followed by bytes that are no text, or by data after a zero
         // byte: binary images that happen to open like records.
         {":\xC0\x01\x02", fl_loaded, {{0, ':'}, {1, 0xC0}, {2, 0x01}, {3, 0x02}}},
-        {":\r\n\x0C\x94", fl_loaded, {{0, ':'}, {1, 0x0D}, {2, 0x0A}, {3, 0x0C}, {4, 0x94}}},
         {std::string(":0\0\0\x0C", 5), fl_loaded, {{0, ':'}, {1, '0'}, {2, 0}, {3, 0}, {4, 0x0C}}},
         {std::string("0010:1\0\x94", 8),
          fl_loaded,

@@ -264,6 +264,14 @@ TEST(Formats, RefusalsNameTheFileTheLineAndWhatIsWrong) {
         // A line before records of a marked format, where most lines are records.
         {"; made by tool\r\n:0400000001020304F2\r\n:00000001FF\r\n",
          "line 1, column 1: ';' where a record begins with ':'"},
+        {"; made by H\xE9l\xE8ne\r\n:0400000001020304F2\r\n:00000001FF\r\n",
+         "line 1, column 1: ';' where a record begins with ':'"},
+        {"\x1A\r\n:0400000001020304F2\r\n:00000001FF\r\n",
+         "line 1, column 1: byte 1Ah where a record begins with ':'"},
+        // A damaged text cut by a zero byte, or ended by the end-of-file byte of old tools.
+        {std::string(":0400000001020304F2\r\n:0000\r\n\0:00000001FF\r\n", 42),
+         "line 2: a record has at least 11 characters, this one 5"},
+        {":0400000001020304F2\r\n:0000\r\n\x1A", "line 2: a record has at least 11 characters, this one 5"},
         {"# note\r\nS107000001020304EE\r\nS9030000FC\r\n",
          "line 1, column 1: '#' where a record begins with 'S'"},
         // Atmel Generic: lines cut short, with a blank or a tab, or with something else in between.
