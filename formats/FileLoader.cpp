@@ -120,8 +120,8 @@ std::string_view ForeignFile(std::string_view contents) {
     if ((contents.starts_with("\xFF\xFE") && IsUtf16Text(contents, false)) ||
         (contents.starts_with("\xFE\xFF") && IsUtf16Text(contents, true)))
         return "the file is UTF-16 text; save it as plain ASCII";
-    if (contents.starts_with("\x7F"
-                             "ELF"))
+    // The ELF magic, 7Fh and "ELF".
+    if (contents.starts_with("\177ELF"))
         return "the file is an ELF file; convert it to Intel hex first, e.g. avr-objcopy -O ihex";
     return {};
 }
