@@ -42,6 +42,10 @@ TDetection TExtTektronix::Detect(const TLines& lines) {
     return Detected(result);
 }
 
+bool TExtTektronix::Resembles(std::string_view line) {
+    return line.starts_with('%');
+}
+
 TLoadResult TExtTektronix::Load(const TLines& lines, TImageSink& sink, int) {
     for (std::size_t n = 0; n < lines.size(); ++n) {
         if (lines[n].empty()) continue;
@@ -56,7 +60,8 @@ TLoadResult TExtTektronix::Load(const TLines& lines, TImageSink& sink, int) {
         const auto addressLength = static_cast<std::size_t>(line.Digit(AddressLengthAt));
         const std::size_t dataAt = AddressAt + addressLength;
         // An odd last digit is ignored.
-        if (!sink.PutPairs(line, dataAt, (line.Length() - dataAt) / 2, line.Value(AddressAt, addressLength)))
+        if (!sink.PutPairs(n, line, dataAt, (line.Length() - dataAt) / 2,
+                           line.Value(AddressAt, addressLength)))
             return lr_out_of_range;
     }
     return lr_loaded;

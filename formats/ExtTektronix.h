@@ -7,6 +7,7 @@
 struct TExtTektronix {
     // 7, or 0 (also for a text of symbol blocks only).
     static TDetection Detect(const TLines& lines);
+    static bool Resembles(std::string_view line);
     static TLoadResult Load(const TLines& lines, TImageSink& sink, int type);
     // Five address digits: up to FFFFFh.
     static std::string Save(const THexList& buffer, int type, std::string& out);

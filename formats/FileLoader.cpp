@@ -12,6 +12,7 @@
 #include "model/Exceptions.h"
 #include "model/HexConversions.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <string_view>
@@ -21,11 +22,15 @@ namespace {
 
 // In detection order: the first detector that recognises the text names its type.
 constexpr std::array<TObjectFormat, 5> Formats{{
-    {TIntelHex::Detect, TIntelHex::Load, TIntelHex::Save, ft_intel_mds, ft_intel_hex32},
-    {TMotorola::Detect, TMotorola::Load, TMotorola::Save, ft_motorola_exorciser, ft_motorola_32},
-    {TExtTektronix::Detect, TExtTektronix::Load, TExtTektronix::Save, ft_ext_tektronix, ft_ext_tektronix},
-    {TTektronix::Detect, TTektronix::Load, TTektronix::Save, ft_tektronix, ft_tektronix},
-    {TAtmelGeneric::Detect, TAtmelGeneric::Load, TAtmelGeneric::Save, ft_atmel_generic16, ft_atmel_generic8},
+    {TIntelHex::Detect, TIntelHex::Resembles, TIntelHex::Load, TIntelHex::Save, ft_intel_mds, ft_intel_hex32},
+    {TMotorola::Detect, TMotorola::Resembles, TMotorola::Load, TMotorola::Save, ft_motorola_exorciser,
+     ft_motorola_32},
+    {TExtTektronix::Detect, TExtTektronix::Resembles, TExtTektronix::Load, TExtTektronix::Save,
+     ft_ext_tektronix, ft_ext_tektronix},
+    {TTektronix::Detect, TTektronix::Resembles, TTektronix::Load, TTektronix::Save, ft_tektronix,
+     ft_tektronix},
+    {TAtmelGeneric::Detect, TAtmelGeneric::Resembles, TAtmelGeneric::Load, TAtmelGeneric::Save,
+     ft_atmel_generic16, ft_atmel_generic8},
 }};
 
 constexpr std::array<std::string_view, 14> TypeNames{
@@ -52,38 +57,88 @@ const TObjectFormat* FormatOf(int fileType) {
 }
 
 // Text as an editor shows it: a binary image has other bytes within its first few.
+bool IsPrintable(char c) {
+    return IsBlank(c) || (c >= ' ' && c <= '~');
+}
 bool IsPrintable(std::string_view text) {
-    for (const char c : text)
-        if (!IsBlank(c) && (c < ' ' || c > '~')) return false;
-    return true;
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsPrintable(c); });
 }
 
-// The format whose record mark opens the first line with content, and that line's index; none when
-// that line is no printable text or opens with no mark.
-const TObjectFormat* MarkedFormat(const TLines& lines, std::size_t& markLine) {
+// A line as the resemblance test sees it: without the blanks around it and, on the first line, a
+// UTF-8 byte-order mark.
+std::string_view Stripped(std::string_view line, bool first) {
+    if (first && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
+    while (!line.empty() && IsBlank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back()))
+        line.remove_suffix(1);
+    return line;
+}
+
+// The format whose records a text resembles: the one its first line with content opens like, else
+// the one that at least half its lines with content open like; only printable lines resemble a
+// format. `claimLine` is the first line that resembles it.
+const TObjectFormat* ClaimedFormat(const TLines& lines, std::size_t& claimLine) {
+    std::array<std::size_t, Formats.size()> resembling{};
+    std::array<std::size_t, Formats.size()> firstAt{};
+    std::size_t content = 0;
+    std::size_t opening = Formats.size();
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        std::string_view line = lines[n];
-        if (n == 0 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
-        while (!line.empty() && IsBlank(line.front()))
-            line.remove_prefix(1);
+        const std::string_view line = Stripped(lines[n], n == 0);
         if (line.empty()) continue;
-        if (!IsPrintable(line)) return nullptr;
-        markLine = n;
-        switch (line.front()) {
-        case ':':
-            return FormatOf(ft_intel_mds);
-        case 'S':
-            return line.size() > 1 && line[1] >= '0' && line[1] <= '9' ? FormatOf(ft_motorola_exorciser)
-                                                                       : nullptr;
-        case '%':
-            return FormatOf(ft_ext_tektronix);
-        case '/':
-            return FormatOf(ft_tektronix);
-        default:
-            return nullptr;
+        ++content;
+        if (!IsPrintable(line)) continue;
+        for (std::size_t i = 0; i < Formats.size(); ++i) {
+            if (!Formats[i].Resembles(line)) continue;
+            if (resembling[i]++ == 0) firstAt[i] = n;
+            if (content == 1) opening = i;
+            break;
         }
     }
-    return nullptr;
+    std::size_t claimed = opening;
+    if (claimed == Formats.size()) {
+        claimed = static_cast<std::size_t>(std::max_element(resembling.begin(), resembling.end()) -
+                                           resembling.begin());
+        if (resembling[claimed] == 0 || 2 * resembling[claimed] < content) return nullptr;
+    }
+    claimLine = firstAt[claimed];
+    return &Formats[claimed];
+}
+
+// An ASCII character follows the UTF-16 byte-order mark: FFh FEh or FEh FFh alone may well open a
+// binary image.
+bool IsUtf16Text(std::string_view contents, bool highFirst) {
+    if (contents.size() < 4) return false;
+    const char high = contents[highFirst ? 2 : 3];
+    const char low = contents[highFirst ? 3 : 2];
+    return high == '\0' && (low == '\r' || low == '\n' || IsPrintable(low));
+}
+
+// Why a file of a kind that holds no image this program reads is refused, known by how it begins;
+// empty for any other file.
+std::string_view ForeignFile(std::string_view contents) {
+    if ((contents.starts_with("\xFF\xFE") && IsUtf16Text(contents, false)) ||
+        (contents.starts_with("\xFE\xFF") && IsUtf16Text(contents, true)))
+        return "the file is UTF-16 text; save it as plain ASCII";
+    // The ELF magic, 7Fh and "ELF".
+    if (contents.starts_with("\177ELF"))
+        return "the file is an ELF file; convert it to Intel hex first, e.g. avr-objcopy -O ihex";
+    return {};
+}
+
+// A zero byte ends the text, and more than zero bytes follow it.
+bool DataAfterZero(std::string_view contents) {
+    const std::size_t zero = contents.find('\0');
+    return zero != std::string_view::npos && contents.find_first_not_of('\0', zero) != std::string_view::npos;
+}
+
+// Bytes that no text holds follow a zero byte: the zero opens binary data rather than cutting a text.
+bool BinaryAfterZero(std::string_view contents) {
+    const std::size_t zero = contents.find('\0');
+    if (zero == std::string_view::npos) return false;
+    const std::string_view rest = contents.substr(zero);
+    return std::any_of(rest.begin(), rest.end(),
+                       [](char c) { return c != '\0' && c != '\r' && c != '\n' && !IsPrintable(c); });
 }
 
 std::string Refusal(const std::string& fileName, const TDetection& breach) {
@@ -99,12 +154,19 @@ std::string Warnings(const TImageSink& sink, std::string_view contents) {
     if (sink.BadChecksums > 1)
         text = "wrong checksum in " + std::to_string(sink.BadChecksums) + " lines, the first is line " +
                std::to_string(sink.FirstBadChecksum + 1);
+    if (sink.Overwrites != 0) {
+        if (!text.empty()) text += "; ";
+        const std::string first = "address " + IntToHex(sink.FirstOverwrittenAddress, 4) + "h in line " +
+                                  std::to_string(sink.FirstOverwrite + 1);
+        text += sink.Overwrites == 1 ? "different data for " + first
+                                     : "different data for an address in " + std::to_string(sink.Overwrites) +
+                                           " lines, the first is " + first;
+    }
     // Zero bytes that only pad the end of the file hide nothing.
-    const std::size_t zero = contents.find('\0');
-    if (zero != std::string_view::npos && contents.find_first_not_of('\0', zero) != std::string_view::npos) {
+    if (DataAfterZero(contents)) {
         if (!text.empty()) text += "; ";
         text += "reading stopped at the zero byte at offset " +
-                IntToHex(static_cast<std::uint32_t>(zero), 1) + "h";
+                IntToHex(static_cast<std::uint32_t>(contents.find('\0')), 1) + "h";
     }
     return text;
 }
@@ -126,12 +188,12 @@ TDetection TFileLoader::DetectFileType(const TLines& lines) {
     std::array<TDetection, Formats.size()> detections;
     for (std::size_t i = 0; i < Formats.size(); ++i)
         if (detections[i] = Formats[i].Detect(lines); detections[i].Type != 0) return detections[i];
-    std::size_t markLine = 0;
-    const TObjectFormat* marked = MarkedFormat(lines, markLine);
-    if (!marked) return Detected(ft_unknown);
-    TDetection breach = std::move(detections[static_cast<std::size_t>(marked - Formats.data())]);
+    std::size_t claimLine = 0;
+    const TObjectFormat* claimed = ClaimedFormat(lines, claimLine);
+    if (!claimed) return Detected(ft_unknown);
+    TDetection breach = std::move(detections[static_cast<std::size_t>(claimed - Formats.data())]);
     // Records of that format that neither carry data nor end the file (symbol blocks, S5 counts).
-    if (breach.What.empty()) breach = Breach(markLine, 0, "the file has no data record and no end record");
+    if (breach.What.empty()) breach = Breach(claimLine, 0, "the file has no data record and no end record");
     return breach;
 }
 
@@ -146,9 +208,13 @@ TFileLoad TFileLoader::LoadFileContents(const std::string& fileName, std::string
         load.Message = Quoted(fileName) + ": the file is empty";
         return load;
     }
+    if (const std::string_view kind = ForeignFile(contents); !kind.empty()) {
+        load.Message = Quoted(fileName) + ": " + std::string(kind);
+        return load;
+    }
     const TLines lines = SplitLines(contents);
     const TDetection found = DetectFileType(lines);
-    if (found.Type <= 0 && !found.What.empty()) {
+    if (found.Type <= 0 && !found.What.empty() && !BinaryAfterZero(contents)) {
         load.Message = Refusal(fileName, found);
         return load;
     }

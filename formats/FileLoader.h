@@ -36,8 +36,8 @@ enum TFileLoadResult {
     fl_out_of_range,
     // A binary image with more bytes than the size.
     fl_too_large,
-    // An empty file, or a text that opens with a record mark and breaks that format: Message says
-    // why, naming the file and the line.
+    // An empty file, a UTF-16 text, an ELF file, or a text that resembles a format's records and
+    // breaks that format: Message says why, naming the file and, for a text, the line.
     fl_refused,
 };
 
@@ -45,8 +45,8 @@ struct TFileLoad {
     TFileLoadResult Result = fl_refused;
     // The detected text type (1 to 10), ft_binary, or ft_unknown when refused.
     int FileType = ft_unknown;
-    // Why a file was refused; for a text load, the warnings (wrong checksums, a zero byte that
-    // ended the text early); else empty.
+    // Why a file was refused; for a text load, the warnings (wrong checksums, records that put
+    // different data at one address, a zero byte that ended the text early); else empty.
     std::string Message;
     // Of the size asked for and named after the file, for fl_loaded and fl_out_of_range.
     THexList Image;
@@ -58,15 +58,17 @@ public:
 
     // ft_empty for no line, else the first detector's id (Intel, Motorola, Extended Tektronix,
     // Tektronix, Atmel Generic; a text of empty lines only is Atmel Generic 16-bit), else
-    // ft_unknown. When the first line with content (after a UTF-8 byte-order mark and blanks) is
-    // printable text that opens with a record mark (':' Intel, 'S' and a digit Motorola, '%'
-    // Extended Tektronix, '/' Tektronix), an ft_unknown names the line that breaks that format.
+    // ft_unknown. When the first line with content (after a UTF-8 byte-order mark and blanks), or
+    // at least half the lines with content, are printable text that opens as one format's records do (':'
+    // Intel, 'S' and a digit Motorola, '%' Extended Tektronix, '/' Tektronix, address digits and ':' Atmel
+    // Generic), an ft_unknown names the line that breaks that format.
     static TDetection DetectFileType(const TLines& lines);
 
     // Reads the file once, then as LoadFileContents.
     static TFileLoad LoadFile(const std::string& fileName, std::uint32_t size);
-    // Loads a text that DetectFileType recognises with its format; refuses an empty file and a
-    // text whose detection names a broken line; loads anything else as binary.
+    // Loads a text that DetectFileType recognises with its format; refuses an empty file, a UTF-16
+    // text, an ELF file and a text whose detection names a broken line (unless bytes that no text
+    // holds follow a zero byte, which makes it a binary image); loads anything else as binary.
     static TFileLoad LoadFileContents(const std::string& fileName, std::string_view contents,
                                       std::uint32_t size);
 

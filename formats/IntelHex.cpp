@@ -55,6 +55,10 @@ TDetection TIntelHex::Detect(const TLines& lines) {
     return Detected(result);
 }
 
+bool TIntelHex::Resembles(std::string_view line) {
+    return line.starts_with(':');
+}
+
 TLoadResult TIntelHex::Load(const TLines& lines, TImageSink& sink, int) {
     std::uint64_t upper = 0;
     std::uint64_t segment = 0;
@@ -67,7 +71,7 @@ TLoadResult TIntelHex::Load(const TLines& lines, TImageSink& sink, int) {
         const std::uint64_t offset = line.Value(OffsetAt, 4);
         switch (line.Byte(TypeAt)) {
         case 0x00:
-            if (!sink.PutPairs(line, DataAt, count, upper * 65536 + segment * 16 + offset))
+            if (!sink.PutPairs(n, line, DataAt, count, upper * 65536 + segment * 16 + offset))
                 return lr_out_of_range;
             break;
         case 0x01:

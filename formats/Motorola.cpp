@@ -69,6 +69,10 @@ TDetection TMotorola::Detect(const TLines& lines) {
     return Detected(result);
 }
 
+bool TMotorola::Resembles(std::string_view line) {
+    return line.size() > 1 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9';
+}
+
 TLoadResult TMotorola::Load(const TLines& lines, TImageSink& sink, int) {
     for (std::size_t n = 0; n < lines.size(); ++n) {
         if (lines[n].empty()) continue;
@@ -81,7 +85,7 @@ TLoadResult TMotorola::Load(const TLines& lines, TImageSink& sink, int) {
         if (!IsDataRecord(kind)) continue;
         const std::size_t addressBytes = AddressBytes(kind);
         const std::uint64_t address = line.Value(AddressAt, 2 * addressBytes);
-        if (!sink.PutPairs(line, AddressAt + 2 * addressBytes, count - addressBytes - 1, address))
+        if (!sink.PutPairs(n, line, AddressAt + 2 * addressBytes, count - addressBytes - 1, address))
             return lr_out_of_range;
     }
     return lr_loaded;

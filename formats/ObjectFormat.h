@@ -44,6 +44,9 @@ struct TSaveResult {
 struct TObjectFormat {
     // The file-type id of the lines, or 0 with the line that is not of this format.
     TDetection (*Detect)(const TLines& lines);
+    // Whether a line, the blanks around it left out, opens as the format's records do; a text that
+    // resembles a format but does not pass its detector is a damaged file of that format.
+    bool (*Resembles)(std::string_view line);
     // Only called with lines the detector accepted; `type` is the detected id. Record checksums are
     // tested here and counted in the sink; a wrong one does not stop the load.
     TLoadResult (*Load)(const TLines& lines, TImageSink& sink, int type);

@@ -96,9 +96,9 @@ TDetection CountBreach(std::size_t line, std::size_t count, std::size_t held, co
                       std::to_string(held));
 }
 
-bool TImageSink::PutPairs(const TRecordLine& line, std::size_t from, std::size_t count,
+bool TImageSink::PutPairs(std::size_t line, const TRecordLine& text, std::size_t from, std::size_t count,
                           std::uint64_t address) {
     for (std::size_t k = 0; k < count; ++k)
-        if (!Put(address + k, line.Byte(from + 2 * k))) return false;
+        if (!Put(line, address + k, text.Byte(from + 2 * k))) return false;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What some editors write at the start of a UTF-8 text.
 inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -52,18 +53,24 @@ TDetection DigitBreach(std::size_t line, const TRecordLine& text, std::size_t i)
 TDetection CountBreach(std::size_t line, std::size_t count, std::size_t held, const char* what);
 
 // Puts loaded bytes into a buffer; an address at or beyond its size ends the load. Records whose
-// checksum is wrong are counted, not refused.
+// checksum is wrong, and records that put other data at an address an earlier record wrote, are
+// counted, not refused; the later record's byte stays.
 class TImageSink {
 public:
-    explicit TImageSink(THexList& buffer) : Buffer(buffer), Size(buffer.Size()) {}
+    explicit TImageSink(THexList& buffer) : Buffer(buffer), Size(buffer.Size()), Written(buffer.Size()) {}
 
-    bool Put(std::uint64_t address, std::uint8_t value) {
+    // The byte that the record in line index `line` puts at `address`.
+    bool Put(std::size_t line, std::uint64_t address, std::uint8_t value) {
         if (address >= Size) return false;
-        Buffer.SetValue(static_cast<std::uint32_t>(address), value);
+        const auto at = static_cast<std::uint32_t>(address);
+        if (Written[at] && Buffer.GetValue(at) != value) Overwrite(line, at);
+        Written[at] = true;
+        Buffer.SetValue(at, value);
         return true;
     }
     // `count` pairs of the line from position `from` to consecutive addresses.
-    bool PutPairs(const TRecordLine& line, std::size_t from, std::size_t count, std::uint64_t address);
+    bool PutPairs(std::size_t line, const TRecordLine& text, std::size_t from, std::size_t count,
+                  std::uint64_t address);
 
     void Checksum(std::size_t line, bool good) {
         if (good) return;
@@ -72,7 +79,23 @@ public:
     std::size_t BadChecksums = 0;
     std::size_t FirstBadChecksum = 0; // line index
 
+    // Lines that put other data at an address already written, each counted once.
+    std::size_t Overwrites = 0;
+    std::size_t FirstOverwrite = 0; // line index
+    std::uint32_t FirstOverwrittenAddress = 0;
+
 private:
+    void Overwrite(std::size_t line, std::uint32_t address) {
+        if (Overwrites != 0 && line == LastOverwrite) return;
+        if (Overwrites++ == 0) {
+            FirstOverwrite = line;
+            FirstOverwrittenAddress = address;
+        }
+        LastOverwrite = line;
+    }
+
     THexList& Buffer;
     std::uint64_t Size;
+    std::vector<bool> Written;
+    std::size_t LastOverwrite = 0;
 };

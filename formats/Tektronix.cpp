@@ -37,6 +37,10 @@ TDetection TTektronix::Detect(const TLines& lines) {
     return Detected(result);
 }
 
+bool TTektronix::Resembles(std::string_view line) {
+    return line.starts_with('/');
+}
+
 TLoadResult TTektronix::Load(const TLines& lines, TImageSink& sink, int) {
     for (std::size_t n = 0; n < lines.size(); ++n) {
         if (lines[n].empty()) continue;
@@ -44,7 +48,7 @@ TLoadResult TTektronix::Load(const TLines& lines, TImageSink& sink, int) {
         const std::size_t count = line.Byte(CountAt);
         if (count == 0) return lr_loaded;
         sink.Checksum(n, (line.DigitSum(DataAt, 2 * count) & 0xFF) == line.Byte(DataAt + 2 * count));
-        if (!sink.PutPairs(line, DataAt, count, line.Value(AddressAt, 4))) return lr_out_of_range;
+        if (!sink.PutPairs(n, line, DataAt, count, line.Value(AddressAt, 4))) return lr_out_of_range;
     }
     return lr_loaded;
 }

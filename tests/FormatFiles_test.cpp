@@ -106,8 +106,31 @@ TEST(FormatFiles, BinaryFiles) {
           {9, '1'},
           {10, 'F'},
           {11, 'F'}}},
-        // A record mark followed by bytes that are no text.
+        // A record mark or an address followed by bytes that are no text, or by data after a zero
+        // byte: binary images that happen to open like records.
         {":\xC0\x01\x02", fl_loaded, {{0, ':'}, {1, 0xC0}, {2, 0x01}, {3, 0x02}}},
+        {std::string(":0\0\0\x0C", 5), fl_loaded, {{0, ':'}, {1, '0'}, {2, 0}, {3, 0}, {4, 0x0C}}},
+        {std::string("0010:1\0\x94", 8),
+         fl_loaded,
+         {{0, '0'}, {1, '0'}, {2, '1'}, {3, '0'}, {4, ':'}, {5, '1'}, {6, 0}, {7, 0x94}}},
+        // A byte-order mark of UTF-16 before no ASCII character.
+        {"\xFF\xFE\x12\x34", fl_loaded, {{1, 0xFE}, {2, 0x12}, {3, 0x34}}},
+        {std::string("\xFE\xFF\x01\0", 4), fl_loaded, {{0, 0xFE}, {2, 0x01}, {3, 0}}},
+        // A text that only here and there opens like a record.
+        {"a\r\nb\r\n/bin\r\n",
+         fl_loaded,
+         {{0, 'a'},
+          {1, 0x0D},
+          {2, 0x0A},
+          {3, 'b'},
+          {4, 0x0D},
+          {5, 0x0A},
+          {6, '/'},
+          {7, 'b'},
+          {8, 'i'},
+          {9, 'n'},
+          {10, 0x0D},
+          {11, 0x0A}}},
         // Larger than the buffer; a pair text counts its bytes, an odd last digit left out.
         {std::string(17, '\x5A'), fl_too_large, {}},
         {pairs, fl_loaded, fullImage},

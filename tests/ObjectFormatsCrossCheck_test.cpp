@@ -5,6 +5,7 @@
 #include "FormatsSupport.h"
 #include "RunTool.h"
 #include "formats/FileLoader.h"
+#include "model/HexConversions.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +147,22 @@ TEST(FormatTools, SrecCatReadsOurFilesToTheSameBytes) {
             EXPECT_EQ(ReadFile(out), RawImage(image)) << c.format << " seed " << seed;
         }
     }
+}
+
+TEST(FormatTools, AnElfFileIsRefusedAndTheConversionItNamesLoads) {
+    if (const std::string why = MissingTool("avr-objcopy"); !why.empty()) GTEST_SKIP() << why;
+    TTempDir dir;
+    const std::string in = dir.File("in.bin"), elf = dir.File("image.elf"), hex = dir.File("image.hex"),
+                      log = dir.File("log");
+    const THexList image = RandomSparseImage(0x10000, 17);
+    WriteFile(in, RawImage(image));
+    ASSERT_TRUE(RunTool({"avr-objcopy", "-I", "binary", "-O", "elf32-avr", in, elf}, log)) << ReadFile(log);
+    const TFileLoad refused = TFileLoader::LoadFile(elf, 0x10000);
+    EXPECT_EQ(refused.Result, fl_refused);
+    EXPECT_EQ(refused.Message, Quoted(elf) + ": the file is an ELF file; convert it to Intel hex first, e.g. "
+                                             "avr-objcopy -O ihex");
+    ASSERT_TRUE(RunTool({"avr-objcopy", "-O", "ihex", elf, hex}, log)) << ReadFile(log);
+    const TFileLoad load = TFileLoader::LoadFile(hex, 0x10000);
+    EXPECT_EQ(load.Result, fl_loaded);
+    EXPECT_EQ(Contents(load.Image), Contents(image));
 }

@@ -261,12 +261,72 @@ TEST(Formats, RefusalsNameTheFileTheLineAndWhatIsWrong) {
         {"/00100204010203\r\n",
          "line 1, column 8: the header checksum is 04, the address and count digits add up to 03"},
         {"/001002030102\r\n", "line 1: the count says 2 data bytes, the line holds 1"},
+        // A line before records of a marked format, where most lines are records.
+        {"; made by tool\r\n:0400000001020304F2\r\n:00000001FF\r\n",
+         "line 1, column 1: ';' where a record begins with ':'"},
+        {"; made by H\xE9l\xE8ne\r\n:0400000001020304F2\r\n:00000001FF\r\n",
+         "line 1, column 1: ';' where a record begins with ':'"},
+        {"\x1A\r\n:0400000001020304F2\r\n:00000001FF\r\n",
+         "line 1, column 1: byte 1Ah where a record begins with ':'"},
+        // A damaged text cut by a zero byte, or ended by the end-of-file byte of old tools.
+        {std::string(":0400000001020304F2\r\n:0000\r\n\0:00000001FF\r\n", 42),
+         "line 2: a record has at least 11 characters, this one 5"},
+        {":0400000001020304F2\r\n:0000\r\n\x1A", "line 2: a record has at least 11 characters, this one 5"},
+        {"# note\r\nS107000001020304EE\r\nS9030000FC\r\n",
+         "line 1, column 1: '#' where a record begins with 'S'"},
+        // Atmel Generic: lines cut short, with a blank or a tab, or with something else in between.
+        {"000010:1234\r\n000020:5678\r\n000040:12\r\n",
+         "line 3: the line ends after 9 characters, an Atmel Generic 16-bit line has 11"},
+        {"000040:12\r\n", "line 1: the line ends after 9 characters, an Atmel Generic 16-bit line has 11"},
+        {"000010:1234\r\n000011:5678 \r\n",
+         "line 2, column 12: a blank after the end of an Atmel Generic 16-bit line"},
+        {"0010:12\r\n0011:34\t\r\n", "line 2, column 8: a tab after the end of an Atmel Generic 8-bit line"},
+        {"0010:12\r\n0011:\t34\r\n", "line 2, column 6: a tab is not a hex digit"},
+        {"\t0010:12\r\n0011:34\r\n",
+         "line 1: an Atmel Generic line holds 6 address digits, ':' and 4 data digits, or 4, ':' and 2"},
+        {"000010:1234\r\n000011;5678\r\n", "line 2, column 7: ';' where the ':' after the address belongs"},
+        {"; made by tool\r\n000010:1234\r\n000011:5678\r\n",
+         "line 1: an Atmel Generic line holds 6 address digits, ':' and 4 data digits, or 4, ':' and 2"},
+        {"0010:12\r\n0011:34\r\n\r\nend\r\n", "line 4, column 2: 'n' is not a hex digit"},
     };
     for (const Case& c : cases) {
         const TFileLoad load = Loaded(c.contents, 64);
         EXPECT_EQ(load.Result, fl_refused) << c.contents;
         EXPECT_EQ(load.FileType, ft_unknown) << c.contents;
         EXPECT_EQ(load.Message, "\"image.hex\" " + c.problem) << c.contents;
+    }
+}
+
+namespace {
+
+// The text in UTF-16 with its byte-order mark.
+std::string Utf16(std::string_view text, bool highFirst) {
+    std::string wide = highFirst ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text)
+        wide += highFirst ? std::string{'\0', c} : std::string{c, '\0'};
+    return wide;
+}
+
+} // namespace
+
+TEST(Formats, FilesOfOtherKindsAreRefusedSayingWhatToDo) {
+    const std::string intel = ":0400000001020304F2\r\n:00000001FF\r\n";
+    const std::string utf16 = "the file is UTF-16 text; save it as plain ASCII";
+    const std::string elf =
+        "the file is an ELF file; convert it to Intel hex first, e.g. avr-objcopy -O ihex";
+    const std::pair<std::string, std::string> cases[] = {
+        {Utf16(intel, false), utf16},
+        {Utf16(intel, true), utf16},
+        {Utf16("000010:1234\r\n", false), utf16},
+        {std::string("\x7F"
+                     "ELF\x01\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x53\0",
+                     20),
+         elf},
+    };
+    for (const auto& [contents, problem] : cases) {
+        const TFileLoad load = Loaded(contents, 64);
+        EXPECT_EQ(load.Result, fl_refused) << contents;
+        EXPECT_EQ(load.Message, "\"image.hex\": " + problem) << contents;
     }
 }
 
@@ -296,6 +356,59 @@ TEST(Formats, WrongChecksumsLoadWithAWarning) {
         EXPECT_EQ(load.Result, fl_loaded) << c.contents;
         EXPECT_EQ(load.Message, c.warning) << c.contents;
         EXPECT_NE(Contents(load.Image), TImage{}) << c.contents;
+    }
+}
+
+TEST(Formats, DifferentDataAtOneAddressLoadsWithAWarning) {
+    struct Case {
+        TText lines;
+        TImage bytes;
+        std::string warning;
+    };
+    const Case cases[] = {
+        // The same data twice, whole or in part, is no conflict.
+        {{":0100000011EE", ":0100000011EE"}, {{0, 0x11}}, ""},
+        {{":0400000001020304F2", ":020001000203F8"}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, ""},
+        {{":0400000001020304F2", ":0200010002BB40"},
+         {{0, 1}, {1, 2}, {2, 0xBB}, {3, 4}},
+         "different data for address 0002h in line 2"},
+        // The later record's byte stays.
+        {{":0100000011EE", "", ":0100000022DD"}, {{0, 0x22}}, "different data for address 0000h in line 3"},
+        // Each line that conflicts counts once, however many of its bytes do.
+        {{":0400000001020304F2", ":0200020011AA41", ":0100000022DD", ":0100020033CA"},
+         {{0, 0x22}, {1, 2}, {2, 0x33}, {3, 0xAA}},
+         "different data for an address in 3 lines, the first is address 0002h in line 2"},
+        // Across extended addresses: what counts is the address the record reaches.
+        {{":020000040001F9", ":0100000011EE", ":020000040000FA", ":020000021000EC", ":0100000022DD"},
+         {{0x10000, 0x22}},
+         "different data for address 10000h in line 5"},
+        {{":0100000011EE", ":020000040001F9", ":0100000022DD"}, {{0, 0x11}, {0x10000, 0x22}}, ""},
+        // Every format with addresses in its records.
+        {{"S104001011DA", "S104001022C9", "S9030000FC"},
+         {{0x10, 0x22}},
+         "different data for address 0010h in line 2"},
+        {{"S20501000011E8", "S20501000011E8", "S9030000FC"}, {{0x10000, 0x11}}, ""},
+        {{"%0B617301011", "%0B619301022"}, {{0x10, 0x22}}, "different data for address 0010h in line 2"},
+        {{"/001001021102", "/001001022204", "/00000000"},
+         {{0x10, 0x22}},
+         "different data for address 0010h in line 2"},
+        {{"000010:1234", "000010:1235"},
+         {{0x21, 0x12}, {0x20, 0x35}},
+         "different data for address 0020h in line 2"},
+        {{"000010:1234", "000010:1234"}, {{0x21, 0x12}, {0x20, 0x34}}, ""},
+        {{"0010:12", "0011:34", "0010:13"},
+         {{0x10, 0x13}, {0x11, 0x34}},
+         "different data for address 0010h in line 3"},
+        // Beside a wrong checksum.
+        {{":0100000011EF", ":0100000022DD"},
+         {{0, 0x22}},
+         "wrong checksum in line 1; different data for address 0000h in line 2"},
+    };
+    for (const Case& c : cases) {
+        const TFileLoad load = Loaded(Joined(c.lines), 0x20000);
+        EXPECT_EQ(load.Result, fl_loaded) << Joined(c.lines);
+        EXPECT_EQ(Contents(load.Image), c.bytes) << Joined(c.lines);
+        EXPECT_EQ(load.Message, c.warning) << Joined(c.lines);
     }
 }
 
