@@ -151,6 +151,7 @@ TEST_F(ChipCommands, AShortcutDuringAnOperationDoesNothing) {
         Key(Qt::Key_F7, Qt::ControlModifier);
         Key(Qt::Key_F9);
         Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
+        Key(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
     });
     Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(busyWhenPressed.has_value());
