@@ -3,6 +3,7 @@
 // a laptop screen of 1366 x 768, where windows open, and beside it a netbook screen of 1024 x 600.
 
 #include <QByteArray>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
