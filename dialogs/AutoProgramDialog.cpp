@@ -54,6 +54,8 @@ constexpr const char* Speeds[] = {"Fastest (Greater than 8MHz)",
 
 } // namespace
 
+// A dialog border: a title and no title-bar buttons, and a size of its own, so no desktop offers to
+// maximise it either.
 TAutoProgramDialog::TAutoProgramDialog(TISPSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Settings(settings) {
     setObjectName("AutoProgramDialog");
@@ -92,6 +94,7 @@ TAutoProgramDialog::TAutoProgramDialog(TISPSettings& settings, QWidget* parent)
                            this));
     layout->addWidget(speed);
     layout->addWidget(Button1, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Programmatic changes block the list's signals, so this sees the user's clicks only.
     connect(CheckListBox1, &QListWidget::itemChanged, this, [this] { CheckListBox1ClickCheck(); });

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -27,6 +29,11 @@ std::string HelpFile;
 
 namespace {
 
+// The size the window asks for, in heights of its font: room for the widest and the tallest fuse
+// page besides the menu, tool bar, tabs and status lines, at any font size. The screen may allow less.
+constexpr int PreferredWidthInLines = 70;
+constexpr int PreferredHeightInLines = 62;
+
 // `content` fills `page` edge to edge.
 void FillPage(QWidget* page, QWidget* content) {
     auto* layout = new QVBoxLayout(page);
@@ -39,7 +46,8 @@ void FillPage(QWidget* page, QWidget* content) {
 TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     setWindowTitle(ProductName);
-    resize(800, 600);
+    const int line = fontMetrics().height();
+    resize(PreferredWidthInLines * line, PreferredHeightInLines * line);
     CreatePages();
     CreateToolBar();
     CreateStatusBar();
@@ -55,6 +63,19 @@ TMain::~TMain() {
     qApp->removeEventFilter(this);
     SetDriverHost(nullptr);
     SetWaitCursor(false);
+}
+
+// The window no larger than the screen's available area allows, and wholly inside it.
+void TMain::FitToScreen() {
+    const QRect available = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fitted = size().boundedTo(available.size() - frame).expandedTo(minimumSizeHint());
+    if (fitted != size()) resize(fitted);
+    const QSize outer = fitted + frame;
+    const QPoint place(
+        std::clamp(x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())),
+        std::clamp(y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+    if (place != pos()) move(place);
 }
 
 // The window's own state at creation; no project and no programmer until the deferred start-up.
@@ -104,12 +125,18 @@ void TMain::CreatePages() {
     EEPROMViewer->SetLabelColor(QColor(0, 128, 0));
     FuseSheet = new QWidget(PageControl1);
     FuseSheet->setObjectName("FuseSheet");
-    // The device's fuse page goes into the holder at every switch.
-    FusesHolder = new QWidget(FuseSheet);
+    // The device's fuse page goes into the holder at every switch. The holder scrolls, so a page
+    // larger than the window neither grows the window nor hides the lines below it.
+    FusesScrollBox = new QScrollArea(FuseSheet);
+    FusesScrollBox->setObjectName("FusesScrollBox");
+    FusesScrollBox->setFrameShape(QFrame::NoFrame);
+    FusesScrollBox->setWidgetResizable(true);
+    FusesHolder = new QWidget(FusesScrollBox);
     FusesHolder->setObjectName("FusesHolder");
     auto* holderLayout = new QVBoxLayout(FusesHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
-    FillPage(FuseSheet, FusesHolder);
+    FusesScrollBox->setWidget(FusesHolder);
+    FillPage(FuseSheet, FusesScrollBox);
     StatusSheet = new QWidget(PageControl1);
     StatusSheet->setObjectName("StatusSheet");
     PageControl1->addTab(FlashTab, CaptionText("Flash Memory"));

@@ -34,6 +34,7 @@ class QListWidget;
 class QMenu;
 class QPainter;
 class QProgressBar;
+class QScrollArea;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -266,6 +267,7 @@ public:
     QWidget* FlashTab = nullptr;
     QWidget* EEPROMTab = nullptr;
     QWidget* FuseSheet = nullptr;
+    QScrollArea* FusesScrollBox = nullptr;
     QWidget* FusesHolder = nullptr;
     THexWindow* FlashViewer = nullptr;
     THexWindow* EEPROMViewer = nullptr;
@@ -394,6 +396,7 @@ protected:
 
 private:
     void FormCreate();
+    void FitToScreen();
     void FormShow();
     void WMStartup();
     void CreatePages();

@@ -109,16 +109,17 @@ constexpr TActionRow ActionTable[] = {
      .Hint = "Perform bulk erase on device",
      .Execute = &TMain::DeviceEraseExecute,
      .Update = &TMain::CanOperate},
+    // Linux desktops keep Ctrl+Alt+F-keys for switching consoles; the second binding serves the rest.
     {.Name = "ProgramFlash",
      .Caption = "&Flash",
      .Hint = "Program devices Flash memory area",
-     .Shortcut = "Ctrl+Alt+F6",
+     .Shortcut = "Ctrl+Shift+F6; Ctrl+Alt+F6",
      .Execute = &TMain::ProgramFlashExecute,
      .Update = &TMain::CanOperate},
     {.Name = "ProgramEEPROM",
      .Caption = "&EEPROM",
      .Hint = "Program device EEPROM area",
-     .Shortcut = "Ctrl+Alt+F7",
+     .Shortcut = "Ctrl+Shift+F7; Ctrl+Alt+F7",
      .Execute = &TMain::ProgramEEPROMExecute,
      .Update = &TMain::ProgramEEPROMUpdate},
     {.Name = "ProgramLockbits",
@@ -336,7 +337,7 @@ void TMain::CreateActions() {
             action->setToolTip(ToQ(row.Hint));
             action->setStatusTip(ToQ(row.Hint));
         }
-        if (*row.Shortcut) action->setShortcut(QKeySequence(ToQ(row.Shortcut)));
+        if (*row.Shortcut) action->setShortcuts(QKeySequence::listFromString(ToQ(row.Shortcut)));
         if (row.Scope == TShortcutScope::Application) action->setShortcutContext(Qt::ApplicationShortcut);
         if (row.Check != TCheckMark::None || row.Checked) action->setCheckable(true);
         if (row.Check != TCheckMark::None) {

@@ -12,7 +12,7 @@ struct TActionRow {
     const char* Name;                   // object name of the action
     const char* Caption;                // as stored: "&" marks the access key, "&&" stands for one "&"
     const char* Hint = "";              // tool tip and status tip
-    const char* Shortcut = "";          // key sequence text ("Ctrl+Alt+F6"), empty for none
+    const char* Shortcut = "";          // key sequences ("F6", "Ctrl+Shift+F6; Ctrl+Alt+F6"); the first shows
     void (TMain::*Execute)() = nullptr; // none for a check item that only carries its mark
     bool (TMain::*Update)() = nullptr;  // the enable test; none: always enabled
     bool (TMain::*Checked)() = nullptr; // the check mark, set with the enable test

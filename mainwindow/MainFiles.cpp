@@ -21,8 +21,9 @@ namespace {
 // The shortened path of the caption fits this width in the window's font.
 constexpr int CaptionPathWidth = 260;
 
+// "*.*" lists only names with a dot here; Auto-detect is meant to list every file.
 const char* const LoadFilter =
-    "Auto-detect (*.*)|*.*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola (*.s)|*.s";
+    "Auto-detect (*.*)|*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola (*.s)|*.s";
 
 struct TSaveFormat {
     const char* Label;

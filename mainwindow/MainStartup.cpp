@@ -49,6 +49,7 @@ bool FileExists(const std::string& name) {
 
 void TMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FitToScreen();
     FormShow();
 }
 

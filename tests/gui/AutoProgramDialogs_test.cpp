@@ -110,12 +110,18 @@ TEST(AutoProgramDialog, PreparesTheListAndLeavesTheStoreAloneWithoutOk) {
     SpeedIndex = 5;
     TAutoProgramDialog dialog(settings);
     EXPECT_EQ(FromQ(dialog.windowTitle()), "Auto Program Options");
-    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // A dialog border: a title, no title-bar button, a size of its own.
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowTitleHint));
+    for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                        Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint,
+                                        Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(dialog.windowFlags().testFlag(button)) << button;
     EXPECT_EQ(dialog.scksel->currentIndex(), -1);
     dialog.SetStepEnabled(as_ReloadFiles, false);
     dialog.SetStepEnabled(as_ProgramFuses, false);
     dialog.SetStepEnabled(as_CopyCalibration, false);
     WhenShown<TAutoProgramDialog>([](TAutoProgramDialog& shown) {
+        EXPECT_EQ(shown.minimumSize(), shown.maximumSize());
         EXPECT_EQ(FromQ(shown.CheckListBox1->item(as_ProgramFlash)->text()), "Program & Verify Flash Memory");
         EXPECT_EQ(FromQ(shown.scksel->currentText()), "Slow");
         // Disabled steps are unchecked, except the first.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -111,6 +112,34 @@ TEST_F(ChipCommands, EEPROMProgramVerifyAndReadThroughTheirShortcuts) {
         EXPECT_NE(eeprom.GetStatus(a), ps_verified) << a;
 }
 
+// Each key of a device command runs it, the program keys in both bindings: a Linux desktop takes
+// Ctrl+Alt+F-keys for its consoles and passes Ctrl+Shift ones on.
+TEST_F(ChipCommands, EveryKeyOfAMemoryCommandRunsIt) {
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Logged;
+    } keys[] = {
+        {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, "Flash: Programming Complete - "},
+        {Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier, "Flash: Programming Complete - "},
+        {Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier, "EEPROM: Programming Complete - "},
+        {Qt::Key_F7, Qt::ControlModifier | Qt::AltModifier, "EEPROM: Programming Complete - "},
+        {Qt::Key_F6, Qt::ControlModifier, "Flash: Read Complete - "},
+        {Qt::Key_F7, Qt::ControlModifier, "EEPROM: Read Complete - "},
+        {Qt::Key_F6, Qt::NoModifier, "Flash: Verify Complete - "},
+        {Qt::Key_F7, Qt::NoModifier, "EEPROM: Verify Complete - "},
+        {Qt::Key_F9, Qt::NoModifier, "Run Mode: Operation Complete - "},
+    };
+    Start("ATtiny13");
+    FillPattern(Window->Project->FlashBuffer, 5);
+    for (const auto& k : keys) {
+        Window->ClearStatus1Click();
+        Key(k.Key, k.Modifiers);
+        EXPECT_TRUE(StartsWith(LastLog(), k.Logged))
+            << QKeySequence(k.Key | k.Modifiers).toString().toStdString() << ": " << LastLog();
+    }
+}
+
 TEST_F(ChipCommands, AShortcutDuringAnOperationDoesNothing) {
     Start("ATtiny13");
     FillPattern(Window->Project->FlashBuffer, 9);
@@ -122,6 +151,7 @@ TEST_F(ChipCommands, AShortcutDuringAnOperationDoesNothing) {
         Key(Qt::Key_F7, Qt::ControlModifier);
         Key(Qt::Key_F9);
         Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
+        Key(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
     });
     Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(busyWhenPressed.has_value());

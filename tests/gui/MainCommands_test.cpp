@@ -100,9 +100,9 @@ TEST_F(DeviceCommands, MenusPopUpsShortcutsAndHints) {
 
     // After the buffer-file entries and a separator.
     EXPECT_EQ(texts(Window->FLASHPOPUP).mid(3),
-              (QStringList{"", "Program Flash\tCtrl+Alt+F6", "Verify Flash\tF6", "Read Flash\tCtrl+F6"}));
+              (QStringList{"", "Program Flash\tCtrl+Shift+F6", "Verify Flash\tF6", "Read Flash\tCtrl+F6"}));
     EXPECT_EQ(texts(Window->EEPROMPOPUP).mid(3),
-              (QStringList{"", "Program EEPROM\tCtrl+Alt+F7", "Verify EEPROM\tF7", "Read EEPROM\tCtrl+F7"}));
+              (QStringList{"", "Program EEPROM\tCtrl+Shift+F7", "Verify EEPROM\tF7", "Read EEPROM\tCtrl+F7"}));
 
     const struct {
         const char* Name;
@@ -110,8 +110,8 @@ TEST_F(DeviceCommands, MenusPopUpsShortcutsAndHints) {
         const char* Hint;
     } rows[] = {
         {"DeviceErase", "", "Perform bulk erase on device"},
-        {"ProgramFlash", "Ctrl+Alt+F6", "Program devices Flash memory area"},
-        {"ProgramEEPROM", "Ctrl+Alt+F7", "Program device EEPROM area"},
+        {"ProgramFlash", "Ctrl+Shift+F6; Ctrl+Alt+F6", "Program devices Flash memory area"},
+        {"ProgramEEPROM", "Ctrl+Shift+F7; Ctrl+Alt+F7", "Program device EEPROM area"},
         {"ProgramLockbits", "", "Program devices security fuses"},
         {"ProgramFuses", "", "Program device configuration fuses"},
         {"ReadFlash", "Ctrl+F6", "Read flash memory"},
@@ -122,7 +122,13 @@ TEST_F(DeviceCommands, MenusPopUpsShortcutsAndHints) {
         {"DeviceRun", "F9", "Allow target to run"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(Action(row.Name)->shortcut(), QKeySequence(row.Shortcut)) << row.Name;
+        const QStringList keys = [&] {
+            QStringList list;
+            for (const QKeySequence& key : Action(row.Name)->shortcuts())
+                list << key.toString(QKeySequence::PortableText);
+            return list;
+        }();
+        EXPECT_EQ(keys.join("; "), row.Shortcut) << row.Name;
         EXPECT_EQ(FromQ(Action(row.Name)->statusTip()), row.Hint) << row.Name;
     }
     EXPECT_EQ(Action("ProgrammerOptions")->text(), "&Options");

@@ -158,7 +158,7 @@ TEST_F(BufferFiles, LoadFlashReportsTheFoundFormatAndNamesTheFileInTheCaption) {
     ASSERT_FALSE(Files.Opened.empty());
     EXPECT_EQ(Files.Opened[0].Title, "Load Flash");
     EXPECT_EQ(Files.Opened[0].Filter,
-              "Auto-detect (*.*)|*.*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola (*.s)|*.s");
+              "Auto-detect (*.*)|*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola (*.s)|*.s");
 }
 
 TEST_F(BufferFiles, BadDataMarksTheBufferFailedAndATooLargeBinaryKeepsTheOldImage) {
@@ -410,7 +410,7 @@ TEST_F(BufferFiles, LoadEEPROMHasItsOwnDialogMessagesAndPage) {
     LoadEEPROM(PathOf("e.hex"));
     ASSERT_EQ(Files.Opened.size(), 1u);
     EXPECT_EQ(Files.Opened[0].Title, "Load EEPROM");
-    EXPECT_EQ(Files.Opened[0].Filter, "Auto-detect (*.*)|*.*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola "
+    EXPECT_EQ(Files.Opened[0].Filter, "Auto-detect (*.*)|*|Hex (*.hex)|*.hex|Binary (*.bin)|*.bin|Motorola "
                                       "(*.s)|*.s|EEPROM File (*.eep)|*.eep");
     EXPECT_EQ(Window->StatusText(), "0|EEPROM File Load: loaded (Intel Intellex 8/MDS) - 00:00");
     EXPECT_EQ(EEPROM().GetValue(2), 0x03);

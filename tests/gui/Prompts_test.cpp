@@ -100,7 +100,9 @@ TEST_F(FileBoxes, EachEntryShowsItsStoredLabelAndListsWhatItNames) {
         {&TMain::SaveFlashD, QFileDialog::AcceptSave, "Tektronix (*.tek", {"b.tek"}, {"a.hex", "c.bin"}},
         {&TMain::SaveFlashD, QFileDialog::AcceptSave, "Atmel Generic 8-bit (*.hex)", {"a.hex"}, {"b.tek"}},
         {&TMain::SaveFlashD, QFileDialog::AcceptSave, "Binary (*.bin)", {"c.bin"}, {"a.hex"}},
-        {&TMain::LoadFlashd, QFileDialog::AcceptOpen, "Auto-detect (*.*)", {"a.hex", "b.tek"}, {}},
+        // Every file, a name without a dot too.
+        {&TMain::LoadFlashd, QFileDialog::AcceptOpen, "Auto-detect (*.*)", {"a.hex", "b.tek", "image"}, {}},
+        {&TMain::LoadEEPROMD, QFileDialog::AcceptOpen, "Auto-detect (*.*)", {"e.eep", "image"}, {}},
         {&TMain::LoadFlashd, QFileDialog::AcceptOpen, "Hex (*.hex)", {"a.hex"}, {"b.tek"}},
         {&TMain::LoadEEPROMD, QFileDialog::AcceptOpen, "EEPROM File (*.eep)", {"e.eep"}, {"a.hex"}},
         {&TMain::StatusSave, QFileDialog::AcceptSave, "Log file", {"status.log"}, {"a.hex"}},

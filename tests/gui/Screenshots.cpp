@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,17 +30,21 @@
 
 namespace {
 
-// A device of each fuse page class.
+// A device of each fuse page class; a page larger than its box is shot once more scrolled to its end.
 struct TPageShot {
     const char* File;
+    const char* EndFile;
     const char* Device;
 };
 
 constexpr TPageShot PageShots[] = {
-    {"fuses-general.png", "ATmega128"},     {"fuses-base.png", "AT90S1200"},
-    {"fuses-mega103.png", "ATmega103"},     {"fuses-tiny12.png", "ATtiny12"},
-    {"fuses-classic4433.png", "AT90S4433"}, {"fuses-tiny22.png", "AT90S8535"},
-    {"fuses-mega161.png", "ATmega163"},
+    {"fuses-general.png", "fuses-general-end.png", "ATmega128"},
+    {"fuses-base.png", "fuses-base-end.png", "AT90S1200"},
+    {"fuses-mega103.png", "fuses-mega103-end.png", "ATmega103"},
+    {"fuses-tiny12.png", "fuses-tiny12-end.png", "ATtiny12"},
+    {"fuses-classic4433.png", "fuses-classic4433-end.png", "AT90S4433"},
+    {"fuses-tiny22.png", "fuses-tiny22-end.png", "AT90S8535"},
+    {"fuses-mega161.png", "fuses-mega161-end.png", "ATmega163"},
 };
 
 // A modal dialog and the command that opens it.
@@ -83,6 +89,21 @@ void PickDevice(TMain& window, const char* device) {
     window.DeviceSelector->setCurrentIndex(index);
     emit window.DeviceSelector->activated(index);
     window.PageControl1->setCurrentWidget(window.FuseSheet);
+    Settle();
+    window.FusesScrollBox->horizontalScrollBar()->setValue(0);
+    window.FusesScrollBox->verticalScrollBar()->setValue(0);
+}
+
+// Scrolls the fuse page's box to its bottom right corner; false when the page fits the box.
+bool ScrollToEnd(TMain& window) {
+    Settle();
+    bool scrolled = false;
+    for (QScrollBar* bar :
+         {window.FusesScrollBox->horizontalScrollBar(), window.FusesScrollBox->verticalScrollBar()}) {
+        scrolled = scrolled || bar->maximum() > 0;
+        bar->setValue(bar->maximum());
+    }
+    return scrolled;
 }
 
 // Triggers the command and grabs the modal dialog it opens, then cancels the dialog and every box
@@ -145,6 +166,7 @@ int main(int argc, char** argv) {
         for (const TPageShot& shot : PageShots) {
             PickDevice(window, shot.Device);
             Save(window, shot.File);
+            if (ScrollToEnd(window)) Save(window, shot.EndFile);
         }
         PickDevice(window, "ATmega128");
         if (auto* tabs = window.FusePage()->findChild<QTabWidget*>()) {
