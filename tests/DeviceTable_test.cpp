@@ -240,7 +240,7 @@ TEST(DeviceTable, TemplatesParse) {
         const TLockBits& lock = *Named(name).GetOptions(0x02)->LockBits;
         EXPECT_EQ(lock.WriteTemplate, "ACFFXX??") << name;
         EXPECT_EQ(lock.ReadTemplate, "5800XX??") << name;
-        EXPECT_EQ(TemplateBytes(lock.WriteTemplate, 0xFC), (TInstruction{0xAC, 0xFF, 0xFF, 0xFC})) << name;
+        EXPECT_EQ(TemplateBytes(lock.WriteTemplate, 0xFC), (TInstruction{0xAC, 0xFF, 0x00, 0xFC})) << name;
     }
     EXPECT_EQ(Named("ATmega16").GetOptions(0x02)->LockBits->WriteTemplate, "ACE0XX??");
 }
