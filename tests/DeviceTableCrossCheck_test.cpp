@@ -339,13 +339,8 @@ const std::set<std::pair<std::string, std::string>> Known = {
     {"ATmega161", "calibration bytes"},
     {"ATmega406", "calibration bytes"},
     {"ATtiny13", "calibration bytes"},  // ours 1, theirs 2
-    {"ATtiny261", "calibration bytes"}, // ours 4, theirs 1
-    {"ATtiny461", "calibration bytes"},
-    {"ATtiny861", "calibration bytes"},
     // A second signature avrdude gives to no part.
     {"ATmega103", "signature 1E0101"},
-    // Ours is 1E9407, which avrdude gives ATmega165P; avrdude's ATmega165 is 1E9410.
-    {"ATmega165", "signature"},
     // avrdude puts the lock value in the second byte of the write; the data sheets put it in the
     // fourth (ATtiny26 "1010 1100 111x xxxx xxxx xxxx 1111 11ii", ATtiny261/461/861 "$AC $E0 $00
     // data byte in").
@@ -355,17 +350,6 @@ const std::set<std::pair<std::string, std::string>> Known = {
     {"ATtiny861", "lock write"},
     // avrdude names three written bits (2..0) where the layouts put M161C/BODLEVEL at bits 4..1.
     {"ATmega162", "extended fuse write"},
-    // avrdude has the lock write's second byte as E0h for these; ours sends FFh (bits 4..0 don't
-    // care on the other parts of the family).
-    {"ATmega325", "lock write"},
-    {"ATmega3250", "lock write"},
-    {"ATmega645", "lock write"},
-    {"ATmega6450", "lock write"},
-    // The layout puts BODLEVEL2 at bit 3, where avrdude has a fixed 1 (it names bits 2..0 only).
-    {"ATmega325", "extended fuse write"},
-    {"ATmega3250", "extended fuse write"},
-    {"ATmega645", "extended fuse write"},
-    {"ATmega6450", "extended fuse write"},
 };
 
 } // namespace
