@@ -338,7 +338,7 @@ const std::set<std::pair<std::string, std::string>> Known = {
     // where avrdude lists no calibration memory.
     {"ATmega161", "calibration bytes"},
     {"ATmega406", "calibration bytes"},
-    {"ATtiny13", "calibration bytes"},  // ours 1, theirs 2
+    {"ATtiny13", "calibration bytes"}, // ours 1, theirs 2
     // A second signature avrdude gives to no part.
     {"ATmega103", "signature 1E0101"},
     // avrdude puts the lock value in the second byte of the write; the data sheets put it in the

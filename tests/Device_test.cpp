@@ -188,6 +188,7 @@ TEST(FuseLayout, DictionaryHas44DistinctLetters) {
     EXPECT_EQ(FindFuseInfo('1'), nullptr);
 }
 
+// "XX" is a byte the data sheets leave don't care or print as $00: 00h goes out.
 TEST(CommandTemplate, Bytes) {
     struct Case {
         const char* tpl;
@@ -196,9 +197,10 @@ TEST(CommandTemplate, Bytes) {
         int position;
     };
     const Case cases[] = {
-        // "XX" is a byte the data sheets leave don't care or print as $00: 00h goes out.
-        {"ACA0XX??", 0x62, {0xAC, 0xA0, 0x00, 0x62}, 3}, {"ACA0XX??", 0xE1, {0xAC, 0xA0, 0x00, 0xE1}, 3},
-        {"5000XX??", 0xFF, {0x50, 0x00, 0x00, 0xFF}, 3}, {"AC??XXXX", 0xFD, {0xAC, 0xFD, 0x00, 0x00}, 1},
+        {"ACA0XX??", 0x62, {0xAC, 0xA0, 0x00, 0x62}, 3},
+        {"ACA0XX??", 0xE1, {0xAC, 0xA0, 0x00, 0xE1}, 3},
+        {"5000XX??", 0xFF, {0x50, 0x00, 0x00, 0xFF}, 3},
+        {"AC??XXXX", 0xFD, {0xAC, 0xFD, 0x00, 0x00}, 1},
         {"58XXXX??", 0xFF, {0x58, 0x00, 0x00, 0xFF}, 3},
         {"acffxx??", 0x3C, {0xAC, 0xFF, 0x00, 0x3C}, 3}, // lower-case hex is hex, "xx" is not hex: 00h
         {"AC?XXX??", 0x01, {0xAC, 0x00, 0x00, 0x01}, 3}, // "?X" spells no byte: 00h
