@@ -115,6 +115,29 @@ TEST(CableTemplates, ReadBackIgnoresTheBitsTheReadLayoutLeavesOut) {
     }
 }
 
+TEST(CableTemplates, ATmega162ExtendedFuseIsComparedWhereItIsWritten) {
+    // "111dihg1" read back as "xxxdihgx": M161C and BODLEVEL2..0 in bits 4..1, the rest ignored.
+    const struct {
+        std::uint8_t Written;
+        std::uint8_t Reply;
+        bool Fails;
+    } cases[] = {{0xFF, 0xFF, false}, {0xF1, 0xF1, false}, {0xFF, 0x1E, false},
+                 {0xF1, 0xF3, true},  {0xEF, 0xFF, true},  {0xFD, 0xFF, true}};
+    for (const char* name : {"ATmega162", "MIRVELM162"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << name << " " << std::hex << int{c.Written} << " read " << int{c.Reply});
+            TCableRig rig("ATmega128");
+            auto cable = ScriptedCable(rig);
+            cable->SetDevice(DeviceList->FindByName(name, TCableRig::CableKind));
+            cable->Replies[3] = c.Reply;
+            if (c.Fails)
+                EXPECT_THROW(cable->ProgramFuses(c.Written, true), EVerifyError);
+            else
+                EXPECT_NO_THROW(cable->ProgramFuses(c.Written, true));
+        }
+}
+
 // ---- fuses and lock bits on the simulated chip ----
 
 TEST(CableFuses, ProgramReadBackAndReport) {
