@@ -46,16 +46,18 @@ const std::map<std::string, std::string>& PartOfShape() {
             {"ATmega163", {"ATmega163"}},
             // The bit-form tables with an extended fuse.
             {"ATmega128",
-             {"ATmega64",   "ATmega128",  "ATmega162",   "MIRVELM162", "ATmega165",   "ATmega169",
-              "AT90CAN32",  "AT90CAN64",  "AT90CAN128",  "ATtiny2313", "ATtiny4313",  "ATmega329",
-              "ATmega3290", "ATmega649",  "ATmega6490",  "ATmega164p", "ATmega324p",  "ATmega324pa",
-              "ATmega644",  "ATmega644p", "ATmega1284p", "AT90USB646", "AT90USB1286", "AT90USB82",
+             {"ATmega64", "ATmega128", "ATmega162", "MIRVELM162", "ATmega165", "AT90CAN32", "AT90CAN64",
+              "AT90CAN128", "ATtiny2313", "ATtiny4313", "AT90USB646", "AT90USB1286", "AT90USB82",
               "AT90USB162", "AT90PWM2/3", "AT90PWM316"}},
-            // "$AC $E0 $00 data byte in" and its kin, every byte as printed; the ATmega48/88/168/328
-            // (8025I Table 25-19) print the same fuse and lock instructions as the ATmega325.
+            // "$AC $E0 $00 data byte in" and its kin, every byte as printed. These print the same fuse and
+            // lock instructions as the ATmega325: ATmega48/88/168/328 (8025I Table 25-19), ATmega329
+            // family (2552H Table 137), ATmega164P/324P/644P (7674F Table 25-17), ATmega324PA/644A/1284P
+            // (8272E Table 27-17) and the ATmega169P (8018P Table 27-16), whose signature ATmega169
+            // shares.
             {"ATmega325",
              {"ATmega325", "ATmega3250", "ATmega645", "ATmega6450", "ATmega48", "ATmega88", "ATmega168",
-              "ATmega328"}},
+              "ATmega328", "ATmega329", "ATmega3290", "ATmega649", "ATmega6490", "ATmega164p", "ATmega324p",
+              "ATmega644p", "ATmega324pa", "ATmega644", "ATmega1284p", "ATmega169"}},
             {"ATmega2560", {"ATmega640", "ATmega1280", "ATmega1281", "ATmega2560", "ATmega2561"}},
             {"ATtiny25", {"ATtiny25", "ATtiny45", "ATtiny85", "ATtiny24", "ATtiny44", "ATtiny84"}},
             {"ATtiny261", {"ATtiny261", "ATtiny461", "ATtiny861"}},
