@@ -277,9 +277,13 @@ const char* LockWriteLike(const std::string& device) {
         // "1010 1100 111x xxxx xxxx xxxx 1111 11ii"
         {"ATtiny26", {"ATtiny26"}},
         // "$AC $E0 $00 data byte in"
-        {"ATmega2560",
-         {"ATtiny261", "ATtiny461", "ATtiny861", "ATmega640", "ATmega1280", "ATmega1281", "ATmega2560",
-          "ATmega2561"}},
+        {"ATmega2560", {"ATmega640", "ATmega1280", "ATmega1281", "ATmega2560", "ATmega2561"}},
+        {"ATtiny25", {"ATtiny24", "ATtiny44", "ATtiny84", "ATtiny25", "ATtiny45", "ATtiny85"}},
+        {"ATtiny261", {"ATtiny261", "ATtiny461", "ATtiny861"}},
+        {"ATmega325",
+         {"ATmega325", "ATmega3250", "ATmega645", "ATmega6450", "ATmega48", "ATmega88", "ATmega168",
+          "ATmega328", "ATmega329", "ATmega3290", "ATmega649", "ATmega6490", "ATmega164p", "ATmega324p",
+          "ATmega644p", "ATmega324pa", "ATmega644", "ATmega1284p", "ATmega169"}},
     };
     for (const auto& g : groups)
         for (const char* d : g.Devices)
