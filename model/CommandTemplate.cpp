@@ -9,7 +9,7 @@ TInstruction TemplateBytes(std::string_view tpl, std::uint8_t value) {
         if (pair == "??")
             bytes[i] = value;
         else if (pair == "XX")
-            bytes[i] = 0xFF;
+            bytes[i] = 0x00;
         else
             bytes[i] = HexStrToByte(pair);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Serial-programming instruction templates: eight characters read as four pairs, first pair first.
-// "XX" sends FFh; "??" is the value byte (written, or in a read template the reply that is kept, FFh
+// "XX" is a byte the data sheets leave don't care or print as $00, and sends 00h, a value every part
+// accepts there; "??" is the value byte (written, or in a read template the reply that is kept, FFh
 // being sent); any other pair is sent as the byte it spells (either case; not hex gives 00h).
 
 #include <array>

@@ -20,6 +20,10 @@ enum TInstructionTable {
     itATmega2560, // 2549
     itATmega161,  // 1228
     itATmega163,  // 1142
+    itAT90S2343,  // 1004
+    itAT90S4433,  // 1042
+    itATtiny25,   // 2586, 2588
+    itATmega325,  // 2570
 };
 
 // Values that data polling reads at a location being programmed: P1 in the first half of the

@@ -42,6 +42,39 @@ constexpr TShape AT90S2313[] = {
     {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
 };
 
+// "Read Lock and Fuse Bits (AT90S/LS2343) ... 12Sx xxxR": both lock bits, SPIEN and RCEN in one read.
+constexpr TShape AT90S2343[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 0000 00aa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 0000 00aa bbbb bbbb oooo oooo"},
+    {inWriteFlashLow, fkLow, "0100 0000 0000 00aa bbbb bbbb iiii iiii"},
+    {inWriteFlashHigh, fkLow, "0100 1000 0000 00aa bbbb bbbb iiii iiii"},
+    {inReadEeprom, fkLow, "1010 0000 0000 0000 xbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 0000 0000 xbbb bbbb iiii iiii"},
+    {inReadFuse, fkLow, "0101 1000 xxxx xxxx xxxx xxxx pqox xxxo"},
+    {inWriteLock, fkLock, "1010 1100 1111 1ii1 xxxx xxxx xxxx xxxx"},
+    {inWriteFuse, fkLow, "1010 1100 1011 111i xxxx xxxx xxxx xxxx"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
+};
+
+// Fuse bits written in byte 2, read in byte 4 with SPIEN ('8') above them.
+constexpr TShape AT90S4433[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
+    {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
+    {inReadFlashLow, fkLow, "0010 0000 xxxx xaaa bbbb bbbb oooo oooo"},
+    {inReadFlashHigh, fkLow, "0010 1000 xxxx xaaa bbbb bbbb oooo oooo"},
+    {inWriteFlashLow, fkLow, "0100 0000 xxxx xaaa bbbb bbbb iiii iiii"},
+    {inWriteFlashHigh, fkLow, "0100 1000 xxxx xaaa bbbb bbbb iiii iiii"},
+    {inReadEeprom, fkLow, "1010 0000 xxxx xxxx bbbb bbbb oooo oooo"},
+    {inWriteEeprom, fkLow, "1100 0000 xxxx xxxx bbbb bbbb iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 1111 1ii1 xxxx xxxx xxxx xxxx"},
+    {inReadLock, fkLock, "0101 1000 xxxx xxxx xxxx xxxx xxxx xoox"},
+    {inReadSignature, fkLow, "0011 0000 xxxx xxxx xxxx xxbb oooo oooo"},
+    {inWriteFuse, fkLow, "1010 1100 101i iiii xxxx xxxx xxxx xxxx"},
+    {inReadFuse, fkLow, "0101 0000 xxxx xxxx xxxx xxxx xxoo oooo"},
+};
+
 constexpr TShape ATtiny12[] = {
     {inProgEnable, fkLow, "1010 1100 0101 0011 xxxx xxxx xxxx xxxx"},
     {inChipErase, fkLow, "1010 1100 100x xxxx xxxx xxxx xxxx xxxx"},
@@ -119,10 +152,8 @@ constexpr TShape ATmega8[] = {
     {inReadCalibration, fkLow, "0011 1000 00xx xxxx 0000 00bb oooo oooo"},
 };
 
-// The ATmega16 and ATmega640..2561 data sheets give their instructions in hexadecimal, which
-// prints a don't-care bit as 0: their "Write Lock bits $AC $E0 $00" is the "1010 1100 111x xxxx
-// xxxx xxxx" of the bit-form tables. The fuse and lock instructions keep those tables' don't-care
-// bits; every other byte is taken as printed.
+// The ATmega16 and the later data sheets give their instructions in hexadecimal; every byte is taken
+// as printed, "$AC $E0 $00" fixing all sixteen bits.
 constexpr TShape ATmega16[] = {
     {inProgEnable, fkLow, "1010 1100 0101 0011 0000 0000 0000 0000"},
     {inChipErase, fkLow, "1010 1100 1000 0000 0000 0000 0000 0000"},
@@ -131,16 +162,16 @@ constexpr TShape ATmega16[] = {
     {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa aaaa aaaa oooo oooo"},
     {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
     {inReadEeprom, fkLow, "1010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
-    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 0000 0000 oooo oooo"},
     {inReadSignature, fkLow, "0011 0000 0000 0000 0000 00aa oooo oooo"},
-    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
-    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 0000 0000 oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 0000 0000 oooo oooo"},
     {inReadCalibration, fkLow, "0011 1000 0000 0000 0000 00bb oooo oooo"},
     {inWritePage, fkLow, "0100 1100 000a aaaa aa00 0000 0000 0000"},
     {inWriteEeprom, fkLow, "1100 0000 aaaa aaaa aaaa aaaa iiii iiii"},
-    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx iiii iiii"},
-    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
-    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 1110 0000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 0000 0000 iiii iiii"},
 };
 
 constexpr TShape ATmega103[] = {
@@ -193,18 +224,66 @@ constexpr TShape ATmega2560[] = {
     {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa aaaa aaaa oooo oooo"},
     {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
     {inReadEeprom, fkLow, "1010 0000 0000 aaaa aaaa aaaa oooo oooo"},
-    {inReadLock, fkLock, "0101 1000 0000 0000 xxxx xxxx oooo oooo"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 0000 0000 oooo oooo"},
     {inReadSignature, fkLow, "0011 0000 0000 0000 0000 00aa oooo oooo"},
-    {inReadFuse, fkLow, "0101 0000 0000 0000 xxxx xxxx oooo oooo"},
-    {inReadFuse, fkHigh, "0101 1000 0000 1000 xxxx xxxx oooo oooo"},
-    {inReadFuse, fkExt, "0101 0000 0000 1000 xxxx xxxx oooo oooo"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 0000 0000 oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 0000 0000 oooo oooo"},
+    {inReadFuse, fkExt, "0101 0000 0000 1000 0000 0000 oooo oooo"},
     {inReadCalibration, fkLow, "0011 1000 0000 0000 0000 0000 oooo oooo"},
     {inWritePage, fkLow, "0100 1100 aaaa aaaa aaaa aaaa 0000 0000"},
     {inWriteEeprom, fkLow, "1100 0000 0000 aaaa aaaa aaaa iiii iiii"},
-    {inWriteLock, fkLock, "1010 1100 111x xxxx xxxx xxxx iiii iiii"},
-    {inWriteFuse, fkLow, "1010 1100 1010 0000 xxxx xxxx iiii iiii"},
-    {inWriteFuse, fkHigh, "1010 1100 1010 1000 xxxx xxxx iiii iiii"},
-    {inWriteFuse, fkExt, "1010 1100 1010 0100 xxxx xxxx iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 1110 0000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkExt, "1010 1100 1010 0100 0000 0000 iiii iiii"},
+};
+
+// ATtiny25/45/85 (2586D Table 23-10); the ATtiny261/461/861 (2588B Table 22-15) print the same.
+// Their shared table spells the EEPROM address "00aa aaaa", too short for every one of the parts:
+// the address takes the bits the part's EEPROM needs.
+constexpr TShape ATtiny25[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 0000 0000 0000 0000"},
+    {inChipErase, fkLow, "1010 1100 1000 0000 0000 0000 0000 0000"},
+    {inLoadPageHigh, fkLow, "0100 1000 aaaa aaaa aaaa aaaa iiii iiii"},
+    {inLoadPageLow, fkLow, "0100 0000 aaaa aaaa aaaa aaaa iiii iiii"},
+    {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa aaaa aaaa oooo oooo"},
+    {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
+    {inReadEeprom, fkLow, "1010 0000 0000 0000 0aaa aaaa oooo oooo"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 0000 0000 oooo oooo"},
+    {inReadSignature, fkLow, "0011 0000 0000 0000 0000 00aa oooo oooo"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 0000 0000 oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 0000 0000 oooo oooo"},
+    {inReadFuse, fkExt, "0101 0000 0000 1000 0000 0000 oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 0000 0000 0000 0000 oooo oooo"},
+    {inWritePage, fkLow, "0100 1100 aaaa aaaa aaaa aaaa 0000 0000"},
+    {inWriteEeprom, fkLow, "1100 0000 0000 0000 0aaa aaaa iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 1110 0000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkExt, "1010 1100 1010 0100 0000 0000 iiii iiii"},
+};
+
+// ATmega325/3250/645/6450 (2570N Table 27-15).
+constexpr TShape ATmega325[] = {
+    {inProgEnable, fkLow, "1010 1100 0101 0011 0000 0000 0000 0000"},
+    {inChipErase, fkLow, "1010 1100 1000 0000 0000 0000 0000 0000"},
+    {inLoadPageHigh, fkLow, "0100 1000 0000 0000 aaaa aaaa iiii iiii"},
+    {inLoadPageLow, fkLow, "0100 0000 0000 0000 aaaa aaaa iiii iiii"},
+    {inReadFlashHigh, fkLow, "0010 1000 aaaa aaaa aaaa aaaa oooo oooo"},
+    {inReadFlashLow, fkLow, "0010 0000 aaaa aaaa aaaa aaaa oooo oooo"},
+    {inReadEeprom, fkLow, "1010 0000 0000 00aa aaaa aaaa oooo oooo"},
+    {inReadLock, fkLock, "0101 1000 0000 0000 0000 0000 oooo oooo"},
+    {inReadSignature, fkLow, "0011 0000 0000 0000 0000 00aa oooo oooo"},
+    {inReadFuse, fkLow, "0101 0000 0000 0000 0000 0000 oooo oooo"},
+    {inReadFuse, fkHigh, "0101 1000 0000 1000 0000 0000 oooo oooo"},
+    {inReadFuse, fkExt, "0101 0000 0000 1000 0000 0000 oooo oooo"},
+    {inReadCalibration, fkLow, "0011 1000 0000 0000 0000 0000 oooo oooo"},
+    {inWritePage, fkLow, "0100 1100 aaaa aaaa aaaa aaaa 0000 0000"},
+    {inWriteEeprom, fkLow, "1100 0000 0000 00aa aaaa aaaa iiii iiii"},
+    {inWriteLock, fkLock, "1010 1100 1110 0000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkLow, "1010 1100 1010 0000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkHigh, "1010 1100 1010 1000 0000 0000 iiii iiii"},
+    {inWriteFuse, fkExt, "1010 1100 1010 0100 0000 0000 iiii iiii"},
 };
 
 constexpr TShape ATmega161[] = {
@@ -271,6 +350,14 @@ std::span<const TShape> TableShapes(TInstructionTable table) {
         return ATmega161;
     case itATmega163:
         return ATmega163;
+    case itAT90S2343:
+        return AT90S2343;
+    case itAT90S4433:
+        return AT90S4433;
+    case itATtiny25:
+        return ATtiny25;
+    case itATmega325:
+        return ATmega325;
     }
     return {};
 }
@@ -279,11 +366,11 @@ TPattern Compile(const TShape& shape) {
     std::string bits;
     for (char c : shape.Bits)
         if (c != ' ') bits += c;
-    if (bits.size() != 32 || bits.find_first_not_of("01xabio") != std::string::npos)
+    if (bits.size() != 32 || bits.find_first_not_of("01xabiopq") != std::string::npos)
         throw std::logic_error("bad instruction shape");
     // In a read the fourth byte is the reply; in a write it is sent, and its fixed bits must match.
-    const bool read = bits.find('o') != std::string::npos;
-    TPattern p{shape.Instruction, shape.Fuse, 0, 0, 0, 0, 0, 0};
+    const bool read = bits.find_first_of("opq") != std::string::npos;
+    TPattern p{shape.Instruction, shape.Fuse, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 32; ++i) {
         const int bit = 31 - i;
         const std::uint32_t m = std::uint32_t{1} << bit;
@@ -291,6 +378,8 @@ TPattern Compile(const TShape& shape) {
         if (read && bit < 8) {
             if (c == 'o') p.OutputMask |= static_cast<std::uint8_t>(m);
             if (c == '1' || c == 'x') p.OutputOnes |= static_cast<std::uint8_t>(m);
+            if (c == 'p') p.Lock1Output |= static_cast<std::uint8_t>(m);
+            if (c == 'q') p.Lock2Output |= static_cast<std::uint8_t>(m);
             continue;
         }
         if (c == '0' || c == '1') p.FixedMask |= m;
@@ -343,6 +432,8 @@ std::optional<TDecoded> Decode(const std::vector<TPattern>& patterns, const TIns
     return std::nullopt;
 }
 
-std::uint8_t OutputByte(const TPattern& pattern, std::uint8_t value) {
-    return static_cast<std::uint8_t>((value & pattern.OutputMask) | pattern.OutputOnes);
+std::uint8_t OutputByte(const TPattern& pattern, std::uint8_t value, std::uint8_t lock) {
+    const int lock1 = (lock & 0x02) ? pattern.Lock1Output : 0;
+    const int lock2 = (lock & 0x04) ? pattern.Lock2Output : 0;
+    return static_cast<std::uint8_t>((value & pattern.OutputMask) | pattern.OutputOnes | lock1 | lock2);
 }

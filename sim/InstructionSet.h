@@ -2,7 +2,8 @@
 // The serial-programming instructions a simulated part understands, written in the data sheets'
 // bit notation: '0'/'1' must match, 'x' is ignored, 'a' and 'b' carry address bits (bytes 2 and 3,
 // at their own weight), 'i' data in, 'o' data out. In the fourth byte of a read, '0'/'1'/'x' are
-// what the part sends there ('x' is sent as 1).
+// what the part sends there ('x' is sent as 1), and 'p' and 'q' send lock bits 1 and 2 where a part
+// reads them with its fuse bits (the data sheets' '1' and '2').
 
 #include "sim/ChipDescription.h"
 
@@ -46,10 +47,12 @@ struct TPattern {
     std::uint32_t FixedValue;
     std::uint32_t AddressMask;
     std::uint32_t InputMask;
-    // Fourth byte of a read: 'o' positions and the positions sent as 1.
+    // Fourth byte of a read: 'o' positions, the positions sent as 1, and those of lock bits 1 and 2.
     std::uint8_t OutputMask;
     std::uint8_t OutputOnes;
-    bool IsRead() const { return OutputMask != 0; }
+    std::uint8_t Lock1Output;
+    std::uint8_t Lock2Output;
+    bool IsRead() const { return (OutputMask | Lock1Output | Lock2Output) != 0; }
 };
 
 struct TDecoded {
@@ -66,5 +69,6 @@ std::vector<TPattern> InstructionsFor(const TChipDescription& description);
 std::optional<TDecoded> Decode(const std::vector<TPattern>& patterns, const TInstructionBytes& bytes,
                                int count);
 
-// The fourth reply byte of a read whose 'o' bits come from `value`.
-std::uint8_t OutputByte(const TPattern& pattern, std::uint8_t value);
+// The fourth reply byte of a read whose 'o' bits come from `value`; its 'p' and 'q' bits come from
+// the lock byte, which holds lock bit 1 in bit 1 and lock bit 2 in bit 2 on the parts that have them.
+std::uint8_t OutputByte(const TPattern& pattern, std::uint8_t value, std::uint8_t lock = 0xFF);

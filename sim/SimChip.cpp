@@ -224,7 +224,7 @@ std::uint8_t TSimChip::ReadValue(const TDecoded& d) const {
         return OutputByte(p, d.Address < Desc.CalibrationCount ? Desc.Calibration[d.Address] : 0xFF);
     case inReadFuse:
     case inReadLock:
-        return OutputByte(p, Fuses[p.Fuse]);
+        return OutputByte(p, Fuses[p.Fuse], Fuses[fkLock]);
     default:
         return 0;
     }

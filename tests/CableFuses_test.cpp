@@ -66,14 +66,14 @@ TEST(CableTemplates, PairsBecomeBytesAndTheValueGoesWhereTheQuestionMarksAre) {
         TBytes Sent;
         std::uint8_t Result; // of a read: the reply at the "??" position
     } cases[] = {
-        {"ACA0XX??", 0xE1, false, {0xAC, 0xA0, 0xFF, 0xE1}, 0},
-        {"AC??XXXX", 0x5A, false, {0xAC, 0x5A, 0xFF, 0xFF}, 0},
+        {"ACA0XX??", 0xE1, false, {0xAC, 0xA0, 0x00, 0xE1}, 0},
+        {"AC??XXXX", 0x5A, false, {0xAC, 0x5A, 0x00, 0x00}, 0},
         {"acA0xx??", 0x12, false, {0xAC, 0xA0, 0x00, 0x12}, 0},
-        {"ACFFXx??", 0x3C, false, {0xAC, 0xFF, 0x00, 0x3C}, 0},
-        {"5000XX??", 0, true, {0x50, 0x00, 0xFF, 0xFF}, 0x44},
-        {"58XXXX??", 0, true, {0x58, 0xFF, 0xFF, 0xFF}, 0x44},
+        {"ACE0Xx??", 0x3C, false, {0xAC, 0xE0, 0x00, 0x3C}, 0},
+        {"5000XX??", 0, true, {0x50, 0x00, 0x00, 0xFF}, 0x44},
+        {"58XXXX??", 0, true, {0x58, 0x00, 0x00, 0xFF}, 0x44},
         {"5000xx??", 0, true, {0x50, 0x00, 0x00, 0xFF}, 0x44},
-        {"58??XXXX", 0, true, {0x58, 0xFF, 0xFF, 0xFF}, 0x22},
+        {"58??XXXX", 0, true, {0x58, 0xFF, 0x00, 0x00}, 0x22},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Template);
@@ -115,6 +115,29 @@ TEST(CableTemplates, ReadBackIgnoresTheBitsTheReadLayoutLeavesOut) {
     }
 }
 
+TEST(CableTemplates, ATmega162ExtendedFuseIsComparedWhereItIsWritten) {
+    // "111dihg1" read back as "xxxdihgx": M161C and BODLEVEL2..0 in bits 4..1, the rest ignored.
+    const struct {
+        std::uint8_t Written;
+        std::uint8_t Reply;
+        bool Fails;
+    } cases[] = {{0xFF, 0xFF, false}, {0xF1, 0xF1, false}, {0xFF, 0x1E, false},
+                 {0xF1, 0xF3, true},  {0xEF, 0xFF, true},  {0xFD, 0xFF, true}};
+    for (const char* name : {"ATmega162", "MIRVELM162"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << name << " " << std::hex << int{c.Written} << " read " << int{c.Reply});
+            TCableRig rig("ATmega128");
+            auto cable = ScriptedCable(rig);
+            cable->SetDevice(DeviceList->FindByName(name, TCableRig::CableKind));
+            cable->Replies[3] = c.Reply;
+            if (c.Fails)
+                EXPECT_THROW(cable->ProgramFuses(c.Written, true), EVerifyError);
+            else
+                EXPECT_NO_THROW(cable->ProgramFuses(c.Written, true));
+        }
+}
+
 // ---- fuses and lock bits on the simulated chip ----
 
 TEST(CableFuses, ProgramReadBackAndReport) {
@@ -129,52 +152,52 @@ TEST(CableFuses, ProgramReadBackAndReport) {
         const char* Error;  // nullptr: none
         std::uint8_t ChipFuse;
     } cases[] = {
-        {"ATmega128", Low, 0xE4, {0xAC, 0xA0, 0xFF, 0xE4}, 1, "bt=11100100 fs=11100100", nullptr, 0xE4},
+        {"ATmega128", Low, 0xE4, {0xAC, 0xA0, 0x00, 0xE4}, 1, "bt=11100100 fs=11100100", nullptr, 0xE4},
         // ATmega163 refuses a value with its fixed bits wrong: three reads find the old fuse.
         {"ATmega163",
          Low,
          0xE1,
-         {0xAC, 0xA0, 0xFF, 0xE1},
+         {0xAC, 0xA0, 0x00, 0xE1},
          3,
          "bt=11100001 fs=11110010",
          "Low Fuse: Verification Failed",
          0xF2},
-        {"ATmega163", Low, 0xF4, {0xAC, 0xA0, 0xFF, 0xF4}, 1, "bt=11110100 fs=11110100", nullptr, 0xF4},
+        {"ATmega163", Low, 0xF4, {0xAC, 0xA0, 0x00, 0xF4}, 1, "bt=11110100 fs=11110100", nullptr, 0xF4},
         // Read back in another layout ("xxKxQxSR"): only Q, S and R are compared.
-        {"ATmega103", Low, 0xB4, {0xAC, 0xB4, 0xFF, 0xFF}, 1, "bt=10110100 fs=11010100", nullptr, 0xD4},
-        {"ATmega128", Ext, 0xFF, {0xAC, 0xA4, 0xFF, 0xFF}, 1, "bt=11111111 fs=11111111", nullptr, 0xFF},
-        {"ATmega128", Ext, 0xFC, {0xAC, 0xA4, 0xFF, 0xFC}, 1, "bt=11111100 fs=11111100", nullptr, 0xFC},
+        {"ATmega103", Low, 0xB4, {0xAC, 0xB4, 0x00, 0x00}, 1, "bt=10110100 fs=11010100", nullptr, 0xD4},
+        {"ATmega128", Ext, 0xFF, {0xAC, 0xA4, 0x00, 0xFF}, 1, "bt=11111111 fs=11111111", nullptr, 0xFF},
+        {"ATmega128", Ext, 0xFC, {0xAC, 0xA4, 0x00, 0xFC}, 1, "bt=11111100 fs=11111100", nullptr, 0xFC},
         // Bits the part does not have read back as 1.
         {"ATmega128",
          Ext,
          0xF0,
-         {0xAC, 0xA4, 0xFF, 0xF0},
+         {0xAC, 0xA4, 0x00, 0xF0},
          3,
          "bt=11110000 fs=11111100",
          "Extended Fuse: Verification Failed",
          0xFC},
-        {"ATmega2560", Ext, 0xFD, {0xAC, 0xA4, 0xFF, 0xFD}, 1, "bt=11111101 fs=11111101", nullptr, 0xFD},
+        {"ATmega2560", Ext, 0xFD, {0xAC, 0xA4, 0x00, 0xFD}, 1, "bt=11111101 fs=11111101", nullptr, 0xFD},
         {"ATmega2560",
          Ext,
          0x05,
-         {0xAC, 0xA4, 0xFF, 0x05},
+         {0xAC, 0xA4, 0x00, 0x05},
          3,
          "bt=00000101 fs=11111101",
          "Extended Fuse: Verification Failed",
          0xFD},
-        {"ATmega128", High, 0x89, {0xAC, 0xA8, 0xFF, 0x89}, 1, "bt=10001001 fs=10001001", nullptr, 0x89},
-        {"ATmega8", High, 0xC9, {0xAC, 0xA8, 0xFF, 0xC9}, 1, "bt=11001001 fs=11001001", nullptr, 0xC9},
-        {"ATtiny26", High, 0xE4, {0xAC, 0xA8, 0xFF, 0xE4}, 1, "bt=11100100 fs=11100100", nullptr, 0xE4},
-        {"ATmega163", High, 0xFA, {0xAC, 0xA8, 0xFF, 0xFA}, 1, "bt=11111010 fs=11111010", nullptr, 0xFA},
+        {"ATmega128", High, 0x89, {0xAC, 0xA8, 0x00, 0x89}, 1, "bt=10001001 fs=10001001", nullptr, 0x89},
+        {"ATmega8", High, 0xC9, {0xAC, 0xA8, 0x00, 0xC9}, 1, "bt=11001001 fs=11001001", nullptr, 0xC9},
+        {"ATtiny26", High, 0xE4, {0xAC, 0xA8, 0x00, 0xE4}, 1, "bt=11100100 fs=11100100", nullptr, 0xE4},
+        {"ATmega163", High, 0xFA, {0xAC, 0xA8, 0x00, 0xFA}, 1, "bt=11111010 fs=11111010", nullptr, 0xFA},
         // Outside the read layout ("xxxjkhgD") a difference does not count.
-        {"ATtiny13", High, 0x1F, {0xAC, 0xA8, 0xFF, 0x1F}, 1, "bt=00011111 fs=11111111", nullptr, 0xFF},
-        {"ATmega128", Lock, 0xFC, {0xAC, 0xFF, 0xFF, 0xFC}, 1, nullptr, nullptr, 0xFC},
-        {"ATtiny26", Lock, 0xFC, {0xAC, 0xFF, 0xFF, 0xFC}, 1, nullptr, nullptr, 0xFC},
+        {"ATtiny13", High, 0x1F, {0xAC, 0xA8, 0x00, 0x1F}, 1, "bt=00011111 fs=11111111", nullptr, 0xFF},
+        {"ATmega128", Lock, 0xFC, {0xAC, 0xFF, 0x00, 0xFC}, 1, nullptr, nullptr, 0xFC},
+        {"ATtiny26", Lock, 0xFC, {0xAC, 0xFF, 0x00, 0xFC}, 1, nullptr, nullptr, 0xFC},
         // The mega lock byte's two top bits are fixed at 1: the write is refused.
-        {"ATmega8", Lock, 0x3C, {0xAC, 0xFF, 0xFF, 0x3C}, 3, nullptr, "Lock Bits: Verification Failed", 0xFF},
+        {"ATmega8", Lock, 0x3C, {0xAC, 0xFF, 0x00, 0x3C}, 3, nullptr, "Lock Bits: Verification Failed", 0xFF},
         // Parts that cannot read their lock bits are not asked.
-        {"AT90S1200", Lock, 0xF9, {0xAC, 0xF9, 0xFF, 0xFF}, 0, nullptr, nullptr, 0xF9},
-        {"ATtiny12", Lock, 0xF9, {0xAC, 0xF9, 0xFF, 0xFF}, 0, nullptr, nullptr, 0xF9},
+        {"AT90S1200", Lock, 0xF9, {0xAC, 0xF9, 0x00, 0x00}, 0, nullptr, nullptr, 0xF9},
+        {"ATtiny12", Lock, 0xF9, {0xAC, 0xF9, 0x00, 0x00}, 0, nullptr, nullptr, 0xF9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -254,9 +277,13 @@ const char* LockWriteLike(const std::string& device) {
         // "1010 1100 111x xxxx xxxx xxxx 1111 11ii"
         {"ATtiny26", {"ATtiny26"}},
         // "$AC $E0 $00 data byte in"
-        {"ATmega2560",
-         {"ATtiny261", "ATtiny461", "ATtiny861", "ATmega640", "ATmega1280", "ATmega1281", "ATmega2560",
-          "ATmega2561"}},
+        {"ATmega2560", {"ATmega640", "ATmega1280", "ATmega1281", "ATmega2560", "ATmega2561"}},
+        {"ATtiny25", {"ATtiny24", "ATtiny44", "ATtiny84", "ATtiny25", "ATtiny45", "ATtiny85"}},
+        {"ATtiny261", {"ATtiny261", "ATtiny461", "ATtiny861"}},
+        {"ATmega325",
+         {"ATmega325", "ATmega3250", "ATmega645", "ATmega6450", "ATmega48", "ATmega88", "ATmega168",
+          "ATmega328", "ATmega329", "ATmega3290", "ATmega649", "ATmega6490", "ATmega164p", "ATmega324p",
+          "ATmega644p", "ATmega324pa", "ATmega644", "ATmega1284p", "ATmega169"}},
     };
     for (const auto& g : groups)
         for (const char* d : g.Devices)
@@ -337,7 +364,7 @@ TEST(CableFuses, LowFuseAndLockBitsRoundTripPerLayoutFamily) {
     const std::vector<TSimInstruction>& log = tiny12.Chip.Log();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const TSimInstruction& i) {
-                                return i.Bytes == TBytes{0x50, 0x00, 0xFF, 0xFF};
+                                return i.Bytes == TBytes{0x50, 0x00, 0x00, 0xFF};
                             }),
               2);
 }
@@ -400,14 +427,14 @@ TEST(CableFuses, ReadsUseTheReadTemplates) {
     TCableRig rig(*FindChipDescription("ATmega128"));
     rig.Driver->Open();
     EXPECT_EQ(rig.Driver->ReadFuses(false), 0xE1);
-    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x50, 0x00, 0xFF, 0xFF}));
+    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x50, 0x00, 0x00, 0xFF}));
     EXPECT_EQ(rig.Driver->ReadFuses(true), 0xFD);
-    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x50, 0x08, 0xFF, 0xFF}));
+    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x50, 0x08, 0x00, 0xFF}));
     EXPECT_EQ(rig.Driver->ReadHighFuses(), 0x99);
-    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x58, 0x08, 0xFF, 0xFF}));
+    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x58, 0x08, 0x00, 0xFF}));
     rig.Driver->ProgramLockBits(0xFC);
     EXPECT_EQ(rig.Driver->ReadLockBits(), 0xFC);
-    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x58, 0x00, 0xFF, 0xFF}));
+    EXPECT_EQ(LastReceived(rig.Chip), (TBytes{0x58, 0x00, 0x00, 0xFF}));
 }
 
 TEST(CableFuses, DeviceWithoutTheFuseByteIsReportedNotCrashed) {

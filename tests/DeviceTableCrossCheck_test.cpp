@@ -170,9 +170,8 @@ struct TDifference {
 
 // One instruction bit as our template sends it.
 struct TSentBit {
-    bool InValue;  // in the "??" byte
-    char Bit;      // '0'/'1' sent; in the value byte the layout's character (fixed digit or letter)
-    bool DontCare; // in an "XX" byte, the data sheets' "xxxx xxxx"
+    bool InValue; // in the "??" byte
+    char Bit;     // '0'/'1' sent; in the value byte the layout's character (fixed digit or letter)
 };
 
 std::vector<TSentBit> SentBits(const std::string& tpl, const std::string& layout) {
@@ -180,13 +179,12 @@ std::vector<TSentBit> SentBits(const std::string& tpl, const std::string& layout
     const TInstruction bytes = TemplateBytes(tpl, 0xFF);
     std::vector<TSentBit> bits;
     for (int b = 0; b < 4; ++b) {
-        const std::string pair = tpl.substr(static_cast<std::size_t>(2 * b), 2);
         const std::string sent = ByteToBinStr(bytes[static_cast<std::size_t>(b)]);
         for (std::size_t i = 0; i < 8; ++i) {
             if (b == valueAt)
-                bits.push_back({true, layout.size() == 8 ? layout[i] : 'x', false});
+                bits.push_back({true, layout.size() == 8 ? layout[i] : 'x'});
             else
-                bits.push_back({false, sent[i], pair == "XX"});
+                bits.push_back({false, sent[i]});
         }
     }
     return bits;
@@ -204,15 +202,13 @@ std::string Compare(const std::string& tpl, const std::string& layout, const std
         const char t = theirs[i];
         const TSentBit& o = ours[i];
         const bool letter = o.InValue && FindFuseInfo(o.Bit) != nullptr;
-        // avrdude spells some don't-care bytes 00h; an "XX" byte sent there is no difference.
-        const bool zeroByte = theirs.substr(i / 8 * 8, 8) == "00000000";
         bool ok;
         if (t == 'x')
             ok = write || !letter;
         else if (t == (write ? 'i' : 'o'))
             ok = o.InValue;
         else if (t == '0' || t == '1')
-            ok = o.InValue ? (write ? o.Bit == t : t == '1') : (o.Bit == t || (o.DontCare && zeroByte));
+            ok = o.InValue ? (write ? o.Bit == t : t == '1') : o.Bit == t;
         else
             ok = false;
         if (!ok) diff += std::to_string(31 - i) + " ";
@@ -342,14 +338,9 @@ const std::set<std::pair<std::string, std::string>> Known = {
     // where avrdude lists no calibration memory.
     {"ATmega161", "calibration bytes"},
     {"ATmega406", "calibration bytes"},
-    {"ATtiny13", "calibration bytes"},  // ours 1, theirs 2
-    {"ATtiny261", "calibration bytes"}, // ours 4, theirs 1
-    {"ATtiny461", "calibration bytes"},
-    {"ATtiny861", "calibration bytes"},
+    {"ATtiny13", "calibration bytes"}, // ours 1, theirs 2
     // A second signature avrdude gives to no part.
     {"ATmega103", "signature 1E0101"},
-    // Ours is 1E9407, which avrdude gives ATmega165P; avrdude's ATmega165 is 1E9410.
-    {"ATmega165", "signature"},
     // avrdude puts the lock value in the second byte of the write; the data sheets put it in the
     // fourth (ATtiny26 "1010 1100 111x xxxx xxxx xxxx 1111 11ii", ATtiny261/461/861 "$AC $E0 $00
     // data byte in").
@@ -357,21 +348,8 @@ const std::set<std::pair<std::string, std::string>> Known = {
     {"ATtiny261", "lock write"},
     {"ATtiny461", "lock write"},
     {"ATtiny861", "lock write"},
-    // avrdude spells the third byte of this read as xxxx 0xxx; ours sends FFh there.
-    {"ATmega163", "lock read"},
     // avrdude names three written bits (2..0) where the layouts put M161C/BODLEVEL at bits 4..1.
     {"ATmega162", "extended fuse write"},
-    // avrdude has the lock write's second byte as E0h for these; ours sends FFh (bits 4..0 don't
-    // care on the other parts of the family).
-    {"ATmega325", "lock write"},
-    {"ATmega3250", "lock write"},
-    {"ATmega645", "lock write"},
-    {"ATmega6450", "lock write"},
-    // The layout puts BODLEVEL2 at bit 3, where avrdude has a fixed 1 (it names bits 2..0 only).
-    {"ATmega325", "extended fuse write"},
-    {"ATmega3250", "extended fuse write"},
-    {"ATmega645", "extended fuse write"},
-    {"ATmega6450", "extended fuse write"},
 };
 
 } // namespace

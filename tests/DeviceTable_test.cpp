@@ -193,10 +193,8 @@ TEST(DeviceTable, LayoutsUseDictionaryLettersAndKnownLengths) {
                 const TFuseOptions& f = *slot.fuse;
                 const std::string where = d.Name + " " + slot.what;
                 const bool ext406 = d.Name == "ATmega406" && std::string(slot.what) == "ext";
-                const bool read7 =
-                    (d.Name == "ATmega162" || d.Name == "MIRVELM162") && std::string(slot.what) == "ext";
                 EXPECT_EQ(f.WriteLayout.size(), ext406 ? 0u : 8u) << where;
-                EXPECT_EQ(f.ReadLayout.size(), ext406 ? 0u : read7 ? 7u : 8u) << where;
+                EXPECT_EQ(f.ReadLayout.size(), ext406 ? 0u : 8u) << where;
                 EXPECT_EQ(f.Default.size(), ext406 ? 0u : 8u) << where;
                 for (char c : f.WriteLayout)
                     EXPECT_TRUE(c == '0' || c == '1' || FindFuseInfo(c) != nullptr)
@@ -209,7 +207,9 @@ TEST(DeviceTable, LayoutsUseDictionaryLettersAndKnownLengths) {
             }
         }
     }
-    EXPECT_EQ(Named("MIRVELM162").GetOptions(0x02)->ExtFuses->ReadLayout, "xxdihgx");
+    // M161C and BODLEVEL2..0 are read back where they are written, bits 4..1.
+    EXPECT_EQ(Named("ATmega162").GetOptions(0x02)->ExtFuses->ReadLayout, "xxxdihgx");
+    EXPECT_EQ(Named("MIRVELM162").GetOptions(0x02)->ExtFuses->ReadLayout, "xxxdihgx");
     EXPECT_EQ(Named("ATmega48").GetOptions(0x02)->LockBits->ReadLayout, "xxXXXXUT");
 }
 
@@ -235,14 +235,25 @@ TEST(DeviceTable, TemplatesParse) {
             EXPECT_EQ(o->HighFuses->ReadTemplate, "5808XX??") << d.Name;
         }
     }
-    // The lock value goes in the fourth byte.
-    for (const char* name : {"ATtiny26", "ATtiny261", "ATtiny461", "ATtiny861", "ATtiny25"}) {
-        const TLockBits& lock = *Named(name).GetOptions(0x02)->LockBits;
-        EXPECT_EQ(lock.WriteTemplate, "ACFFXX??") << name;
-        EXPECT_EQ(lock.ReadTemplate, "5800XX??") << name;
-        EXPECT_EQ(TemplateBytes(lock.WriteTemplate, 0xFC), (TInstruction{0xAC, 0xFF, 0xFF, 0xFC})) << name;
+    // The lock value goes in the fourth byte; "$AC $E0 $00" where the data sheet prints it.
+    const struct {
+        const char* Name;
+        TInstruction Write;
+    } locks[] = {
+        {"ATtiny26", {0xAC, 0xFF, 0x00, 0xFC}},   {"ATmega128", {0xAC, 0xFF, 0x00, 0xFC}},
+        {"ATmega16", {0xAC, 0xE0, 0x00, 0xFC}},   {"ATtiny25", {0xAC, 0xE0, 0x00, 0xFC}},
+        {"ATtiny84", {0xAC, 0xE0, 0x00, 0xFC}},   {"ATtiny861", {0xAC, 0xE0, 0x00, 0xFC}},
+        {"ATmega325", {0xAC, 0xE0, 0x00, 0xFC}},  {"ATmega6450", {0xAC, 0xE0, 0x00, 0xFC}},
+        {"ATmega2561", {0xAC, 0xE0, 0x00, 0xFC}}, {"ATmega328", {0xAC, 0xE0, 0x00, 0xFC}},
+        {"ATmega6490", {0xAC, 0xE0, 0x00, 0xFC}}, {"ATmega1284p", {0xAC, 0xE0, 0x00, 0xFC}},
+        {"ATmega169", {0xAC, 0xE0, 0x00, 0xFC}},  {"ATtiny2313", {0xAC, 0xFF, 0x00, 0xFC}},
+    };
+    for (const auto& l : locks) {
+        const TLockBits& lock = *Named(l.Name).GetOptions(0x02)->LockBits;
+        EXPECT_EQ(lock.ReadTemplate, "5800XX??") << l.Name;
+        EXPECT_EQ(TemplateBytes(lock.WriteTemplate, 0xFC), l.Write) << l.Name;
+        EXPECT_EQ(TemplateBytes(lock.ReadTemplate, 0xFF), (TInstruction{0x58, 0x00, 0x00, 0xFF})) << l.Name;
     }
-    EXPECT_EQ(Named("ATmega16").GetOptions(0x02)->LockBits->WriteTemplate, "ACE0XX??");
 }
 
 TEST(DeviceTable, FeatureBitsMatchWhatTheOptionCarries) {
@@ -300,4 +311,22 @@ TEST(DeviceTable, PagesAndTexts) {
     EXPECT_EQ(Named("ATmega162").BODText.substr(Named("ATmega162").BODText.size() - 2), "\r\n");
     EXPECT_EQ(Named("ATmega2560").FlashSize, 262144);
     EXPECT_EQ(Named("ATtiny28").EEPROMSize, 0);
+}
+
+// Facts the data sheets give and the table once had otherwise.
+TEST(DeviceTable, DataSheetFacts) {
+    // One calibration byte (2588B, 22.4).
+    for (const char* name : {"ATtiny261", "ATtiny461", "ATtiny861"})
+        EXPECT_EQ(Named(name).CalibrationBytes, 1) << name;
+    // ATmega165PA and ATmega165A (8285E, Table 27-6).
+    EXPECT_EQ(Named("ATmega165").SignaturesText(), "1E9407 - 1E9410");
+    // "Read Lock and Fuse Bits ... 12Sx xxxR": lock bit 1 in bit 7 (1004D, Table 19).
+    for (const char* name : {"AT90S2323", "AT90S2343", "ATtiny22"})
+        EXPECT_EQ(Named(name).GetOptions(0x02)->LockBits->ReadLayout, "TUxxxxxx") << name;
+    // Extended fuse bits 7..3 unused, BODLEVEL1..0 and RSTDISBL in bits 2..0 (2570N, Table 27-3).
+    for (const char* name : {"ATmega325", "ATmega3250", "ATmega645", "ATmega6450"}) {
+        const TExtFuses& ext = *Named(name).GetOptions(0x02)->ExtFuses;
+        EXPECT_EQ(ext.WriteLayout, "11111hgD") << name;
+        EXPECT_EQ(ext.ReadLayout, "xxxxxhgD") << name;
+    }
 }
