@@ -5,6 +5,7 @@
 //   gui_screenshots <folder> [font point size]
 
 #include "dialogs/Advert.h"
+#include "dialogs/ProgramFonts.h"
 #include "dialogs/QtText.h"
 #include "dialogs/SerialNumbers.h"
 #include "fuses/BaseFusePage.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     RegisterHalvexHardware();
     {
         QApplication app(argc, argv);
+        UseProgramFonts();
         if (argc > 2) {
             QFont font = QApplication::font();
             font.setPointSize(std::atoi(argv[2]));
