@@ -11,9 +11,10 @@ inline constexpr char TahomaFace[] = "Tahoma";
 inline constexpr char SansFace[] = "DejaVu Sans";
 inline constexpr char MonoFace[] = "DejaVu Sans Mono";
 
+// The regular face only: the bold file beside it has the bold face's spacing but regular strokes,
+// so bold text reads light and spaced out. Without it the font engine emboldens the regular face.
 inline constexpr const char* TahomaFiles[] = {
     "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
 };
 
 // Registers Tahoma's files, names DejaVu Sans as its stand-in and makes DejaVu Sans the

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,23 @@ QFont Face(const char* family, bool bold = false) {
     font.setFamilies({QString::fromLatin1(family)});
     font.setBold(bold);
     return font;
+}
+
+// How dark a text draws per pixel of its width: heavier strokes, more ink.
+double InkPerPixel(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(2, 2 + metrics.ascent(), text);
+    painter.end();
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += 255 - qGray(image.pixel(x, y));
+    return ink / metrics.horizontalAdvance(text);
 }
 
 } // namespace
@@ -56,4 +76,14 @@ TEST(ProgramFonts, WithoutTahomasFilesDejaVuSansTakesItsPlace) {
         EXPECT_EQ(QFontInfo(Face(TahomaFace, true)).family(), QString::fromLatin1(SansFace));
     }
     EXPECT_EQ(QFontInfo(Face(TahomaFace)).family(), QString::fromLatin1(TahomaFace));
+}
+
+// The advert's bold texts draw with heavier strokes than its plain ones, not merely wider spaced.
+TEST(ProgramFonts, BoldTahomaDrawsHeavierStrokes) {
+    QFont plain = Face(TahomaFace);
+    plain.setPixelSize(16);
+    QFont bold = plain;
+    bold.setBold(true);
+    const QString text = QStringLiteral("Why not upgrade to USB?");
+    EXPECT_GT(InkPerPixel(bold, text), 1.25 * InkPerPixel(plain, text));
 }
