@@ -3,6 +3,7 @@
 
 #include "mainwindow/Main.h"
 #include "dialogs/InfoForm.h"
+#include "dialogs/ProgramFonts.h"
 #include "model/Device.h"
 #include "programmer/CableDriver.h"
 #include "programmer/ParallelPortDriver.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(ProductName);
+        UseProgramFonts();
         HelpFile = "ISP.CHM";
         TMain window;
         // The application has taken its own options out of the argument vector by now.

@@ -1,13 +1,14 @@
 #include "dialogs/Advert.h"
 
+#include "dialogs/FitFont.h"
 #include "dialogs/JpegDecode.h"
+#include "dialogs/ProgramFonts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,7 +21,6 @@
 #include <QUrl>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -29,8 +29,6 @@ namespace {
 constexpr char BannerResource[] = ":/advert/advert_banner.jpg";
 constexpr char PhotoResource[] = ":/advert/advert_photo.jpg";
 
-// Narrower than this a text is no longer comfortable to read.
-constexpr int MinimumStretch = 70;
 // Around the memo's text; it fits the seven points and their blank lines at 12 px.
 constexpr int MemoMargin = 1;
 
@@ -62,11 +60,10 @@ QPixmap PixmapFromJpeg(const QByteArray& data) {
     return QPixmap::fromImage(image);
 }
 
-// The sizes assume Tahoma's narrow letters; without it, a sans face of similar width.
+// Without Tahoma's files its stand-in draws (UseProgramFonts).
 QFont Tahoma(int pixels, bool bold) {
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial")});
+    font.setFamilies({QString::fromLatin1(TahomaFace)});
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -78,20 +75,9 @@ bool DialogOpen() {
     return false;
 }
 
-// The places assume Tahoma's narrow letters. A wider face that stands in for it is condensed until
-// the widest line fits `room`; its height stays as the form gives it.
-void CondenseToFit(QWidget& control, const QStringList& lines, int room) {
-    QFont font = control.font();
-    const auto widest = [&lines](const QFont& face) {
-        const QFontMetrics metrics(face);
-        int width = 0;
-        for (const QString& line : lines)
-            width = std::max(width, metrics.horizontalAdvance(line));
-        return width;
-    };
-    for (int stretch = 100; stretch > MinimumStretch && widest(font) > room; stretch -= 2)
-        font.setStretch(stretch - 2);
-    control.setFont(font);
+// The places were made for Tahoma's metrics; a face that stands in for it is sized to them.
+void FitToPlace(QWidget& control, const QStringList& lines, QSize room) {
+    control.setFont(FitFont(control.font(), lines, room));
 }
 
 // Drawn at its natural size from the top left, clipped to the box.
@@ -132,11 +118,12 @@ TForm2::TForm2(const QByteArray& banner, const QByteArray& photo, QWidget* paren
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(Tahoma(16, true));
     Label1->setGeometry(25, 104, 208, 19);
-    CondenseToFit(*Label1, {Label1->text()}, Label1->width());
+    FitToPlace(*Label1, {Label1->text()}, Label1->size());
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setReadOnly(true);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setFont(Tahoma(12, true));
@@ -148,8 +135,8 @@ TForm2::TForm2(const QByteArray& banner, const QByteArray& photo, QWidget* paren
     Memo1->document()->setDocumentMargin(MemoMargin);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     Memo1->setGeometry(48, 144, 185, 193);
-    // A little room for the caret the text would wrap at.
-    CondenseToFit(*Memo1, lines, Memo1->width() - 2 * MemoMargin - 4);
+    // A little room for the cursor width the layout keeps at the wrap edge.
+    FitToPlace(*Memo1, lines, Memo1->size() - QSize(2 * MemoMargin + 4, 2 * MemoMargin));
 
     Image2 = NewPicture(this, "Image2", photo);
     Image2->setGeometry(239, 88, 217, 249);
@@ -165,7 +152,7 @@ TForm2::TForm2(const QByteArray& banner, const QByteArray& photo, QWidget* paren
     LinkLabel11->setPalette(navy);
     LinkLabel11->setCursor(Qt::PointingHandCursor);
     LinkLabel11->setGeometry(48, 343, 120, 16);
-    CondenseToFit(*LinkLabel11, {LinkLabel11->text()}, LinkLabel11->width());
+    FitToPlace(*LinkLabel11, {LinkLabel11->text()}, LinkLabel11->size());
     LinkLabel11->installEventFilter(this);
 
     Button2 = NewButton(this, "Button2", "Halvex-U");

@@ -1,10 +1,11 @@
 #include "dialogs/HexWindow.h"
 
+#include "dialogs/ProgramFonts.h"
 #include "dialogs/QtText.h"
 #include "model/HexConversions.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,6 +13,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -77,6 +80,30 @@ char Shown(std::uint8_t b) {
     return (b < 0x20 || (b >= 0x7F && b < 0xA0)) ? '.' : static_cast<char>(b);
 }
 
+// Every character the view draws, each drawn at the left of a cell of one size.
+struct TCharCell {
+    int Width;
+    int Height;
+    int Left;     // of the glyph's origin in the cell
+    int Baseline; // below the cell's top
+};
+
+// The face's real advance and line height, rounded up and widened until every glyph the view draws
+// leaves a blank pixel column and row before the next cell; a glyph that reaches left of its origin
+// or above the ascent moves in by as much.
+TCharCell CharCell(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    QRectF ink;
+    for (int code = 0x20; code <= 0xFF; ++code)
+        ink |= metrics.boundingRect(QChar(static_cast<uchar>(Shown(static_cast<std::uint8_t>(code)))));
+    const auto up = [](qreal v) { return static_cast<int>(std::ceil(v)); };
+    const int left = std::max(0, up(-ink.left()));
+    const int above = std::max(up(metrics.ascent()), up(-ink.top()));
+    const int below = std::max(up(metrics.descent()), up(ink.bottom()) + 1);
+    return {std::max(up(metrics.horizontalAdvance(QLatin1Char('A'))), left + up(ink.right()) + 1),
+            above + below, left, above};
+}
+
 QColor StatusColor(TProgStatus status, const QColor& error, const QColor& pass, const QColor& data) {
     if (status & ps_failed) return error;
     if (status & ps_verified) return pass;
@@ -86,10 +113,8 @@ QColor StatusColor(TProgStatus status, const QColor& error, const QColor& pass, 
 } // namespace
 
 THexWindow::THexWindow(QWidget* parent) : QWidget(parent), ScrollBar(new QScrollBar(Qt::Vertical, this)) {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(10);
-    fixed.setStyleStrategy(QFont::NoAntialias);
-    setFont(fixed);
+    // The size follows the application's font.
+    setFont(MonoFont());
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -151,10 +176,12 @@ void THexWindow::SetAsciiColor(const QColor& color) {
 }
 
 void THexWindow::UpdateGeometry() {
-    const QFontMetrics metrics(font());
+    const TCharCell cell = CharCell(font());
     THexGeometry geometry;
-    geometry.CharWidth = metrics.horizontalAdvance(QLatin1Char('A'));
-    geometry.LineHeight = metrics.height();
+    geometry.CharWidth = cell.Width;
+    geometry.LineHeight = cell.Height;
+    GlyphLeft = cell.Left;
+    Baseline = cell.Baseline;
     State.SetGeometry(geometry, height());
     ScrollBar->setGeometry(width() - ScrollBar->sizeHint().width(), 0, ScrollBar->sizeHint().width(),
                            height());
@@ -191,6 +218,14 @@ bool THexWindow::event(QEvent* event) {
 
 void THexWindow::resizeEvent(QResizeEvent*) {
     UpdateGeometry();
+}
+
+void THexWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        UpdateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void THexWindow::focusInEvent(QFocusEvent*) {
@@ -269,8 +304,12 @@ void THexWindow::PaintBuffer(QPainter& painter) const {
     }
 }
 
+// One character a cell, so that the pitch, not the face's spacing, places each glyph.
 void THexWindow::DrawText(QPainter& painter, int x, int y, const std::string& text) const {
-    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), ToQ(text));
+    const int pitch = State.Geometry().CharWidth;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        painter.drawText(QPoint(x + GlyphLeft + static_cast<int>(k) * pitch, y + Baseline),
+                         ToQ(text.substr(k, 1)));
 }
 
 void THexWindow::DrawPlaceholder(QPainter& painter) const {

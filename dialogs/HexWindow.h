@@ -60,6 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void UpdateGeometry();
@@ -75,6 +76,9 @@ private:
     QScrollBar* ScrollBar;
     QMenu* PopUpMenu = nullptr;
     std::int64_t LastHintAddress = -1;
+    // Where each glyph's origin sits in its character cell.
+    int GlyphLeft = 0;
+    int Baseline = 0;
     QColor BackColor{Qt::white};
     QColor LabelColor{0, 128, 0};
     QColor DataColor{Qt::black};

@@ -1,5 +1,6 @@
 #include "fuses/GeneralFusePage.h"
 
+#include "dialogs/ProgramFonts.h"
 #include "dialogs/QtText.h"
 #include "fuses/CheckListBox.h"
 #include "fuses/ClockSelect.h"
@@ -11,7 +12,6 @@
 #include "model/HexConversions.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,7 +137,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     CKSEL = new TCheckListBox(GroupBox1);
     CKSEL->setFlow(QListView::LeftToRight);
     CKSEL->setWrapping(true);
-    CKSEL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    CKSEL->setFont(MonoFont());
     CKSEL->setEnabled(false);
     AddClockSelectEntries(*CKSEL, TClockSelectOrder::Cksel3First);
     auto* clockColumn = new QVBoxLayout(GroupBox1);

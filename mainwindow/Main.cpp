@@ -4,6 +4,7 @@
 
 #include "dialogs/CheckSumBox.h"
 #include "dialogs/HexWindow.h"
+#include "dialogs/ProgramFonts.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/StatusPanel.h"
@@ -147,8 +148,7 @@ void TMain::CreatePages() {
 
     ListBox1 = new QListWidget(StatusSheet);
     ListBox1->setObjectName("ListBox1");
-    QFont logFont("Courier New");
-    logFont.setStyleHint(QFont::Monospace);
+    QFont logFont = MonoFont();
     logFont.setPixelSize(12);
     ListBox1->setFont(logFont);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);

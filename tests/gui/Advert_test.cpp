@@ -1,8 +1,11 @@
+#include "TahomaMissing.h"
+
 #include "dialogs/Advert.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -44,6 +47,24 @@ protected:
         return {Control<QLabel>("Image2"), Control<QLabel>("LinkLabel11"), Control<QPushButton>("Button2")};
     }
 
+    // The places were made for Tahoma; every text shows whole in its box in the face that draws it.
+    void ExpectTextsFit() const {
+        for (const char* name : {"Label1", "LinkLabel11"}) {
+            const auto* label = Control<QLabel>(name);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+            EXPECT_LE(label->fontMetrics().height(), label->height()) << name;
+        }
+        const auto* memo = Control<QPlainTextEdit>("Memo1");
+        const QStringList lines = memo->toPlainText().split('\n');
+        const qreal margin = memo->document()->documentMargin();
+        for (const QString& line : lines)
+            EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->width() - 2 * margin)
+                << line.toStdString();
+        EXPECT_EQ(memo->document()->lineCount(), lines.size()); // nothing wraps
+        EXPECT_LE(lines.size() * memo->fontMetrics().lineSpacing() + 2 * margin, memo->height());
+        EXPECT_LE(lines.size() * memo->fontMetrics().height() + 2 * margin, memo->height());
+    }
+
     std::unique_ptr<TForm2> Form;
     std::vector<QUrl> Opened;
 };
@@ -59,6 +80,7 @@ TEST_F(Advert, FormIsAWhiteBorderlessTopmostWindowCentredOnTheScreen) {
     EXPECT_EQ(Form->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(Form->autoFillBackground());
     EXPECT_EQ(Form->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(Form->font()).family(), QStringLiteral("Tahoma")); // the face the program brings
     EXPECT_EQ(Form->font().pixelSize(), 11);
     EXPECT_EQ(Form->geometry().center(), Form->screen()->availableGeometry().center());
 }
@@ -105,23 +127,37 @@ TEST_F(Advert, ControlsHaveTheirPlacesTextsAndFonts) {
                                                   "Future Proof"));
 }
 
-// The places were made for Tahoma; whatever face stands in for it, every text shows whole in its box
-// at the form's pixel sizes.
+// The places were made for Tahoma; the face the program brings for it keeps every text whole in its
+// box at the form's pixel sizes.
 TEST_F(Advert, TextsFitTheirPlacesInTheFaceThatStandsInForTahoma) {
     Open(std::make_unique<TForm2>());
-    for (const char* name : {"Label1", "LinkLabel11"}) {
-        const auto* label = Control<QLabel>(name);
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
-        EXPECT_LE(label->fontMetrics().height(), label->height()) << name;
+    ExpectTextsFit();
+}
+
+// Without Tahoma's files another face draws the advert, and each text is sized to its box in it:
+// condensed where the face is wider, smaller where it is taller.
+TEST_F(Advert, TextsFitTheirPlacesInEachFaceThatStandsInWhenTahomaIsMissing) {
+    for (const char* face : {SansFace, "DejaVu Serif", MonoFace}) {
+        SCOPED_TRACE(face);
+        const TTahomaMissing missing(face);
+        Open(std::make_unique<TForm2>());
+        EXPECT_EQ(QFontInfo(Control<QLabel>("Label1")->font()).family(), QString::fromLatin1(face));
+        ExpectTextsFit();
     }
-    const auto* memo = Control<QPlainTextEdit>("Memo1");
-    const QStringList lines = memo->toPlainText().split('\n');
-    const qreal margin = memo->document()->documentMargin();
-    for (const QString& line : lines)
-        EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->width() - 2 * margin)
-            << line.toStdString();
-    EXPECT_EQ(memo->document()->lineCount(), lines.size()); // nothing wraps
-    EXPECT_LE(lines.size() * memo->fontMetrics().lineSpacing() + 2 * margin, memo->height());
+}
+
+// The selling points are there to read, not to edit.
+TEST_F(Advert, SellingPointsAreReadOnly) {
+    Open(std::make_unique<TForm2>());
+    auto* memo = Control<QPlainTextEdit>("Memo1");
+    const QString text = memo->toPlainText();
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_FALSE(memo->textInteractionFlags() & Qt::TextEditable);
+    memo->setFocus();
+    QTest::keyClicks(memo, "typed");
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    EXPECT_EQ(memo->toPlainText(), text);
 }
 
 TEST_F(Advert, PicturesShowAtTheirNaturalSizeFromTheTopLeft) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -401,6 +402,36 @@ std::set<QRgb> ColoursIn(const QImage& image, const QRect& r) {
     return colours;
 }
 
+// The text is anti-aliased: every pixel of `r` lies between the background and the ink, as its edges
+// blend the two, and some are mostly ink.
+testing::AssertionResult InkOn(const QImage& image, const QRect& r, QColor back, QColor ink) {
+    const int channels[3][2] = {
+        {back.red(), ink.red()}, {back.green(), ink.green()}, {back.blue(), ink.blue()}};
+    int inked = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int values[3] = {pixel.red(), pixel.green(), pixel.blue()};
+            // How far from the background toward the ink, measured on the channel that differs most.
+            int widest = 0;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(channels[c][1] - channels[c][0]) >
+                    std::abs(channels[widest][1] - channels[widest][0]))
+                    widest = c;
+            const double t =
+                double(values[widest] - channels[widest][0]) / (channels[widest][1] - channels[widest][0]);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(values[c] - (channels[c][0] + t * (channels[c][1] - channels[c][0]))) > 3 ||
+                    t < -0.01 || t > 1.01)
+                    return testing::AssertionFailure()
+                           << pixel.name().toStdString() << " at " << x << "," << y << " is no blend of "
+                           << back.name().toStdString() << " and " << ink.name().toStdString();
+            inked += t > 0.5;
+        }
+    if (inked == 0) return testing::AssertionFailure() << "no ink in the cell";
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(HexWindow, CellsArePaintedInTheirStatusColour) {
@@ -418,20 +449,18 @@ TEST(HexWindow, CellsArePaintedInTheirStatusColour) {
     window.SetData(&buffer);
     const QImage image = window.grab().toImage();
     const THexGeometry& g = window.View().Geometry();
-    auto cell = [&](int i) {
-        return ColoursIn(image, QRect(g.HexX(i), g.LineY(0), 2 * g.CharWidth, g.LineHeight));
-    };
-    const QRgb white = 0xFFFFFF, red = 0xFF0000, green = 0x008000, blue = 0x0000FF;
-    EXPECT_EQ(cell(1), (std::set<QRgb>{white, red}));
-    EXPECT_EQ(cell(2), (std::set<QRgb>{white, green}));
-    EXPECT_EQ(cell(3), (std::set<QRgb>{white, blue}));
-    EXPECT_EQ(cell(4), (std::set<QRgb>{white, red}));
+    auto cell = [&](int i) { return QRect(g.HexX(i), g.LineY(0), 2 * g.CharWidth, g.LineHeight); };
+    const QColor white(Qt::white), black(Qt::black), red(255, 0, 0), green(0, 128, 0), blue(0, 0, 255);
+    EXPECT_TRUE(InkOn(image, cell(1), white, red));
+    EXPECT_TRUE(InkOn(image, cell(2), white, green));
+    EXPECT_TRUE(InkOn(image, cell(3), white, blue));
+    EXPECT_TRUE(InkOn(image, cell(4), white, red));
     // The cursor cell is white on black; the address is in the label colour.
-    EXPECT_EQ(cell(0), (std::set<QRgb>{0x000000, white}));
-    EXPECT_EQ(ColoursIn(image, QRect(THexGeometry::Margin, g.LineY(0), 8 * g.CharWidth, g.LineHeight)),
-              (std::set<QRgb>{white, green}));
+    EXPECT_TRUE(InkOn(image, cell(0), black, white));
+    EXPECT_TRUE(
+        InkOn(image, QRect(THexGeometry::Margin, g.LineY(0), 8 * g.CharWidth, g.LineHeight), white, green));
     // No second line for a 16-byte buffer.
-    EXPECT_EQ(ColoursIn(image, QRect(0, g.LineY(1), g.ImageWidth(), g.LineHeight)), std::set<QRgb>{white});
+    EXPECT_EQ(ColoursIn(image, QRect(0, g.LineY(1), g.ImageWidth(), g.LineHeight)), std::set<QRgb>{0xFFFFFF});
 }
 
 TEST(HexWindow, WithoutABufferPlaceholderLinesFillTheView) {
@@ -440,8 +469,8 @@ TEST(HexWindow, WithoutABufferPlaceholderLinesFillTheView) {
     const QImage image = window.grab().toImage();
     const THexGeometry& g = window.View().Geometry();
     for (int line = 0; line < ShownLines; ++line)
-        EXPECT_EQ(ColoursIn(image, QRect(g.HexX(0), g.LineY(line), 2 * g.CharWidth, g.LineHeight)),
-                  (std::set<QRgb>{0xFFFFFF, 0x000000}))
+        EXPECT_TRUE(InkOn(image, QRect(g.HexX(0), g.LineY(line), 2 * g.CharWidth, g.LineHeight), Qt::white,
+                          Qt::black))
             << line;
 }
 

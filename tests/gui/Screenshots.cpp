@@ -5,6 +5,8 @@
 //   gui_screenshots <folder> [font point size]
 
 #include "dialogs/Advert.h"
+#include "dialogs/HexWindow.h"
+#include "dialogs/ProgramFonts.h"
 #include "dialogs/QtText.h"
 #include "dialogs/SerialNumbers.h"
 #include "fuses/BaseFusePage.h"
@@ -129,6 +131,17 @@ void ShootDialog(TMain& window, const TDialogShot& shot) {
     }
 }
 
+// Every byte value and each status colour in the view, so that a reviewer can read the glyphs.
+void ShowBytes(THexWindow& view) {
+    THexList& data = *view.GetData();
+    for (std::uint32_t a = 0; a < data.Size(); ++a)
+        data.SetValue(a, static_cast<std::uint8_t>(a));
+    for (std::uint32_t a = 0x10; a < 0x20; ++a)
+        data.SetStatus(a, ps_verified);
+    data.SetStatus(0x23, ps_failed);
+    view.update();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +157,7 @@ int main(int argc, char** argv) {
     RegisterHalvexHardware();
     {
         QApplication app(argc, argv);
+        UseProgramFonts();
         if (argc > 2) {
             QFont font = QApplication::font();
             font.setPointSize(std::atoi(argv[2]));
@@ -162,6 +176,8 @@ int main(int argc, char** argv) {
         Save(*window.Form2, "advert.png");
         window.Form2->Button1Click();
         Save(window, "main.png");
+        ShowBytes(*window.FlashViewer);
+        Save(window, "main-bytes.png");
 
         for (const TPageShot& shot : PageShots) {
             PickDevice(window, shot.Device);
