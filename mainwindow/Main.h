@@ -270,7 +270,9 @@ public:
     THexWindow* FlashViewer = nullptr;
     THexWindow* EEPROMViewer = nullptr;
     QWidget* StatusSheet = nullptr;
+    // The status log; each line shown for reading, with its own bytes under LoggedBytesRole.
     QListWidget* ListBox1 = nullptr;
+    static constexpr int LoggedBytesRole = Qt::UserRole;
     QMenu* PopupMenu2 = nullptr;
     TElidedLabel* HintLabel = nullptr;
     QStatusBar* LMDStatusBar1 = nullptr;

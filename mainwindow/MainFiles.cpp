@@ -4,8 +4,9 @@
 #include "mainwindow/Main.h"
 
 #include "dialogs/HexWindow.h"
-#include "dialogs/QtText.h"
+#include "dialogs/QtPath.h"
 #include "formats/FileLoader.h"
+#include "formats/TextFile.h"
 #include "model/Device.h"
 
 #include <QFontMetrics>
@@ -59,13 +60,23 @@ const TSaveFormat* SaveFormatAt(int filterIndex) {
 }
 
 // Middle ellipsis as three dots, since the caption is a byte string; the dots are wider than the
-// ellipsis character, so Qt shortens to a width that leaves room for the difference.
+// ellipsis character, so Qt shortens to a width that leaves room for the difference. The shortened
+// caption keeps the path's own bytes on either side of the dots.
 std::string ShortenedPath(const std::string& path, const QFont& font) {
     const QFontMetrics metrics(font);
-    const QString ellipsis(QChar(0x2026));
+    const QChar ellipsis(0x2026);
     const int extra = std::max(0, metrics.horizontalAdvance("...") - metrics.horizontalAdvance(ellipsis));
-    QString text = metrics.elidedText(ToQ(path), Qt::ElideMiddle, CaptionPathWidth - extra);
-    return FromQ(text.replace(ellipsis, "..."));
+    const QString shown = ShownText(path);
+    const QString text = metrics.elidedText(shown, Qt::ElideMiddle, CaptionPathWidth - extra);
+    if (text == shown) return path;
+    // The path may hold an ellipsis of its own: Qt's is the one with the path's head before it and
+    // its tail after it.
+    for (qsizetype at = text.indexOf(ellipsis); at >= 0; at = text.indexOf(ellipsis, at + 1)) {
+        const qsizetype tail = text.size() - at - 1;
+        if (shown.startsWith(text.left(at)) && shown.endsWith(text.right(tail)))
+            return ShownCut(path, at, tail, "...");
+    }
+    return path;
 }
 
 bool HasMemory(const TPiroxProject* project, int TDevice::*size) {
@@ -202,7 +213,7 @@ void TMain::CreateFileDialogs() {
 
 void TMain::SetCaptionFile(const std::string& text) {
     FCaptionFile = text;
-    setWindowTitle(ToQ(text.empty() ? std::string(ProductName) : std::string(ProductName) + " - " + text));
+    setWindowTitle(ShownText(text.empty() ? std::string(ProductName) : std::string(ProductName) + " - " + text));
 }
 
 // Showing a view brings its page to the front.
