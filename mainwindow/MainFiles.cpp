@@ -251,9 +251,13 @@ void TMain::LoadBuffer(const TBufferSide& side) {
 
 // The file is read once into an image of its own, which replaces the buffer only when it loaded.
 bool TMain::LoadBufferFile(const TBufferSide& side, const std::string& fileName) {
+    return LoadBufferImage(side, {fileName, ReadTextFile(fileName)});
+}
+
+bool TMain::LoadBufferImage(const TBufferSide& side, const TImageText& image) {
     if (side.PageFirst) ShowView(side);
     THexList& buffer = (*Project).*side.Buffer;
-    TFileLoad load = TFileLoader::LoadFile(fileName, buffer.Size());
+    TFileLoad load = TFileLoader::LoadFileContents(image.FileName, image.Contents, buffer.Size());
     switch (load.Result) {
     case fl_refused:
         FailOp(side.LoadRefused + load.Message, "");
@@ -266,7 +270,7 @@ bool TMain::LoadBufferFile(const TBufferSide& side, const std::string& fileName)
         buffer = std::move(load.Image);
         FailOp(side.LoadBadText, "");
         buffer.MarkAllFailed();
-        ShowLoaded(side, fileName);
+        ShowLoaded(side, image.FileName);
         return false;
     case fl_loaded:
         break;
@@ -276,7 +280,7 @@ bool TMain::LoadBufferFile(const TBufferSide& side, const std::string& fileName)
             load.FileType == ft_binary ? BinaryLoaded
                                        : side.LoadedText + TFileLoader::FileTypeName(load.FileType) + ")",
             load.Message);
-    ShowLoaded(side, fileName);
+    ShowLoaded(side, image.FileName);
     return true;
 }
 
@@ -288,15 +292,23 @@ bool TMain::LoadEEPROMFile(const std::string& fileName) {
     return LoadBufferFile(EEPROMSide, fileName);
 }
 
+bool TMain::LoadFlashImage(const TImageText& image) {
+    return LoadBufferImage(FlashSide, image);
+}
+
+bool TMain::LoadEEPROMImage(const TImageText& image) {
+    return LoadBufferImage(EEPROMSide, image);
+}
+
 // Old projects name text files only: a binary one is refused in a box, and so is a damaged text.
 // A text that does not load whole is shown as failed rather than passed off as loaded.
-bool TMain::ImportBufferFile(const TBufferSide& side, const std::string& fileName) {
+bool TMain::ImportBufferImage(const TBufferSide& side, const TImageText& image) {
     THexList& buffer = (*Project).*side.Buffer;
-    TFileLoad load = TFileLoader::LoadFile(fileName, buffer.Size());
+    TFileLoad load = TFileLoader::LoadFileContents(image.FileName, image.Contents, buffer.Size());
     if (load.Result == fl_refused || load.FileType == ft_binary) {
         Prompts().Message(ProductName,
                           side.CaptionPrefix + std::string("Could not open ") +
-                              (load.Result == fl_refused ? load.Message : fileName),
+                              (load.Result == fl_refused ? load.Message : image.FileName),
                           TBoxIcon::Error);
         return false;
     }
@@ -306,12 +318,12 @@ bool TMain::ImportBufferFile(const TBufferSide& side, const std::string& fileNam
     return false;
 }
 
-bool TMain::ImportFlashFile(const std::string& fileName) {
-    return ImportBufferFile(FlashSide, fileName);
+bool TMain::ImportFlashImage(const TImageText& image) {
+    return ImportBufferImage(FlashSide, image);
 }
 
-bool TMain::ImportEEPROMFile(const std::string& fileName) {
-    return ImportBufferFile(EEPROMSide, fileName);
+bool TMain::ImportEEPROMImage(const TImageText& image) {
+    return ImportBufferImage(EEPROMSide, image);
 }
 
 // Loads the file the buffer was loaded from again. A text that no longer fits keeps the old image.

@@ -589,6 +589,64 @@ TEST_F(Projects, ABadImageFileIsMarkedAndTheLoadSaysItIsIncomplete) {
     EXPECT_EQ(Window->ProjectPath(), PathOf("job.prj"));
 }
 
+namespace {
+
+// Runs once, when the window next creates its programmer: between a project's check and its apply.
+std::function<void()> WhenProgrammerCreated;
+
+std::unique_ptr<TISPProgrammer> CreateProgrammerAfterHook() {
+    if (const std::function<void()> hook = std::exchange(WhenProgrammerCreated, nullptr)) hook();
+    return CreateHalvexProgrammer();
+}
+
+} // namespace
+
+// The check reads the image files and the load applies what it read, so an image that goes or is
+// rewritten after the check (here while the project's programmer is created) changes nothing: the
+// whole project applies, with the images as they were checked.
+TEST_F(Projects, AnImageThatChangesAfterTheCheckLoadsAsItWasChecked) {
+    FreeHardwareList();
+    RegisterHardware("HALVEX", 0x02, CreateProgrammerAfterHook, true);
+    StartOn("ATmega128");
+    const std::string flash = PathOf("app.hex");
+    const std::string eeprom = PathOf("data.eep");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"removed",
+         [&] {
+             std::filesystem::remove(flash);
+             std::filesystem::remove(eeprom);
+         }},
+        {"rewritten",
+         [&] {
+             WriteText(flash, ":0400000011121314B2\r\n:00000001FF\r\n");
+             WriteText(eeprom, ":02000000CCDD55\r\n:00000001FF\r\n");
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        WriteText(flash, FlashHex);
+        WriteText(eeprom, EEPROMHex);
+        WriteText(PathOf("job.prj"), "[CONFIG]\r\nDEVICE=ATmega8\r\nHARDWARE=HALVEX\r\nFLASHFILE=" + flash +
+                                         "\r\nEEPROMFILE=" + eeprom +
+                                         "\r\nLOCKBITS=11111100\r\nPROGSPEED=2\r\nSERIALMODE=1\r\n");
+        WhenProgrammerCreated = change;
+        LoadFrom(PathOf("job.prj"));
+        EXPECT_FALSE(WhenProgrammerCreated) << "the project created no programmer";
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        EXPECT_EQ(Window->Project->Device()->Name, "ATmega8");
+        EXPECT_EQ(Window->Project->FlashFileName(), flash);
+        EXPECT_EQ(Window->Project->FlashBuffer.GetValue(3), 0x04);
+        EXPECT_EQ(Window->Project->EEPROMFileName(), eeprom);
+        EXPECT_EQ(Window->Project->EEPROMBuffer.GetValue(1), 0xBB);
+        EXPECT_EQ(Window->FusePage()->GetLockBits(), 0xFC);
+        EXPECT_EQ(SpeedIndex, 2);
+        EXPECT_EQ(Window->SerialNum->Mode(), sm_Flash);
+        EXPECT_TRUE(Answers.Boxes.empty());
+        Window->FusePage()->SetLockBitsValue("11111111", "");
+        Window->SerialNum->SetMode(sm_Disabled);
+    }
+}
+
 TEST_F(Projects, KeysTheDeviceNoLongerHasAreNotSavedAgain) {
     StartOn("ATmega128");
     WriteText(PathOf("with.prj"),
