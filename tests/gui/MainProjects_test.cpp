@@ -1,9 +1,11 @@
 #include "HostileFiles.h"
 #include "MainWindowRig.h"
+#include "TypedFileBox.h"
 
 #include "dialogs/AutoProgramDialog.h"
 #include "dialogs/HexWindow.h"
 #include "dialogs/LoadConfigForm.h"
+#include "dialogs/QtPath.h"
 #include "dialogs/SerialNumbers.h"
 #include "fuses/BaseFusePage.h"
 
@@ -644,6 +646,74 @@ TEST_F(Projects, AnImageThatChangesAfterTheCheckLoadsAsItWasChecked) {
         EXPECT_TRUE(Answers.Boxes.empty());
         Window->FusePage()->SetLockBitsValue("11111111", "");
         Window->SerialNum->SetMode(sm_Disabled);
+    }
+}
+
+// Projects and the images they name under names in any letters, typed into the real dialogs where
+// they can be typed, named by their bytes where not (a name that is valid UTF-8 only in parts, as a
+// project written elsewhere holds it): each file written is the one named, byte for byte, and the
+// caption shows the image's name.
+TEST_F(Projects, ProjectsAndTheirImagesUnderAnyName) {
+    StartOn("ATmega8");
+    TTypingPrompts typing;
+    std::filesystem::create_directory(PathOf("T\u00e9l\u00e9chargements"));
+    const struct {
+        std::string Name;
+        bool Typed;
+        QString Shown; // the image's name in the caption
+    } cases[] = {
+        {"T\u00e9l\u00e9chargements/fw", true, QString::fromUtf8("T\u00e9l\u00e9chargements/fw.hex")},
+        {"\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430", true,
+         QString::fromUtf8("\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430.hex")},
+        {"\u56fa\u4ef6", true, QString::fromUtf8("\u56fa\u4ef6.hex")},
+        {"my job", true, "my job.hex"},
+        {"fw-\xE9t\xE9", false, QString::fromUtf8("fw-\u00e9t\u00e9.hex")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string image = PathOf(c.Name + ".hex");
+        const std::string project = PathOf(c.Name + ".prj");
+        WriteText(image, FlashHex);
+        ASSERT_TRUE(Window->LoadFlashFile(image));
+        const auto run = [&](const char* action) {
+            if (!c.Typed) return action[0] == 'S' ? SaveAs(project) : LoadFrom(project);
+            SetPrompts(&typing);
+            typing.Names.emplace_back(PathToQ(Folder), QString::fromUtf8(c.Name + ".prj"));
+            Trigger(action);
+            SetPrompts(&Answers);
+        };
+        run("SaveWorkspace");
+        EXPECT_NE(ReadText(project).find("FLASHFILE=" + image + "\r\n"), std::string::npos) << ReadText(project);
+
+        Pick(Window->DeviceSelector, "ATmega16");
+        ASSERT_NE(Window->Project->FlashBuffer.GetValue(3), 0x04);
+        run("LoadWorkSpace");
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        EXPECT_EQ(Window->ProjectPath(), project);
+        EXPECT_EQ(Window->Project->FlashFileName(), image);
+        EXPECT_EQ(Window->Project->FlashBuffer.GetValue(3), 0x04);
+        EXPECT_EQ(Window->windowTitle(), "Halvex - Flash: " + PathToQ(Folder) + "/" + c.Shown);
+    }
+    EXPECT_TRUE(typing.Warnings.empty());
+}
+
+// The registry lives under the configuration folder's own bytes; the last project's name goes into
+// it and a project named on the command line comes back out, byte for byte.
+TEST_F(Projects, TheRegistryAndTheCommandLineKeepNamesAsTheirBytes) {
+    const std::string config = PathOf("\u043a\u043e\u043d\u0444\u0438\u0433 \u00e9\xFF");
+    ASSERT_EQ(::setenv("XDG_CONFIG_HOME", config.c_str(), 1), 0);
+    for (const std::string name : {"\u0437\u0430\u0434\u0430\u043d\u0438\u0435.prj", "job-\xE9t\xE9.prj"}) {
+        SCOPED_TRACE(name);
+        StartOn("ATmega8");
+        SaveAs(PathOf(name));
+        Window->close();
+        const std::string registry = ReadText(config + "/halvex/registry");
+        EXPECT_NE(registry.find("\nLASTPROJECT=" + PathOf(name) + "\n"), std::string::npos) << registry;
+
+        Start("PROJECT=" + PathOf(name));
+        EXPECT_EQ(Window->ProjectPath(), PathOf(name));
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        Window->close();
     }
 }
 
