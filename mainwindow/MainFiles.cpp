@@ -213,7 +213,8 @@ void TMain::CreateFileDialogs() {
 
 void TMain::SetCaptionFile(const std::string& text) {
     FCaptionFile = text;
-    setWindowTitle(ShownText(text.empty() ? std::string(ProductName) : std::string(ProductName) + " - " + text));
+    setWindowTitle(
+        ShownText(text.empty() ? std::string(ProductName) : std::string(ProductName) + " - " + text));
 }
 
 // Showing a view brings its page to the front.

@@ -55,7 +55,8 @@ bool RunFileDialog(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
 } // namespace
 
 void TQtPrompts::Message(const std::string& caption, const std::string& text, TBoxIcon icon) {
-    QMessageBox box(QtIcon(icon), ToQ(caption), ShownText(text), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QtIcon(icon), ToQ(caption), ShownText(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 
@@ -66,7 +67,8 @@ void TQtPrompts::Notice(const std::string& caption, const std::string& text, TBo
         open->activateWindow();
         return;
     }
-    auto* box = new QMessageBox(QtIcon(icon), ToQ(caption), ShownText(text), QMessageBox::Ok, LastingParent());
+    auto* box =
+        new QMessageBox(QtIcon(icon), ToQ(caption), ShownText(text), QMessageBox::Ok, LastingParent());
     box->setObjectName(NoticeName);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);

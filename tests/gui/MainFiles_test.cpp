@@ -765,7 +765,8 @@ TEST_F(BufferFiles, FilesUnderAnyNameLoadSaveAndShowAsTyped) {
     Window->SaveStatus1Click();
     const std::string log = ReadText(PathOf("\u0436\u0443\u0440\u043d\u0430\u043b.log"));
     for (const std::string name : names)
-        EXPECT_NE(log.find("Flash: File Saved (" + PathOf(name) + ".out) - 00:00\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("Flash: File Saved (" + PathOf(name) + ".out) - 00:00\r\n"), std::string::npos)
+            << log;
 
     // A name with bytes that are not UTF-8, as the dialog lists it, is refused there: nothing loads.
     const std::string partly = "fw-\xE9t\xE9.hex";

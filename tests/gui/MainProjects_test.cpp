@@ -683,7 +683,8 @@ TEST_F(Projects, ProjectsAndTheirImagesUnderAnyName) {
             SetPrompts(&Answers);
         };
         run("SaveWorkspace");
-        EXPECT_NE(ReadText(project).find("FLASHFILE=" + image + "\r\n"), std::string::npos) << ReadText(project);
+        EXPECT_NE(ReadText(project).find("FLASHFILE=" + image + "\r\n"), std::string::npos)
+            << ReadText(project);
 
         Pick(Window->DeviceSelector, "ATmega16");
         ASSERT_NE(Window->Project->FlashBuffer.GetValue(3), 0x04);

@@ -148,14 +148,17 @@ TEST_F(FileBoxes, AnOpenedNameTypedWithoutExtensionTakesTheFirstThatNamesAFile) 
 // Names pass between the dialog and the program as the file system's bytes, both ways.
 TEST_F(FileBoxes, NamesComeAndGoAsTheFileSystemsBytes) {
     std::filesystem::create_directory(PathOf("T\u00e9l\u00e9chargements"));
-    const char* const names[] = {"T\u00e9l\u00e9chargements/fw.hex", "\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430.hex",
-                                 "\u56fa\u4ef6.hex", "my image.hex"};
+    const char* const names[] = {"T\u00e9l\u00e9chargements/fw.hex",
+                                 "\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430.hex", "\u56fa\u4ef6.hex",
+                                 "my image.hex"};
     for (const std::string name : names) {
         const QString typed = QString::fromUtf8(name);
-        EXPECT_EQ(TypeInFileBox(Window->SaveFlashD, QFileDialog::AcceptSave, PathToQ(Folder), typed).Chosen.FileName,
+        EXPECT_EQ(TypeInFileBox(Window->SaveFlashD, QFileDialog::AcceptSave, PathToQ(Folder), typed)
+                      .Chosen.FileName,
                   PathOf(name));
         WriteText(PathOf(name), ":00000001FF\r\n");
-        const TTypedName opened = TypeInFileBox(Window->LoadFlashd, QFileDialog::AcceptOpen, PathToQ(Folder), typed);
+        const TTypedName opened =
+            TypeInFileBox(Window->LoadFlashd, QFileDialog::AcceptOpen, PathToQ(Folder), typed);
         EXPECT_TRUE(opened.Accepted) << name;
         EXPECT_EQ(opened.Chosen.FileName, PathOf(name));
         // The name the dialog remembers is the one it shows.
@@ -184,5 +187,7 @@ TEST_F(FileBoxes, ANameTheEncodingCannotHoldIsRefused) {
             EXPECT_EQ(typed.Chosen.FileName, Window->LoadFlashd.FileName);
         }
     }
-    EXPECT_EQ(FileCount(), 1u);
+    // Nothing was written under a stand-in name.
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        EXPECT_TRUE(entry.path().filename() == latin1 || entry.path().filename() == "config") << entry.path();
 }

@@ -20,8 +20,8 @@ struct TTypedName {
     QString Warning;    // the text of the box it warned in; empty when it warned in none
 };
 
-inline TTypedName TypeInFileBox(const TFileDialog& dialog, QFileDialog::AcceptMode mode, const QString& folder,
-                                const QString& name) {
+inline TTypedName TypeInFileBox(const TFileDialog& dialog, QFileDialog::AcceptMode mode,
+                                const QString& folder, const QString& name) {
     TFileBox box(dialog, mode);
     box.setDirectory(folder);
     box.selectFile(folder + "/" + name);
