@@ -128,7 +128,7 @@ void TLoadConfigForm::adeleteExecute() {
     if (line < 0) return;
     const TLine& chosen = FPaths[static_cast<std::size_t>(line)];
     TRegIniFile place(chosen.Key);
-    place.EraseSection(chosen.Name);
+    place.DeleteSubKey(chosen.Name);
     place.UpdateFile();
     ListKeys();
     UpdateActions();

@@ -4,7 +4,7 @@
 // A load reads its file once and builds the image apart from any buffer, so that the caller
 // replaces its buffer (data, statuses and file name) only with an image it accepts. Files that
 // cannot be read (missing, unreadable, no regular file, larger than MaxTextFileSize; see
-// TextFileProblem) raise EFileLoader naming the file and the reason.
+// ReadTextFile) raise EFileLoader naming the file and the reason.
 
 #include "formats/ObjectFormat.h"
 #include "model/MemoryImage.h"

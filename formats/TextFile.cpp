@@ -28,10 +28,6 @@ std::string ProblemOf(const TFileRead& read) {
 
 } // namespace
 
-std::string TextFileProblem(const std::string& fileName) {
-    return ProblemOf(CheckRegularFile(fileName, MaxTextFileSize));
-}
-
 std::string ReadTextFile(const std::string& fileName) {
     TFileRead read = ReadRegularFile(fileName, MaxTextFileSize);
     if (const std::string problem = ProblemOf(read); !problem.empty())

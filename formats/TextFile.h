@@ -11,12 +11,8 @@
 // one-byte records stays below 4 MiB), so anything larger is not an image.
 constexpr std::size_t MaxTextFileSize = 8u << 20;
 
-// The tests ReadTextFile makes before it reads: empty when the file is a regular file of at most
-// MaxTextFileSize bytes that opens for reading, else why not ("not a regular file").
-std::string TextFileProblem(const std::string& fileName);
-
-// The whole file. When TextFileProblem would name a problem, or reading fails, raises EFileLoader
-// "Cannot read file "<name>": <problem>".
+// The whole file. When it is no regular file of at most MaxTextFileSize bytes that opens for reading,
+// or reading fails, raises EFileLoader "Cannot read file "<name>": <problem>" ("not a regular file").
 std::string ReadTextFile(const std::string& fileName);
 
 // Lines at CR LF, CR or LF; a break at the very end adds no empty line; a zero byte ends the text.

@@ -1,9 +1,13 @@
 #include "mainwindow/FileBox.h"
 
+#include "dialogs/QtPath.h"
 #include "dialogs/QtText.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,7 +68,7 @@ TFileBox::TFileBox(const TFileDialog& dialog, AcceptMode mode, QWidget* parent)
     setNameFilters(filters);
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         selectNameFilter(filters[dialog.FilterIndex - 1]);
-    if (!dialog.FileName.empty()) selectFile(ToQ(dialog.FileName));
+    if (!dialog.FileName.empty()) selectFile(PathToQ(dialog.FileName));
 }
 
 int TFileBox::ChosenEntry() const {
@@ -75,9 +79,12 @@ int TFileBox::ChosenEntry() const {
     return static_cast<int>(index) + 1;
 }
 
-void TFileBox::Take(TFileDialog& dialog) const {
-    dialog.FileName = FromQ(selectedFiles().value(0));
+bool TFileBox::Take(TFileDialog& dialog) const {
+    const std::optional<std::string> name = PathFromQ(selectedFiles().value(0));
+    if (!name) return false;
+    dialog.FileName = *name;
     dialog.FilterIndex = ChosenEntry();
+    return true;
 }
 
 QStringList TFileBox::Completions() const {
@@ -90,6 +97,13 @@ QStringList TFileBox::Completions() const {
 }
 
 void TFileBox::accept() {
+    // The user stays in the dialog and can choose again.
+    for (const QString& chosen : selectedFiles()) {
+        if (!PathFromQ(chosen)) {
+            QMessageBox::warning(this, windowTitle(), PathRefusal(chosen));
+            return;
+        }
+    }
     const QStringList completions = Completions();
     if (acceptMode() == AcceptSave) {
         // Qt adds it before it asks about overwriting, so the question names the file written.

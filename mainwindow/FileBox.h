@@ -2,7 +2,8 @@
 // The file dialog of the prompts seam. Each filter entry shows its label as stored while the listing
 // follows the entry's own patterns, since a stored label may name them wrongly ("Intel Hex (*hex)")
 // or not at all. A name typed without extension is completed from the chosen entry's extension, then
-// from the dialog's default extensions.
+// from the dialog's default extensions. A name the file system's encoding cannot hold is refused
+// with a warning, and the dialog stays open.
 
 #include "mainwindow/Prompts.h"
 
@@ -15,8 +16,9 @@ class TFileBox : public QFileDialog {
 public:
     TFileBox(const TFileDialog& dialog, AcceptMode mode, QWidget* parent = nullptr);
 
-    // The chosen name and filter entry into `dialog`.
-    void Take(TFileDialog& dialog) const;
+    // The chosen name and filter entry into `dialog`; false, leaving it alone, when the file system's
+    // encoding cannot hold the name.
+    bool Take(TFileDialog& dialog) const;
     // The chosen entry, counting from 1; 0 when none is.
     int ChosenEntry() const;
 

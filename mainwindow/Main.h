@@ -272,7 +272,9 @@ public:
     THexWindow* FlashViewer = nullptr;
     THexWindow* EEPROMViewer = nullptr;
     QWidget* StatusSheet = nullptr;
+    // The status log; each line shown for reading, with its own bytes under LoggedBytesRole.
     QListWidget* ListBox1 = nullptr;
+    static constexpr int LoggedBytesRole = Qt::UserRole;
     QMenu* PopupMenu2 = nullptr;
     TElidedLabel* HintLabel = nullptr;
     QStatusBar* LMDStatusBar1 = nullptr;
@@ -325,11 +327,20 @@ private:
     void ApplyFuseValues(const TProjectValues& values);
     void ConnectProject(bool saveSettings);
     bool EndProjectLoad(const std::vector<std::string>& notLoaded);
+    // An image file as the project check read it: the load applies these bytes, whatever the file
+    // holds by then.
+    struct TImageText {
+        std::string FileName;
+        std::string Contents;
+    };
+    bool LoadFlashImage(const TImageText& image);
+    bool LoadEEPROMImage(const TImageText& image);
     // The import loads text formats only, silently; false when the file did not load.
-    bool ImportFlashFile(const std::string& fileName);
-    bool ImportEEPROMFile(const std::string& fileName);
+    bool ImportFlashImage(const TImageText& image);
+    bool ImportEEPROMImage(const TImageText& image);
     bool LoadBufferFile(const TBufferSide& side, const std::string& fileName);
-    bool ImportBufferFile(const TBufferSide& side, const std::string& fileName);
+    bool LoadBufferImage(const TBufferSide& side, const TImageText& image);
+    bool ImportBufferImage(const TBufferSide& side, const TImageText& image);
     std::string FProjectPath;
 
 public:

@@ -4,8 +4,9 @@
 #include "mainwindow/Main.h"
 
 #include "dialogs/HexWindow.h"
-#include "dialogs/QtText.h"
+#include "dialogs/QtPath.h"
 #include "formats/FileLoader.h"
+#include "formats/TextFile.h"
 #include "model/Device.h"
 
 #include <QFontMetrics>
@@ -60,13 +61,23 @@ const TSaveFormat* SaveFormatAt(int filterIndex) {
 }
 
 // Middle ellipsis as three dots, since the caption is a byte string; the dots are wider than the
-// ellipsis character, so Qt shortens to a width that leaves room for the difference.
+// ellipsis character, so Qt shortens to a width that leaves room for the difference. The shortened
+// caption keeps the path's own bytes on either side of the dots.
 std::string ShortenedPath(const std::string& path, const QFont& font) {
     const QFontMetrics metrics(font);
-    const QString ellipsis(QChar(0x2026));
+    const QChar ellipsis(0x2026);
     const int extra = std::max(0, metrics.horizontalAdvance("...") - metrics.horizontalAdvance(ellipsis));
-    QString text = metrics.elidedText(ToQ(path), Qt::ElideMiddle, CaptionPathWidth - extra);
-    return FromQ(text.replace(ellipsis, "..."));
+    const QString shown = ShownText(path);
+    const QString text = metrics.elidedText(shown, Qt::ElideMiddle, CaptionPathWidth - extra);
+    if (text == shown) return path;
+    // The path may hold an ellipsis of its own: Qt's is the one with the path's head before it and
+    // its tail after it.
+    for (qsizetype at = text.indexOf(ellipsis); at >= 0; at = text.indexOf(ellipsis, at + 1)) {
+        const qsizetype tail = text.size() - at - 1;
+        if (shown.startsWith(text.left(at)) && shown.endsWith(text.right(tail)))
+            return ShownCut(path, at, tail, "...");
+    }
+    return path;
 }
 
 bool HasMemory(const TPiroxProject* project, int TDevice::*size) {
@@ -203,7 +214,8 @@ void TMain::CreateFileDialogs() {
 
 void TMain::SetCaptionFile(const std::string& text) {
     FCaptionFile = text;
-    setWindowTitle(ToQ(text.empty() ? std::string(ProductName) : std::string(ProductName) + " - " + text));
+    setWindowTitle(
+        ShownText(text.empty() ? std::string(ProductName) : std::string(ProductName) + " - " + text));
 }
 
 // Showing a view brings its page to the front.
@@ -241,9 +253,13 @@ void TMain::LoadBuffer(const TBufferSide& side) {
 
 // The file is read once into an image of its own, which replaces the buffer only when it loaded.
 bool TMain::LoadBufferFile(const TBufferSide& side, const std::string& fileName) {
+    return LoadBufferImage(side, {fileName, ReadTextFile(fileName)});
+}
+
+bool TMain::LoadBufferImage(const TBufferSide& side, const TImageText& image) {
     if (side.PageFirst) ShowView(side);
     THexList& buffer = (*Project).*side.Buffer;
-    TFileLoad load = TFileLoader::LoadFile(fileName, buffer.Size());
+    TFileLoad load = TFileLoader::LoadFileContents(image.FileName, image.Contents, buffer.Size());
     switch (load.Result) {
     case fl_refused:
         FailOp(side.LoadRefused + load.Message, "");
@@ -256,7 +272,7 @@ bool TMain::LoadBufferFile(const TBufferSide& side, const std::string& fileName)
         buffer = std::move(load.Image);
         FailOp(side.LoadBadText, "");
         buffer.MarkAllFailed();
-        ShowLoaded(side, fileName);
+        ShowLoaded(side, image.FileName);
         return false;
     case fl_loaded:
         break;
@@ -266,7 +282,7 @@ bool TMain::LoadBufferFile(const TBufferSide& side, const std::string& fileName)
             load.FileType == ft_binary ? BinaryLoaded
                                        : side.LoadedText + TFileLoader::FileTypeName(load.FileType) + ")",
             load.Message);
-    ShowLoaded(side, fileName);
+    ShowLoaded(side, image.FileName);
     return true;
 }
 
@@ -278,15 +294,23 @@ bool TMain::LoadEEPROMFile(const std::string& fileName) {
     return LoadBufferFile(EEPROMSide, fileName);
 }
 
+bool TMain::LoadFlashImage(const TImageText& image) {
+    return LoadBufferImage(FlashSide, image);
+}
+
+bool TMain::LoadEEPROMImage(const TImageText& image) {
+    return LoadBufferImage(EEPROMSide, image);
+}
+
 // Old projects name text files only: a binary one is refused in a box, and so is a damaged text.
 // A text that does not load whole is shown as failed rather than passed off as loaded.
-bool TMain::ImportBufferFile(const TBufferSide& side, const std::string& fileName) {
+bool TMain::ImportBufferImage(const TBufferSide& side, const TImageText& image) {
     THexList& buffer = (*Project).*side.Buffer;
-    TFileLoad load = TFileLoader::LoadFile(fileName, buffer.Size());
+    TFileLoad load = TFileLoader::LoadFileContents(image.FileName, image.Contents, buffer.Size());
     if (load.Result == fl_refused || load.FileType == ft_binary) {
         Prompts().Message(ProductName,
                           side.CaptionPrefix + std::string("Could not open ") +
-                              (load.Result == fl_refused ? load.Message : fileName),
+                              (load.Result == fl_refused ? load.Message : image.FileName),
                           TBoxIcon::Error);
         return false;
     }
@@ -296,12 +320,12 @@ bool TMain::ImportBufferFile(const TBufferSide& side, const std::string& fileNam
     return false;
 }
 
-bool TMain::ImportFlashFile(const std::string& fileName) {
-    return ImportBufferFile(FlashSide, fileName);
+bool TMain::ImportFlashImage(const TImageText& image) {
+    return ImportBufferImage(FlashSide, image);
 }
 
-bool TMain::ImportEEPROMFile(const std::string& fileName) {
-    return ImportBufferFile(EEPROMSide, fileName);
+bool TMain::ImportEEPROMImage(const TImageText& image) {
+    return ImportBufferImage(EEPROMSide, image);
 }
 
 // Loads the file the buffer was loaded from again. A text that no longer fits keeps the old image.

@@ -4,14 +4,15 @@
 
 #include "dialogs/ProgrammerInfoDialog.h"
 #include "dialogs/ProgrammerSetupDialog.h"
-#include "dialogs/QtText.h"
+#include "dialogs/QtPath.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QListWidget>
 
 void TMain::AddLogLine(const std::string& line) {
-    ListBox1->addItem(ToQ(line));
+    auto* item = new QListWidgetItem(ShownText(line), ListBox1);
+    item->setData(LoggedBytesRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 void TMain::ClearLog() {

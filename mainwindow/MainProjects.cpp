@@ -4,7 +4,8 @@
 //
 // A project is read into a copy of the store and checked whole before the window takes it, so a
 // hand-edited file with a bad value, an unknown device or a missing image file is refused with what
-// is wrong and leaves the window, its buffers and the store as they were.
+// is wrong and leaves the window, its buffers and the store as they were. The check reads the image
+// files, and the load applies what it read: a file that changes or goes in between changes nothing.
 
 #include "mainwindow/Main.h"
 
@@ -14,6 +15,7 @@
 #include "dialogs/SerialNumbers.h"
 #include "formats/TextFile.h"
 #include "fuses/BaseFusePage.h"
+#include "model/Exceptions.h"
 #include "model/HexConversions.h"
 #include "platform/IniFile.h"
 #include "platform/ProjectFile.h"
@@ -159,12 +161,6 @@ std::string BitString(const TISPSettings& store, const char* key, std::vector<st
     return bits;
 }
 
-// What keeps the image loader from reading the file, in its words; empty when nothing does.
-std::string ImageFileProblem(const std::string& name) {
-    const std::string problem = TextFileProblem(name);
-    return problem.empty() ? problem : "Cannot read file \"" + name + "\": " + problem;
-}
-
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
     std::string text;
     for (const std::string& part : parts)
@@ -205,8 +201,8 @@ bool IsOwnConfigKey(const TSetting& entry) {
 struct TMain::TProjectValues {
     std::string Hardware;
     std::string Device;
-    std::string FlashFile;
-    std::string EEPROMFile;
+    TImageText Flash;
+    TImageText EEPROM;
     std::string Fuses = AllBitsOne;
     std::string ExtFuses = AllBitsOne;
     std::string HighFuses = AllBitsOne;
@@ -257,14 +253,18 @@ TMain::TProjectValues TMain::CheckedProjectValues(const TISPSettings& store, con
         problems.push_back(Named(ConfigSection, "DEVICE", values.Device) +
                            " names no device of the hardware " + hardware);
     } else {
-        const auto checkImage = [&](const char* key, std::int32_t size, std::string& name) {
-            name = store.ReadString(ConfigSection, key, "");
-            if (size == 0 || name.empty()) return;
-            if (const std::string problem = ImageFileProblem(name); !problem.empty())
-                problems.push_back("[" + std::string(ConfigSection) + "] " + key + ": " + problem);
+        // Read now, so that what loads is what was checked.
+        const auto readImage = [&](const char* key, std::int32_t size, TImageText& image) {
+            image.FileName = store.ReadString(ConfigSection, key, "");
+            if (size == 0 || image.FileName.empty()) return;
+            try {
+                image.Contents = ReadTextFile(image.FileName);
+            } catch (const EFileLoader& e) {
+                problems.push_back("[" + std::string(ConfigSection) + "] " + key + ": " + e.Message);
+            }
         };
-        checkImage("EEPROMFILE", device->EEPROMSize, values.EEPROMFile);
-        checkImage("FLASHFILE", device->FlashSize, values.FlashFile);
+        readImage("EEPROMFILE", device->EEPROMSize, values.EEPROM);
+        readImage("FLASHFILE", device->FlashSize, values.Flash);
         if (device->HasFeature(kind, dfWriteLowFuse)) values.Fuses = BitString(store, "FUSES", problems);
         if (device->HasFeature(kind, dfExtendedFuse))
             values.ExtFuses = BitString(store, "EXTFUSES", problems);
@@ -329,13 +329,13 @@ bool TMain::LoadProjectFile(const std::string& fileName) {
     const TIniFile file = ReadProjectFile(fileName);
     const TProjectValues values = CheckedProjectValues(WithProject(Settings, file), fileName, true);
     BindProject(values, file);
-    LoadFlashd.FileName = values.FlashFile;
-    LoadEEPROMD.FileName = values.EEPROMFile;
+    LoadFlashd.FileName = values.Flash.FileName;
+    LoadEEPROMD.FileName = values.EEPROM.FileName;
     std::vector<std::string> notLoaded;
-    if (!values.EEPROMFile.empty() && DeviceHasMemory(false) && !LoadEEPROMFile(values.EEPROMFile))
-        notLoaded.push_back(values.EEPROMFile);
-    if (!values.FlashFile.empty() && DeviceHasMemory(true) && !LoadFlashFile(values.FlashFile))
-        notLoaded.push_back(values.FlashFile);
+    if (!values.EEPROM.FileName.empty() && DeviceHasMemory(false) && !LoadEEPROMImage(values.EEPROM))
+        notLoaded.push_back(values.EEPROM.FileName);
+    if (!values.Flash.FileName.empty() && DeviceHasMemory(true) && !LoadFlashImage(values.Flash))
+        notLoaded.push_back(values.Flash.FileName);
     Programmer->LoadSettings();
     ApplyFuseValues(values);
     SerialNum->LoadSettings(Settings);
@@ -424,10 +424,10 @@ void TMain::ImportoldHalvexprojects1Click() {
     FProjectPath = path;
     BindProject(values, place);
     std::vector<std::string> notLoaded;
-    if (!values.EEPROMFile.empty() && DeviceHasMemory(false) && !ImportEEPROMFile(values.EEPROMFile))
-        notLoaded.push_back(values.EEPROMFile);
-    if (!values.FlashFile.empty() && DeviceHasMemory(true) && !ImportFlashFile(values.FlashFile))
-        notLoaded.push_back(values.FlashFile);
+    if (!values.EEPROM.FileName.empty() && DeviceHasMemory(false) && !ImportEEPROMImage(values.EEPROM))
+        notLoaded.push_back(values.EEPROM.FileName);
+    if (!values.Flash.FileName.empty() && DeviceHasMemory(true) && !ImportFlashImage(values.Flash))
+        notLoaded.push_back(values.Flash.FileName);
     Programmer->LoadSettings();
     ApplyFuseValues(values);
     ConnectProject(false);

@@ -2,6 +2,7 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/QtPath.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/StatusPanel.h"
@@ -33,8 +34,8 @@ void TMain::SetStatusMessage(const std::string& msg, TStatusState state, const s
     FStatusText = line;
     // The log gets the line without its first two characters, which the prefix takes.
     const std::string rest = line.size() > 2 ? line.substr(2) : std::string();
-    StatusPanel->SetLine(ToQ(rest));
-    if (!hint.empty()) HintLabel->SetLine(ToQ("HINT: " + hint));
+    StatusPanel->SetLine(ShownText(rest));
+    if (!hint.empty()) HintLabel->SetLine(ShownText("HINT: " + hint));
     if (!rest.empty()) AddLogLine(detail.empty() ? rest : rest + " - " + detail);
     if (!(state & ss_error)) ProcessMessages();
 }
@@ -97,12 +98,13 @@ void TMain::ClearStatus1Click() {
     SetStatusMessage("", 0, "");
 }
 
-// Replaced whole, so a failed write leaves the old file as it was.
+// Replaced whole, so a failed write leaves the old file as it was. The lines keep the bytes they
+// were logged with, file names included.
 void TMain::SaveStatus1Click() {
     if (!Prompts().SaveFileName(StatusSave) || StatusSave.FileName.empty()) return;
     std::string text;
     for (int i = 0; i < ListBox1->count(); ++i)
-        text += FromQ(ListBox1->item(i)->text()) + "\r\n";
+        text += ListBox1->item(i)->data(LoggedBytesRole).toByteArray().toStdString() + "\r\n";
     WriteFileAtomically(StatusSave.FileName, text);
 }
 

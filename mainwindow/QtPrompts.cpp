@@ -1,5 +1,6 @@
 #include "mainwindow/QtPrompts.h"
 
+#include "dialogs/QtPath.h"
 #include "dialogs/QtText.h"
 #include "mainwindow/FileBox.h"
 
@@ -48,26 +49,26 @@ QMessageBox* OpenNotice(const QString& caption, const QString& text) {
 
 bool RunFileDialog(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
     TFileBox box(dialog, mode, QApplication::activeWindow());
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-    box.Take(dialog);
-    return true;
+    return box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty() && box.Take(dialog);
 }
 
 } // namespace
 
 void TQtPrompts::Message(const std::string& caption, const std::string& text, TBoxIcon icon) {
-    QMessageBox box(QtIcon(icon), ToQ(caption), ToQ(text), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QtIcon(icon), ToQ(caption), ShownText(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 
 // The same notice asked again while it is open comes to the front instead of opening twice.
 void TQtPrompts::Notice(const std::string& caption, const std::string& text, TBoxIcon icon) {
-    if (QMessageBox* open = OpenNotice(ToQ(caption), ToQ(text))) {
+    if (QMessageBox* open = OpenNotice(ToQ(caption), ShownText(text))) {
         open->raise();
         open->activateWindow();
         return;
     }
-    auto* box = new QMessageBox(QtIcon(icon), ToQ(caption), ToQ(text), QMessageBox::Ok, LastingParent());
+    auto* box =
+        new QMessageBox(QtIcon(icon), ToQ(caption), ShownText(text), QMessageBox::Ok, LastingParent());
     box->setObjectName(NoticeName);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -77,7 +78,7 @@ void TQtPrompts::Notice(const std::string& caption, const std::string& text, TBo
 bool TQtPrompts::Confirm(const std::string& caption, const std::string& text, TBoxButtons buttons,
                          TBoxIcon icon) {
     const bool yesNo = buttons == TBoxButtons::YesNo;
-    QMessageBox box(QtIcon(icon), ToQ(caption), ToQ(text),
+    QMessageBox box(QtIcon(icon), ToQ(caption), ShownText(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Cancel,
                     QApplication::activeWindow());
     const int answer = box.exec();

@@ -62,9 +62,8 @@ TFileRead Failure(TFileReadResult result, int error = 0) {
     return read;
 }
 
-// Opens the file and checks what was opened, so that the file read is the file checked; reads it
-// whole unless `checkOnly`.
-TFileRead Read(const std::string& path, std::size_t limit, bool checkOnly) {
+// Opens the file and checks what was opened, so that the file read is the file checked.
+TFileRead Read(const std::string& path, std::size_t limit) {
     // Opening a FIFO without O_NONBLOCK waits for a writer.
     const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0) {
@@ -80,7 +79,6 @@ TFileRead Read(const std::string& path, std::size_t limit, bool checkOnly) {
     }
     if (static_cast<std::uint64_t>(info.st_size) > limit) return Failure(fr_too_large);
     TFileRead read;
-    if (checkOnly) return read;
 
     // One byte more than the size seen, so that the end shows without growing the string; one byte
     // past the limit tells a file that grew meanwhile.
@@ -107,11 +105,7 @@ TFileRead Read(const std::string& path, std::size_t limit, bool checkOnly) {
 } // namespace
 
 TFileRead ReadRegularFile(const std::string& path, std::size_t limit) {
-    return Read(path, limit, false);
-}
-
-TFileRead CheckRegularFile(const std::string& path, std::size_t limit) {
-    return Read(path, limit, true);
+    return Read(path, limit);
 }
 
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t limit) {

@@ -33,8 +33,6 @@ struct TFileRead {
 // so a FIFO, a device or a folder in its place is refused at once, as is a file of more than `limit`
 // bytes; a file that grows past `limit` while it is read is refused too.
 TFileRead ReadRegularFile(const std::string& path, std::size_t limit);
-// The checks of ReadRegularFile without the read: fr_ok, with no Contents, for a file it would read.
-TFileRead CheckRegularFile(const std::string& path, std::size_t limit);
 
 // The bytes of the regular file at `path`, as ReadRegularFile reads them; nothing when no file has
 // that name.

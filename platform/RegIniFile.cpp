@@ -18,7 +18,13 @@ std::vector<TNameValue> TRegIniFile::ReadSectionValues(std::string_view section)
 }
 
 void TRegIniFile::EraseSection(std::string_view section) {
-    Registry.DeleteKey(SubKey(section));
+    const std::string key = SubKey(section);
+    Registry.DeleteValues(key);
+    if (Registry.SubKeyNames(key).empty()) Registry.DeleteKey(key);
+}
+
+void TRegIniFile::DeleteSubKey(std::string_view name) {
+    Registry.DeleteKey(SubKey(name));
 }
 
 void TRegIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

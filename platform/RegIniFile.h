@@ -1,6 +1,6 @@
 #pragma once
 // One registry key seen as an INI file: its subkeys are the sections, their string values the lines.
-// Values held by the key itself are neither read nor written.
+// Values held by the key itself, and keys nested below a section, are neither read nor written.
 
 #include "platform/Registry.h"
 
@@ -17,8 +17,11 @@ public:
 
     std::vector<std::string> ReadSections() const override;
     std::vector<TNameValue> ReadSectionValues(std::string_view section) const override;
-    // Deletes the subkey with everything below it.
+    // Deletes the subkey's values. Keys nested below it, which no section holds, were written by
+    // someone else and are kept; the subkey goes only when it holds none.
     void EraseSection(std::string_view section) override;
+    // Deletes the subkey with everything below it.
+    void DeleteSubKey(std::string_view name);
     // Refuses an empty section name and one holding "\".
     void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
     // Creates the key when it does not exist and writes the registry file.

@@ -183,6 +183,13 @@ void TRegistry::DeleteKey(std::string_view key) {
     }
 }
 
+void TRegistry::DeleteValues(std::string_view key) {
+    if (!KeyExists(key)) return;
+    TKey& k = Create(key);
+    k.Values.clear();
+    k.ValueIndex.clear();
+}
+
 std::string TRegistry::Text() const {
     std::string text;
     const auto write = [&](const auto& self, const TKey& key, const std::string& path) -> void {

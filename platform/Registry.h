@@ -42,6 +42,8 @@ public:
     void WriteString(std::string_view key, std::string_view name, std::string_view value);
     // Removes the key with everything below it; a missing key is no error.
     void DeleteKey(std::string_view key);
+    // Removes the key's values and keeps its subkeys; a missing key is no error.
+    void DeleteValues(std::string_view key);
 
     // Writes the whole tree, creating the file's folder when needed.
     void UpdateFile() const;

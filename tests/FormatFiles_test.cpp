@@ -23,7 +23,7 @@ std::string MessageOf(const std::function<void()>& f) {
 
 } // namespace
 
-TEST(FormatFiles, UnreadableFilesRaiseWithTheReasonTheirCheckGives) {
+TEST(FormatFiles, UnreadableFilesRaiseWithTheReason) {
     TTempDir dir;
     const std::string fifo = dir.File("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -42,12 +42,10 @@ TEST(FormatFiles, UnreadableFilesRaiseWithTheReasonTheirCheckGives) {
         {huge, "larger than 8 MiB"},
         {largest, ""},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TextFileProblem(c.file), c.reason) << c.file;
-        if (c.reason.empty()) continue;
+    for (const Case& c : cases)
         EXPECT_EQ(MessageOf([&] { TFileLoader::LoadFile(c.file, 64); }),
-                  "Cannot read file \"" + c.file + "\": " + c.reason);
-    }
+                  c.reason.empty() ? "<no exception>" : "Cannot read file \"" + c.file + "\": " + c.reason)
+            << c.file;
 }
 
 TEST(FormatFiles, TextLoadNamesTheImageAndKeepsWhatFitted) {

@@ -80,6 +80,36 @@ TEST_F(RegistryFileTest, EnvironmentRoundTripKeepsUnknownSectionsAndTheKeysOwnVa
                                         "[Software\\Other]\n");
 }
 
+// Keys below the sections, as a newer version or another tool writes them, are no section of the
+// store and come back as they were, in their place, whatever the save does with the sections above.
+TEST_F(RegistryFileTest, KeysNestedBelowTheSectionsRoundTripUnchanged) {
+    std::filesystem::create_directories(Folder + "/config/halvex");
+    const std::string nested = "[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT\\Newer]\n"
+                               "Mode=2\n"
+                               "[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT\\Newer\\Deeper]\n"
+                               "x=50%25\n";
+    const std::string tool = "[Software\\Corvel\\Halvex\\GLOBAL\\TOOL\\Sub]\n"
+                             "a=b\n";
+    const std::string kept = "[Software\\Corvel\\Halvex\\GLOBAL\\OLD\\Keep]\n"
+                             "k=v\n";
+    WriteText(RegistryFile(), "[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT]\n"
+                              "LASTDEVICE=ATmega8\n" +
+                                  nested + tool +
+                                  "[Software\\Corvel\\Halvex\\GLOBAL\\OLD]\n"
+                                  "gone=1\n" +
+                                  kept);
+    TISPSettings s;
+    s.LoadGroup(TRegIniFile(Global), 1);
+    EXPECT_EQ(s.Entries().size(), 2u);
+    s.WriteValue("ENVIRONMENT", "LASTDEVICE", "ATtiny12", 1);
+    s.DeleteSection(1, "OLD");
+    TRegIniFile key(Global);
+    s.SaveGroup(key, 1);
+    EXPECT_EQ(ReadText(RegistryFile()), "[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT]\n"
+                                        "LASTDEVICE=ATtiny12\n" +
+                                            nested + tool + kept);
+}
+
 TEST_F(RegistryFileTest, SavingAnEmptyGroupLeavesTheKeyWithoutSections) {
     TISPSettings s;
     TRegIniFile key(Global);
@@ -112,7 +142,7 @@ TEST_F(RegistryFileTest, SubkeysListAndDeleteUnderEachRootApart) {
     }
     TRegIniFile second(roots[1]);
     EXPECT_EQ(second.ReadSections(), (std::vector<std::string>{"job", "other"}));
-    second.EraseSection("JOB");
+    second.DeleteSubKey("JOB");
     second.UpdateFile();
 
     const TRegistry reg;

@@ -1,7 +1,10 @@
 #include "MainWindowRig.h"
+#include "TypedFileBox.h"
 
 #include "dialogs/HexWindow.h"
+#include "dialogs/QtPath.h"
 #include "formats/FileLoader.h"
+#include "mainwindow/StatusPanel.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -740,4 +743,111 @@ TEST_F(BufferFiles, ViewPopUpsOfferTheBufferFileCommands) {
     reload->trigger();
     EXPECT_EQ(Window->StatusText(), "0|Flash: File Reloaded - 00:00");
     EXPECT_EQ(Flash().GetValue(0), 0x01);
+}
+
+// Names in any letters, typed into the real dialogs: the program reads and writes the file of that
+// name, and the status line, the log, the caption and a saved log name it as it was typed.
+TEST_F(BufferFiles, FilesUnderAnyNameLoadSaveAndShowAsTyped) {
+    TTypingPrompts typing;
+    SetPrompts(&typing);
+    const QString folder = PathToQ(Folder);
+    std::filesystem::create_directory(PathOf("T\u00e9l\u00e9chargements"));
+    const char* const names[] = {
+        "T\u00e9l\u00e9chargements/fw.hex",
+        "\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430.hex",
+        "\u56fa\u4ef6.hex",
+        "my image.hex",
+    };
+    WriteText(PathOf("reference.hex"), IntelPlain);
+    ASSERT_TRUE(Window->LoadFlashFile(PathOf("reference.hex")));
+    ASSERT_TRUE(TFileLoader::SaveToFile(PathOf("reference.out"), Flash(), ft_intel_mds).Saved());
+    const std::string written = ReadText(PathOf("reference.out"));
+    for (const std::string name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = PathOf(name);
+        WriteText(path, Intel32);
+        typing.Names.emplace_back(folder, QString::fromUtf8(name));
+        Window->Dispatch([this] { Window->LoadFlashExecute(); });
+        EXPECT_EQ(Flash().GetFileName(), path);
+        EXPECT_EQ(Flash().GetValue(0x10000), 0x01);
+        EXPECT_EQ(Window->windowTitle(), ShownText("Halvex - " + Window->CaptionFile()));
+        Window->PageControl1->setCurrentWidget(Window->StatusSheet);
+        Window->PageControl1->setCurrentWidget(Window->FlashTab);
+        EXPECT_EQ(Window->windowTitle(), "Halvex - Flash: " + QString::fromUtf8(path));
+
+        WriteText(PathOf("reference.hex"), IntelPlain);
+        ASSERT_TRUE(Window->LoadFlashFile(PathOf("reference.hex")));
+        typing.Names.emplace_back(folder, QString::fromUtf8(name + ".out"));
+        Window->Dispatch([this] { Window->SaveFlashExecute(); });
+        EXPECT_EQ(ReadText(path + ".out"), written);
+        const QString saved = "Flash: File Saved (" + QString::fromUtf8(path + ".out") + ") - 00:00";
+        EXPECT_EQ(Window->StatusPanel->toolTip(), saved);
+        EXPECT_EQ(Window->ListBox1->item(Window->ListBox1->count() - 1)->text(), saved);
+    }
+    // The saved log holds the names' own bytes.
+    typing.Names.emplace_back(folder, QString::fromUtf8("\u0436\u0443\u0440\u043d\u0430\u043b.log"));
+    Window->SaveStatus1Click();
+    const std::string log = ReadText(PathOf("\u0436\u0443\u0440\u043d\u0430\u043b.log"));
+    for (const std::string name : names)
+        EXPECT_NE(log.find("Flash: File Saved (" + PathOf(name) + ".out) - 00:00\r\n"), std::string::npos)
+            << log;
+
+    // A name with bytes that are not UTF-8, as the dialog lists it, is refused there: nothing loads.
+    const std::string partly = "fw-\xE9t\xE9.hex";
+    WriteText(PathOf(partly), Intel32);
+    typing.Names.emplace_back(folder, PathToQ(partly));
+    const std::string status = Window->StatusText();
+    Window->Dispatch([this] { Window->LoadFlashExecute(); });
+    ASSERT_EQ(typing.Warnings.size(), 1u);
+    EXPECT_TRUE(typing.Warnings[0].contains("cannot be used")) << typing.Warnings[0].toStdString();
+    EXPECT_EQ(Window->StatusText(), status);
+    EXPECT_EQ(Flash().GetFileName(), PathOf("reference.hex"));
+    EXPECT_TRUE(typing.Questions.empty());
+}
+
+// Two names that Latin-1 would both turn into "????????.hex" are two files: the second save writes
+// a file of its own, with no question, and leaves the first as it was.
+TEST_F(BufferFiles, NamesAlikeInLatin1AreTwoFiles) {
+    TTypingPrompts typing;
+    SetPrompts(&typing);
+    const std::string first = "\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430.hex";
+    const std::string second = "\u0448\u0438\u0432\u0430\u0440\u043e\u043f\u043a.hex";
+    WriteText(PathOf("image.hex"), IntelPlain);
+    ASSERT_TRUE(Window->LoadFlashFile(PathOf("image.hex")));
+    typing.Names.emplace_back(PathToQ(Folder), QString::fromUtf8(first));
+    Window->Dispatch([this] { Window->SaveFlashExecute(); });
+    const std::string firstText = ReadText(PathOf(first));
+    Flash().SetValue(0, 0x55);
+    typing.Names.emplace_back(PathToQ(Folder), QString::fromUtf8(second));
+    Window->Dispatch([this] { Window->SaveFlashExecute(); });
+
+    EXPECT_TRUE(typing.Questions.empty());
+    EXPECT_TRUE(typing.Warnings.empty());
+    EXPECT_EQ(ReadText(PathOf(first)), firstText);
+    EXPECT_NE(ReadText(PathOf(second)), firstText);
+    EXPECT_NE(ReadText(PathOf(second)).find(":0400000055020304"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("????????.hex")));
+}
+
+// The caption's shortened path keeps whole characters of the path on either side of the dots.
+TEST_F(BufferFiles, ALongPathInAnyLettersIsShortenedBetweenItsCharacters) {
+    std::string folder = Folder + "/";
+    for (int i = 0; i < 100; ++i)
+        folder += "\u0436";
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/\u043e\u0431\u0440\u0430\u0437.hex";
+    WriteText(path, IntelPlain);
+    LoadFlash(path);
+
+    const std::string prefix = "Flash: ";
+    const std::string caption = Window->CaptionFile();
+    ASSERT_EQ(caption.rfind(prefix, 0), 0u);
+    const std::size_t dots = caption.find("...");
+    ASSERT_NE(dots, std::string::npos) << caption;
+    const std::string head = caption.substr(prefix.size(), dots - prefix.size());
+    const std::string tail = caption.substr(dots + 3);
+    EXPECT_TRUE(path.starts_with(head));
+    EXPECT_TRUE(path.ends_with(tail));
+    EXPECT_FALSE(PathToQ(head + tail).contains(QChar::ReplacementCharacter)) << caption;
+    EXPECT_EQ(Window->windowTitle(), "Halvex - " + QString::fromUtf8(caption));
 }

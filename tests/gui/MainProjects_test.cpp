@@ -1,9 +1,11 @@
 #include "HostileFiles.h"
 #include "MainWindowRig.h"
+#include "TypedFileBox.h"
 
 #include "dialogs/AutoProgramDialog.h"
 #include "dialogs/HexWindow.h"
 #include "dialogs/LoadConfigForm.h"
+#include "dialogs/QtPath.h"
 #include "dialogs/SerialNumbers.h"
 #include "fuses/BaseFusePage.h"
 
@@ -587,6 +589,133 @@ TEST_F(Projects, ABadImageFileIsMarkedAndTheLoadSaysItIsIncomplete) {
     // The rest of the project applies.
     EXPECT_EQ(Window->SerialNum->Mode(), sm_EEPROM);
     EXPECT_EQ(Window->ProjectPath(), PathOf("job.prj"));
+}
+
+namespace {
+
+// Runs once, when the window next creates its programmer: between a project's check and its apply.
+std::function<void()> WhenProgrammerCreated;
+
+std::unique_ptr<TISPProgrammer> CreateProgrammerAfterHook() {
+    if (const std::function<void()> hook = std::exchange(WhenProgrammerCreated, nullptr)) hook();
+    return CreateHalvexProgrammer();
+}
+
+} // namespace
+
+// The check reads the image files and the load applies what it read, so an image that goes or is
+// rewritten after the check (here while the project's programmer is created) changes nothing: the
+// whole project applies, with the images as they were checked.
+TEST_F(Projects, AnImageThatChangesAfterTheCheckLoadsAsItWasChecked) {
+    FreeHardwareList();
+    RegisterHardware("HALVEX", 0x02, CreateProgrammerAfterHook, true);
+    StartOn("ATmega128");
+    const std::string flash = PathOf("app.hex");
+    const std::string eeprom = PathOf("data.eep");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"removed",
+         [&] {
+             std::filesystem::remove(flash);
+             std::filesystem::remove(eeprom);
+         }},
+        {"rewritten",
+         [&] {
+             WriteText(flash, ":0400000011121314B2\r\n:00000001FF\r\n");
+             WriteText(eeprom, ":02000000CCDD55\r\n:00000001FF\r\n");
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        WriteText(flash, FlashHex);
+        WriteText(eeprom, EEPROMHex);
+        WriteText(PathOf("job.prj"), "[CONFIG]\r\nDEVICE=ATmega8\r\nHARDWARE=HALVEX\r\nFLASHFILE=" + flash +
+                                         "\r\nEEPROMFILE=" + eeprom +
+                                         "\r\nLOCKBITS=11111100\r\nPROGSPEED=2\r\nSERIALMODE=1\r\n");
+        WhenProgrammerCreated = change;
+        LoadFrom(PathOf("job.prj"));
+        EXPECT_FALSE(WhenProgrammerCreated) << "the project created no programmer";
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        EXPECT_EQ(Window->Project->Device()->Name, "ATmega8");
+        EXPECT_EQ(Window->Project->FlashFileName(), flash);
+        EXPECT_EQ(Window->Project->FlashBuffer.GetValue(3), 0x04);
+        EXPECT_EQ(Window->Project->EEPROMFileName(), eeprom);
+        EXPECT_EQ(Window->Project->EEPROMBuffer.GetValue(1), 0xBB);
+        EXPECT_EQ(Window->FusePage()->GetLockBits(), 0xFC);
+        EXPECT_EQ(SpeedIndex, 2);
+        EXPECT_EQ(Window->SerialNum->Mode(), sm_Flash);
+        EXPECT_TRUE(Answers.Boxes.empty());
+        Window->FusePage()->SetLockBitsValue("11111111", "");
+        Window->SerialNum->SetMode(sm_Disabled);
+    }
+}
+
+// Projects and the images they name under names in any letters, typed into the real dialogs where
+// they can be typed, named by their bytes where not (a name that is valid UTF-8 only in parts, as a
+// project written elsewhere holds it): each file written is the one named, byte for byte, and the
+// caption shows the image's name.
+TEST_F(Projects, ProjectsAndTheirImagesUnderAnyName) {
+    StartOn("ATmega8");
+    TTypingPrompts typing;
+    std::filesystem::create_directory(PathOf("T\u00e9l\u00e9chargements"));
+    const struct {
+        std::string Name;
+        bool Typed;
+        QString Shown; // the image's name in the caption
+    } cases[] = {
+        {"T\u00e9l\u00e9chargements/fw", true, QString::fromUtf8("T\u00e9l\u00e9chargements/fw.hex")},
+        {"\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430", true,
+         QString::fromUtf8("\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430.hex")},
+        {"\u56fa\u4ef6", true, QString::fromUtf8("\u56fa\u4ef6.hex")},
+        {"my job", true, "my job.hex"},
+        {"fw-\xE9t\xE9", false, QString::fromUtf8("fw-\u00e9t\u00e9.hex")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string image = PathOf(c.Name + ".hex");
+        const std::string project = PathOf(c.Name + ".prj");
+        WriteText(image, FlashHex);
+        ASSERT_TRUE(Window->LoadFlashFile(image));
+        const auto run = [&](const char* action) {
+            if (!c.Typed) return action[0] == 'S' ? SaveAs(project) : LoadFrom(project);
+            SetPrompts(&typing);
+            typing.Names.emplace_back(PathToQ(Folder), QString::fromUtf8(c.Name + ".prj"));
+            Trigger(action);
+            SetPrompts(&Answers);
+        };
+        run("SaveWorkspace");
+        EXPECT_NE(ReadText(project).find("FLASHFILE=" + image + "\r\n"), std::string::npos)
+            << ReadText(project);
+
+        Pick(Window->DeviceSelector, "ATmega16");
+        ASSERT_NE(Window->Project->FlashBuffer.GetValue(3), 0x04);
+        run("LoadWorkSpace");
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        EXPECT_EQ(Window->ProjectPath(), project);
+        EXPECT_EQ(Window->Project->FlashFileName(), image);
+        EXPECT_EQ(Window->Project->FlashBuffer.GetValue(3), 0x04);
+        EXPECT_EQ(Window->windowTitle(), "Halvex - Flash: " + PathToQ(Folder) + "/" + c.Shown);
+    }
+    EXPECT_TRUE(typing.Warnings.empty());
+}
+
+// The registry lives under the configuration folder's own bytes; the last project's name goes into
+// it and a project named on the command line comes back out, byte for byte.
+TEST_F(Projects, TheRegistryAndTheCommandLineKeepNamesAsTheirBytes) {
+    const std::string config = PathOf("\u043a\u043e\u043d\u0444\u0438\u0433 \u00e9\xFF");
+    ASSERT_EQ(::setenv("XDG_CONFIG_HOME", config.c_str(), 1), 0);
+    for (const std::string name : {"\u0437\u0430\u0434\u0430\u043d\u0438\u0435.prj", "job-\xE9t\xE9.prj"}) {
+        SCOPED_TRACE(name);
+        StartOn("ATmega8");
+        SaveAs(PathOf(name));
+        Window->close();
+        const std::string registry = ReadText(config + "/halvex/registry");
+        EXPECT_NE(registry.find("\nLASTPROJECT=" + PathOf(name) + "\n"), std::string::npos) << registry;
+
+        Start("PROJECT=" + PathOf(name));
+        EXPECT_EQ(Window->ProjectPath(), PathOf(name));
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        Window->close();
+    }
 }
 
 TEST_F(Projects, KeysTheDeviceNoLongerHasAreNotSavedAgain) {

@@ -1,13 +1,15 @@
+#include "TypedFileBox.h"
 #include "WindowRig.h"
+#include "dialogs/QtPath.h"
 #include "mainwindow/FileBox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,27 +43,11 @@ protected:
 
     // The user types `name` in the folder and confirms; the name the dialog gives back.
     std::string Typed(const TFileDialog& dialog, QFileDialog::AcceptMode mode, const std::string& name) {
-        TFileBox box(dialog, mode);
-        box.setDirectory(ToQ(Folder));
-        box.selectFile(ToQ(PathOf(name)));
-        // A name the dialog cannot take makes it warn in a box of its own, which would wait for ever.
-        bool warned = false;
-        QTimer guard;
-        QObject::connect(&guard, &QTimer::timeout, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &box) {
-                warned = true;
-                modal->close();
-            }
-        });
-        guard.start(0);
-        box.accept();
-        guard.stop();
-        EXPECT_FALSE(warned) << name;
-        EXPECT_EQ(box.result(), QDialog::Accepted) << name;
-        TFileDialog chosen = dialog;
-        box.Take(chosen);
-        EXPECT_EQ(chosen.FilterIndex, dialog.FilterIndex);
-        return chosen.FileName;
+        const TTypedName typed = TypeInFileBox(dialog, mode, ToQ(Folder), ToQ(name));
+        EXPECT_TRUE(typed.Warning.isEmpty()) << typed.Warning.toStdString();
+        EXPECT_TRUE(typed.Accepted) << name;
+        EXPECT_EQ(typed.Chosen.FilterIndex, dialog.FilterIndex);
+        return typed.Chosen.FileName;
     }
 };
 
@@ -159,4 +145,51 @@ TEST_F(FileBoxes, AnOpenedNameTypedWithoutExtensionTakesTheFirstThatNamesAFile) 
                   PathOf(c.Opened))
             << c.Label << " " << c.Opened;
     }
+}
+
+// Names pass between the dialog and the program as the file system's bytes, both ways.
+TEST_F(FileBoxes, NamesComeAndGoAsTheFileSystemsBytes) {
+    std::filesystem::create_directory(PathOf("T\u00e9l\u00e9chargements"));
+    const char* const names[] = {"T\u00e9l\u00e9chargements/fw.hex",
+                                 "\u043f\u0440\u043e\u0448\u0438\u0432\u043a\u0430.hex", "\u56fa\u4ef6.hex",
+                                 "my image.hex"};
+    for (const std::string name : names) {
+        const QString typed = QString::fromUtf8(name);
+        EXPECT_EQ(TypeInFileBox(Window->SaveFlashD, QFileDialog::AcceptSave, PathToQ(Folder), typed)
+                      .Chosen.FileName,
+                  PathOf(name));
+        WriteText(PathOf(name), ":00000001FF\r\n");
+        const TTypedName opened =
+            TypeInFileBox(Window->LoadFlashd, QFileDialog::AcceptOpen, PathToQ(Folder), typed);
+        EXPECT_TRUE(opened.Accepted) << name;
+        EXPECT_EQ(opened.Chosen.FileName, PathOf(name));
+        // The name the dialog remembers is the one it shows.
+        TFileDialog remembered = Window->LoadFlashd;
+        remembered.FileName = PathOf(name);
+        EXPECT_EQ(TFileBox(remembered, QFileDialog::AcceptOpen).selectedFiles().value(0),
+                  QString::fromUtf8(PathOf(name)));
+    }
+}
+
+// A name the file system's encoding has no bytes for is refused in a warning that names it, and the
+// dialog stays open: one that is not in the encoding on the disk, as the dialog lists it, and a
+// character with no encoding at all.
+TEST_F(FileBoxes, ANameTheEncodingCannotHoldIsRefused) {
+    const std::string latin1 = "fw-\xE9t\xE9.hex"; // valid UTF-8 only in parts
+    WriteText(PathOf(latin1), ":00000001FF\r\n");
+    const QString listed = PathToQ(latin1);
+    ASSERT_TRUE(listed.contains(QChar::ReplacementCharacter));
+    const QString lone = QString("fw-") + QChar(0xD800) + ".hex";
+    for (const QString& name : {listed, lone}) {
+        for (const QFileDialog::AcceptMode mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
+            const TTypedName typed = TypeInFileBox(Window->LoadFlashd, mode, PathToQ(Folder), name);
+            EXPECT_FALSE(typed.Accepted);
+            EXPECT_TRUE(typed.Warning.contains(name)) << typed.Warning.toStdString();
+            EXPECT_TRUE(typed.Warning.contains("cannot be used")) << typed.Warning.toStdString();
+            EXPECT_EQ(typed.Chosen.FileName, Window->LoadFlashd.FileName);
+        }
+    }
+    // Nothing was written under a stand-in name.
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        EXPECT_TRUE(entry.path().filename() == latin1 || entry.path().filename() == "config") << entry.path();
 }
