@@ -180,6 +180,7 @@ public:
     void ShowInformation(const std::string& softwareRevision, const std::string& firmwareRevision,
                          const std::vector<std::string>& lines) override;
     void ShowMessage(const std::string& text) override;
+    bool Question(const std::string& text) override;
 
     // Serial numbering (MainSerial.cpp): the one form, made with the window and kept for the whole
     // run; the auto-program run and the project file reach its settings through it.

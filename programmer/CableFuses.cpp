@@ -67,6 +67,14 @@ std::uint8_t TISPUpdate::ReadBack(const TFuseOptions& fuse, std::uint8_t written
     return read;
 }
 
+// As the read-back, the signature is read again after the write delay while the part may still be busy.
+void TISPUpdate::RequireChipAfterFuseWrite() {
+    for (int extra = 0; !ChipStillSelected(*this); ++extra) {
+        if (extra == ExtraReadBacks) ChipStoppedAnswering(*this);
+        FuseWriteDelay();
+    }
+}
+
 std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
     BeginOperation();
     const int position = TemplateValuePosition(tpl);
@@ -87,11 +95,13 @@ void TISPUpdate::ReadSignature(std::string& signature) {
 }
 
 std::uint8_t TISPUpdate::ReadCalibrationByte() {
+    RequireSelectedChip(*this);
     BeginOperation();
     return Instruction(*this, ReadCalibration, NoData, 0, ReplyClock);
 }
 
 void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
+    RequireSelectedChip(*this);
     BeginOperation();
     text.clear();
     for (int i = 0; i < count; ++i) {
@@ -106,6 +116,7 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
     const TFuseOptions& fuse =
         FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
+    RequireChipAfterFuseWrite();
     if (extended) {
         VerifyFuse(fuse, value, SameDefinedBits, "Extended Fuse: Verification Failed");
         return;
@@ -119,6 +130,7 @@ void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
     RequireSelectedChip(*this);
     const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
+    RequireChipAfterFuseWrite();
     VerifyFuse(fuse, value, SameDefinedBits, "High Fuse: Verification Failed");
 }
 
@@ -133,21 +145,27 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     RequireSelectedChip(*this);
     const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
     SendCommandTemplate(lock.WriteTemplate, value);
+    // Locked that far, the part no longer shows its signature: nothing is left to check it by.
+    if (LockHidesSignature(*Device, value)) return;
+    RequireChipAfterFuseWrite();
     if (!Device->HasFeature(ProgrammerKind(), dfReadLockBits)) return;
     if (!SameLetters(lock, value, ReadBack(lock, value, SameLetters)))
         throw EVerifyError("Lock Bits: Verification Failed");
 }
 
 std::uint8_t TISPUpdate::ReadFuses(bool extended) {
+    RequireSelectedChip(*this);
     return ReadCommandTemplate(
         FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName).ReadTemplate);
 }
 
 std::uint8_t TISPUpdate::ReadHighFuses() {
+    RequireSelectedChip(*this);
     return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName).ReadTemplate);
 }
 
 std::uint8_t TISPUpdate::ReadLockBits() {
+    RequireSelectedChip(*this);
     return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).ReadTemplate);
 }
 

@@ -50,11 +50,12 @@ bool Pollable(const TSmartParallel& p, std::uint8_t value) {
 } // namespace
 
 void THalvex::ChipErase() {
-    RequireSelectedChip(*this);
+    RequireChipToErase(*this);
     BeginOperation();
     Instruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
     BeginOperation();
+    RequireChipAfterWrite(*this);
 }
 
 void TISPUpdate::ProgramFlash(THexList& buffer) {
@@ -63,13 +64,14 @@ void TISPUpdate::ProgramFlash(THexList& buffer) {
     if (DeviceHas(dfNoFlashWrite)) return;
     if (DeviceHas(dfFlashPaged)) {
         ProgramFlashPages(buffer);
-        return;
+    } else {
+        const std::uint32_t size = FlashSize();
+        for (std::uint32_t a = 0; a < size; ++a) {
+            DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
+            WriteFlashByte(static_cast<std::uint16_t>(a), buffer.GetValue(a));
+        }
     }
-    const std::uint32_t size = FlashSize();
-    for (std::uint32_t a = 0; a < size; ++a) {
-        DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
-        WriteFlashByte(static_cast<std::uint16_t>(a), buffer.GetValue(a));
-    }
+    RequireChipAfterWrite(*this);
 }
 
 void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
@@ -139,6 +141,7 @@ void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
 }
 
 void TISPUpdate::ReadFlash(THexList& buffer) {
+    RequireSelectedChip(*this);
     BeginOperation();
     ReadFlashInto(buffer, true);
 }
@@ -162,6 +165,7 @@ void TISPUpdate::ReadFlashInto(THexList& target, bool markRead) {
 }
 
 void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
+    RequireSelectedChip(*this);
     BeginOperation();
     THexList read;
     read.SetSize(buffer.Size());
@@ -196,6 +200,7 @@ void TISPUpdate::ProgramEEPROM(THexList& buffer) {
         if (SkipBlankEEPROM && v == 0xFF) continue;
         WriteEEPROMByte(static_cast<std::uint16_t>(a), v);
     }
+    RequireChipAfterWrite(*this);
 }
 
 void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
@@ -220,6 +225,7 @@ std::uint8_t TISPUpdate::ReadEEPROMByte(std::uint16_t address) {
 }
 
 void TISPUpdate::ReadEEPROM(THexList& buffer) {
+    RequireSelectedChip(*this);
     BeginOperation();
     const std::uint32_t size = EEPROMSize();
     for (std::uint32_t a = 0; a < size; ++a) {
@@ -230,6 +236,7 @@ void TISPUpdate::ReadEEPROM(THexList& buffer) {
 }
 
 void TISPUpdate::VerifyEEPROM(THexList& buffer, bool) {
+    RequireSelectedChip(*this);
     BeginOperation();
     const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));

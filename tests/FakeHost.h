@@ -1,6 +1,7 @@
 #pragma once
 // The window as the drivers see it: the status log (which can be made to refuse lines), event
-// passes, the two warning switches, a scripted setup dialog and a record of the boxes shown.
+// passes, the two warning switches, a scripted setup dialog, a record of the boxes shown and the
+// answer to its questions.
 
 #include "model/Exceptions.h"
 #include "programmer/DriverHost.h"
@@ -34,6 +35,10 @@ public:
         Information.push_back({software, firmware, lines});
     }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    bool Question(const std::string& text) override {
+        Questions.push_back(text);
+        return Yes;
+    }
 
     struct TInformation {
         std::string Software;
@@ -52,4 +57,6 @@ public:
     std::optional<TSetupValues> Entries; // what the user leaves in it; nothing: as shown
     std::vector<TInformation> Information; // every information dialog shown
     std::vector<std::string> Messages;     // every message box
+    std::vector<std::string> Questions;    // every question asked
+    bool Yes = false;                      // the answer to each
 };
