@@ -87,6 +87,9 @@ public:
     bool CanOperate();
     // The programmers' progress callback: moves the bar, lets the window work, raises EAbortOp on Abort.
     void OperationProgress(std::int32_t position, std::int32_t maximum);
+    // Raises EAbortOp once the user has confirmed Abort: a command that finished its last
+    // instruction after the confirmation is cancelled all the same, not reported complete.
+    void ThrowIfAbortRequested() const;
     // Ends whatever frame is open and reports `e` by its class.
     void AppException(const std::exception& e);
     // Every slot enters here: no exception goes back into Qt's event dispatch.

@@ -98,6 +98,7 @@ void TISPUpdate::BeginOperation() {
     RequireOpenPort();
     const bool echo = Device && Device->HasFeature(ProgrammerKind(), dfProgEnableEcho);
     const auto sendEnable = [this] {
+        HonourAbort();
         std::uint8_t third = 0;
         for (int i = 0; i < 4; ++i) {
             const std::uint8_t reply = TransferByte(ProgEnable[i], true);

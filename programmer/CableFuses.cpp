@@ -48,8 +48,8 @@ bool SameLetters(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t re
 
 void TISPUpdate::SendCommandTemplate(const std::string& tpl, std::uint8_t value) {
     BeginOperation();
-    for (const std::uint8_t byte : TemplateBytes(tpl, value))
-        TransferByte(byte, true);
+    const TInstruction bytes = TemplateBytes(tpl, value);
+    WriteInstruction(*this, bytes[0], bytes[1], bytes[2], bytes[3]);
     FuseWriteDelay();
 }
 
@@ -77,6 +77,7 @@ void TISPUpdate::RequireChipAfterFuseWrite() {
 
 std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
     BeginOperation();
+    HonourAbort();
     const int position = TemplateValuePosition(tpl);
     std::uint8_t result = 0;
     int i = 0;

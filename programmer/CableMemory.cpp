@@ -52,7 +52,7 @@ bool Pollable(const TSmartParallel& p, std::uint8_t value) {
 void THalvex::ChipErase() {
     RequireChipToErase(*this);
     BeginOperation();
-    Instruction(*this, 0xAC, 0x80, NoData, NoData);
+    WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
     BeginOperation();
     RequireChipAfterWrite(*this);
@@ -80,7 +80,7 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
     if (value == 0xFF) return;
     const std::uint32_t delay = FlashByteDelay(*this);
     const std::uint32_t word = address >> 1;
-    Instruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
+    WriteInstruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
     if (Pollable(*this, value)) {
         // Running out of polls is not reported; the verify finds a write that did not take.
         const std::uint32_t polls = delay * FlashPollsPerDelayUnit;
@@ -132,7 +132,7 @@ void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
     for (std::uint32_t i = 0; i < pageSize; ++i)
         Instruction(*this, (i & 1) ? 0x48 : 0x40, NoData, Low((i >> 1) & inPageWords), data[i]);
     const std::uint32_t word = address >> 1;
-    Instruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
+    WriteInstruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
     Clock().SleepMs(FlashPageDelay(*this) * FlashDelayUnitMs);
 }
 
@@ -207,7 +207,7 @@ void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
     WriteInProgress = true;
     if (value == 0xFF && ReadEEPROMByte(address) == 0xFF) return;
     const std::uint32_t delay = EEPROMByteDelay(*this);
-    Instruction(*this, 0xC0, High(address), Low(address), value);
+    WriteInstruction(*this, 0xC0, High(address), Low(address), value);
     // A part under way reads FFh, so polling cannot see a write of FFh end.
     if (value != 0xFF && Pollable(*this, value)) {
         for (std::uint32_t n = 0; n < delay; ++n) {
