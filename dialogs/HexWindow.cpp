@@ -150,6 +150,11 @@ void THexWindow::SetAsciiColor(const QColor& color) {
     update();
 }
 
+void THexWindow::SetReadOnly(bool on) {
+    State.SetReadOnly(on);
+    update();
+}
+
 void THexWindow::UpdateGeometry() {
     const QFontMetrics metrics(font());
     THexGeometry geometry;

@@ -3,6 +3,7 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/HexWindow.h"
 #include "mainwindow/StatusPanel.h"
 #include "platform/Clock.h"
 
@@ -40,6 +41,9 @@ void TMain::SetFrameControlsEnabled(bool enabled) {
     DeviceSelector->setEnabled(enabled);
     HardwareSelector->setEnabled(enabled);
     UpdateSetupButton(enabled);
+    // An edit during a transfer would change the buffer under it, unseen by the chip.
+    FlashViewer->SetReadOnly(!enabled);
+    EEPROMViewer->SetReadOnly(!enabled);
 }
 
 void TMain::UpdateSetupButton(bool allowed) {
