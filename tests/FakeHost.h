@@ -6,6 +6,7 @@
 #include "model/Exceptions.h"
 #include "programmer/DriverHost.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,10 @@ public:
         Log.clear();
         ++Clears;
     }
-    void ProcessMessages() override { ++MessagePasses; }
+    void ProcessMessages() override {
+        ++MessagePasses;
+        if (OnProcessMessages) OnProcessMessages();
+    }
     bool FuseWarnings() const override { return Fuse; }
     void SetFuseWarnings(bool on) override { Fuse = on; }
     bool PopUpWarnings() const override { return PopUp; }
@@ -50,6 +54,7 @@ public:
     int Clears = 0;
     bool LogFails = false; // the log refuses every line, as a full list does
     long MessagePasses = 0;
+    std::function<void()> OnProcessMessages; // what the user does meanwhile
     bool Fuse = false;
     bool PopUp = false;
     std::optional<TSetupValues> Shown;   // what the dialog was opened with
