@@ -2,11 +2,14 @@
 // part on the cable, a part that hides its signature when locked, and a confirmed Abort.
 
 #include "CableRig.h"
+#include "FakePpdev.h"
 
 #include "model/HexConversions.h"
+#include "platform/PpdevPort.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -183,4 +186,34 @@ TEST(CableGuards, AbortStopsBeforeTheNextInstruction) {
         EXPECT_EQ(rig.Driver->WriteSent, c.Written);
         EXPECT_EQ(rig.Chip.Fuse(fkLock), c.Written ? 0xFC : 0xFF);
     }
+}
+
+// A ppdev port whose open failed at start-up: the driver's open says so, and every later operation
+// refuses with the same text before any pin is touched, instead of reading a constant from the port.
+TEST(CableGuards, APortThatDidNotOpenRefusesEveryOperation) {
+    TCableRig rig("ATmega8");
+    TFakePpdev fake;
+    fake.Devices["/dev/parport0"].OpenFails = true;
+    TPpdevPort ppdev(fake);
+    LptDriver = &ppdev;
+    const std::string unavailable = "Parallel Port unavailable or port in use!";
+    EXPECT_EQ(MessageOf([&] { rig.Driver->Open(); }), unavailable);
+    THexList flash = Image(8192, 16);
+    std::string signature;
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"ReadFlash", [&] { rig.Driver->ReadFlash(flash); }},
+        {"VerifyFlash", [&] { rig.Driver->VerifyFlash(flash, true); }},
+        {"ProgramFlash", [&] { rig.Driver->ProgramFlash(flash); }},
+        {"ChipErase", [&] { rig.Driver->ChipErase(); }},
+        {"ReadSignature", [&] { rig.Driver->ReadSignature(signature); }},
+        {"RunTarget", [&] { rig.Driver->RunTarget(); }},
+    };
+    for (const auto& [name, operation] : operations)
+        EXPECT_EQ(MessageOf(operation), unavailable) << name;
+    EXPECT_EQ(flash.GetValue(0), 0x01);
+    EXPECT_EQ(flash.GetStatus(0), ps_normal);
+    // The failed open is all the system saw.
+    for (const std::string& call : fake.Log)
+        EXPECT_EQ(call.rfind("open ", 0), 0u) << call;
+    LptDriver = &rig.Trace;
 }
