@@ -19,7 +19,8 @@ namespace {
 const char* const VerifyHint =
     "Verification can fail if your target is running slowly, you can change the programming speed from "
     "the setup screen";
-const char* const CancelledAfterWrite = "Operation Cancelled by user - the write had already gone to the chip";
+const char* const CancelledAfterWrite =
+    "Operation Cancelled by user - the write had already gone to the chip";
 
 std::string TwoDigits(std::int32_t value) {
     return (value < 10 ? "0" : "") + std::to_string(value);

@@ -16,11 +16,6 @@ namespace {
 constexpr std::uint8_t DefaultSpeedIndex = 3;
 constexpr std::int64_t SlowestSpeedIndex = 7;
 constexpr std::uint16_t DefaultResetDelay = 50;
-
-} // namespace
-
-namespace {
-
 const char* const PortUnavailable = "Parallel Port unavailable or port in use!";
 
 } // namespace

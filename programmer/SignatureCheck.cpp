@@ -12,7 +12,8 @@ namespace {
 
 const char* const WrongChipHint =
     "Select the device that is on the cable, or check the connections and the speed in the setup screen";
-const char* const StoppedAnswering = "the chip stopped answering during the write; it may hold part of the data";
+const char* const StoppedAnswering =
+    "the chip stopped answering during the write; it may hold part of the data";
 const char* const StoppedAnsweringHint =
     "Check the target's power and connections, then erase and program the chip again";
 
@@ -64,11 +65,11 @@ const TDevice& SelectedDevice(const TISPProgrammer& programmer) {
 
 bool LockedChipToErase(const TDevice& selected, const std::string& signature) {
     if (!HiddenSignatureOf(selected) || DeviceWithSignature(signature)) return false;
-    return DriverHost().Question("The chip answers the signature " + signature +
-                                 ", which is no device's. An " + selected.Name +
-                                 " locked in lock mode 3 hides its signature.\n\nIs the chip on the cable a "
-                                 "locked " +
-                                 selected.Name + ", to be erased anyway?");
+    const std::string& name = selected.Name;
+    const std::string answer = "The chip answers the signature " + signature + ", which is no device's.";
+    const std::string why = "An " + name + " locked in lock mode 3 hides its signature.";
+    return DriverHost().Question(answer + " " + why + "\n\nIs the chip on the cable a locked " + name +
+                                 ", to be erased anyway?");
 }
 
 } // namespace

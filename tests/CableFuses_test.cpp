@@ -338,7 +338,8 @@ TEST(CableFuses, LowFuseAndLockBitsRoundTripPerLayoutFamily) {
     // then read back once.
     const std::vector<TSimInstruction>& log = tiny12.Chip.Log();
     const auto count = [&](const TBytes& bytes) {
-        return std::count_if(log.begin(), log.end(), [&](const TSimInstruction& i) { return i.Bytes == bytes; });
+        return std::count_if(log.begin(), log.end(),
+                             [&](const TSimInstruction& i) { return i.Bytes == bytes; });
     };
     EXPECT_EQ(count(TBytes{0x50, 0x00, 0xFF, 0xFF}), 1);
     EXPECT_EQ(count(TBytes{0x30, 0x00, 0x00, 0xFF}), 3);

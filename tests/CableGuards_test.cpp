@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const StoppedAnswering = "the chip stopped answering during the write; it may hold part of the data";
+const char* const StoppedAnswering =
+    "the chip stopped answering during the write; it may hold part of the data";
 
 std::string MessageOf(const std::function<void()>& f) {
     try {

@@ -57,9 +57,9 @@ public:
     std::function<void()> OnProcessMessages; // what the user does meanwhile
     bool Fuse = false;
     bool PopUp = false;
-    std::optional<TSetupValues> Shown;   // what the dialog was opened with
-    bool Ok = false;                     // the button that closes it
-    std::optional<TSetupValues> Entries; // what the user leaves in it; nothing: as shown
+    std::optional<TSetupValues> Shown;     // what the dialog was opened with
+    bool Ok = false;                       // the button that closes it
+    std::optional<TSetupValues> Entries;   // what the user leaves in it; nothing: as shown
     std::vector<TInformation> Information; // every information dialog shown
     std::vector<std::string> Messages;     // every message box
     std::vector<std::string> Questions;    // every question asked

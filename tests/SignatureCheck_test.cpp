@@ -118,7 +118,8 @@ TEST(SignatureCheck, TheSelectedChipIsWrittenAfterItsSignatureIsRead) {
         const auto firstWrite = std::find_if(log.begin(), log.end(), [](const TSimInstruction& i) {
             return !TCableRig::IsEnable(i.Bytes) && i.Bytes[0] != 0x30;
         });
-        EXPECT_GE(std::count_if(firstWrite, log.end(), [](const TSimInstruction& i) { return i.Bytes[0] == 0x30; }),
-                  3);
+        EXPECT_GE(
+            std::count_if(firstWrite, log.end(), [](const TSimInstruction& i) { return i.Bytes[0] == 0x30; }),
+            3);
     }
 }

@@ -68,10 +68,11 @@ protected:
     // Cuts the chip's power at the `n`th progress report from now on.
     void CutPowerAtReport(int n) {
         const TProgressEvent progress = Window->Programmer->OnProgress;
-        Window->Programmer->SetOnProgress([this, progress, n, count = 0](std::int32_t p, std::int32_t m) mutable {
-            if (++count == n) Chip->SetPowered(false);
-            progress(p, m);
-        });
+        Window->Programmer->SetOnProgress(
+            [this, progress, n, count = 0](std::int32_t p, std::int32_t m) mutable {
+                if (++count == n) Chip->SetPowered(false);
+                progress(p, m);
+            });
     }
 
     std::optional<TWatchedCable> Watched;
@@ -88,8 +89,7 @@ TEST_F(Guards, ReadsAndVerifiesRefuseWhatIsNotTheSelectedChip) {
         bool NoChip;
         const char* Status;
     } situations[] = {
-        {"no port", "ATmega8", "", true, false,
-         "2|Error: Parallel Port unavailable or port in use"},
+        {"no port", "ATmega8", "", true, false, "2|Error: Parallel Port unavailable or port in use"},
         {"no chip", "AT90S1200", "", false, true,
          "2|HALVEX: Wrong device: the selected AT90S1200 has signature 1E9001, the chip answers 000000; "
          "nothing was written"},
@@ -97,7 +97,7 @@ TEST_F(Guards, ReadsAndVerifiesRefuseWhatIsNotTheSelectedChip) {
          "2|HALVEX: Wrong device: the selected ATmega8 has signature 1E9307, the chip answers 1E9007 "
          "(ATtiny13); nothing was written"},
     };
-    const char* const commands[] = {"ReadFlash", "VerifyFlash", "ReadEEPROM", "Verifyeeprom",
+    const char* const commands[] = {"ReadFlash", "VerifyFlash",  "ReadEEPROM", "Verifyeeprom",
                                     "ReadFuses", "ReadLockBits", "ReadCal"};
     for (const auto& s : situations) {
         SCOPED_TRACE(s.Name);
@@ -171,10 +171,12 @@ TEST_F(Guards, AbortDuringAShortCommandChangesNothingOnTheChip) {
     Window->PopUpWarnings1->setChecked(false);
     Window->SetFuseWarnings(false);
     Watch();
-    const TDeviceOptions& options = *Window->Project->Device()->GetOptions(Window->Programmer->ProgrammerKind());
+    const TDeviceOptions& options =
+        *Window->Project->Device()->GetOptions(Window->Programmer->ProgrammerKind());
     Chip->Flash()[0x10] = 0x00;
     const std::uint8_t low = Chip->Fuse(fkLow), high = Chip->Fuse(fkHigh), lock = Chip->Fuse(fkLock);
-    for (const char* command : {"DeviceErase", "ProgramFuses", "ProgramLockbits", "ReadFuses", "ReadLockBits"}) {
+    for (const char* command :
+         {"DeviceErase", "ProgramFuses", "ProgramLockbits", "ReadFuses", "ReadLockBits"}) {
         SCOPED_TRACE(command);
         Window->FusePage()->SetFusesValue("11100100");
         Window->FusePage()->SetHighFusesValue("11001001");
@@ -208,7 +210,8 @@ TEST_F(Guards, AbortAnsweredDuringTheWriteSaysTheChipWasWritten) {
     Start("ATmega8");
     Window->PopUpWarnings1->setChecked(false);
     Watch();
-    const TDeviceOptions& options = *Window->Project->Device()->GetOptions(Window->Programmer->ProgrammerKind());
+    const TDeviceOptions& options =
+        *Window->Project->Device()->GetOptions(Window->Programmer->ProgrammerKind());
     Window->FusePage()->SetLockBitsValue("11111100", options.LockBits->ReadLayout);
     bool asked = false;
     // After the signature check (an enable and three reads) and the write's own enable.
@@ -265,8 +268,9 @@ TEST_F(Guards, ALockedAT90S1200IsErasedOnlyWhenTheUserSaysSo) {
     Window->PopUpWarnings1->setChecked(false);
     Window->Programmer->ProgramLockBits(0xF9);
     ASSERT_EQ(Chip->Fuse(fkLock) & 0x06, 0);
-    const std::string refusal = "2|HALVEX: Wrong device: the selected AT90S1200 has signature 1E9001, the chip "
-                                "answers 000102; nothing was written";
+    const std::string refusal =
+        "2|HALVEX: Wrong device: the selected AT90S1200 has signature 1E9001, the chip "
+        "answers 000102; nothing was written";
 
     Script.Answers = {false};
     Trigger("DeviceErase");
