@@ -233,8 +233,15 @@ bool THexViewState::HexDigit(char digit) {
     return true;
 }
 
+void THexViewState::SetReadOnly(bool on) {
+    IsReadOnly = on;
+    if (!on) return;
+    EditMode = false;
+    Pending.clear();
+}
+
 bool THexViewState::Char(std::uint8_t code) {
-    if (!HasBytes() || code < 0x20) return false;
+    if (!HasBytes() || IsReadOnly || code < 0x20) return false;
     if (Ascii)
         AsciiChar(code);
     else if (!HexDigit(static_cast<char>(code)))

@@ -50,8 +50,13 @@ public:
 
     // False when the view does not take the input (no bytes bound, or not a character it uses).
     bool KeyDown(THexKey key, bool ctrl);
+    // Typing on either side; refused while read-only.
     bool Char(std::uint8_t code);
     bool LeftClick(int x, int y);
+
+    // A read-only view moves and scrolls but takes no edit; switching it on drops a pending one.
+    void SetReadOnly(bool on);
+    bool ReadOnly() const { return IsReadOnly; }
 
     // The cell under a point, as a click would find it; nothing off the cells.
     std::optional<THexCell> CellAt(int x, int y) const;
@@ -89,4 +94,5 @@ private:
     bool EditMode = false;
     bool Ascii = false;
     std::string Pending;
+    bool IsReadOnly = false;
 };

@@ -175,6 +175,11 @@ void THexWindow::SetAsciiColor(const QColor& color) {
     update();
 }
 
+void THexWindow::SetReadOnly(bool on) {
+    State.SetReadOnly(on);
+    update();
+}
+
 void THexWindow::UpdateGeometry() {
     const TCharCell cell = CharCell(font());
     THexGeometry geometry;

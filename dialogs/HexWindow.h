@@ -28,6 +28,8 @@ public:
     void ResetView();
     void ClearBuffer();
     void SetCursorPos(std::int64_t address);
+    // While read-only the view takes no typing; a pending edit is dropped.
+    void SetReadOnly(bool on);
     void ScrollTo(TScrollCode code, std::int64_t position, bool keep);
     // Draws the whole view onto any paint device the size of the widget.
     void PaintBuffer(QPainter& painter) const;

@@ -88,6 +88,9 @@ public:
     bool CanOperate();
     // The programmers' progress callback: moves the bar, lets the window work, raises EAbortOp on Abort.
     void OperationProgress(std::int32_t position, std::int32_t maximum);
+    // Raises EAbortOp once the user has confirmed Abort: a command that finished its last
+    // instruction after the confirmation is cancelled all the same, not reported complete.
+    void ThrowIfAbortRequested() const;
     // Ends whatever frame is open and reports `e` by its class.
     void AppException(const std::exception& e);
     // Every slot enters here: no exception goes back into Qt's event dispatch.
@@ -181,6 +184,7 @@ public:
     void ShowInformation(const std::string& softwareRevision, const std::string& firmwareRevision,
                          const std::vector<std::string>& lines) override;
     void ShowMessage(const std::string& text) override;
+    bool Question(const std::string& text) override;
 
     // Serial numbering (MainSerial.cpp): the one form, made with the window and kept for the whole
     // run; the auto-program run and the project file reach its settings through it.

@@ -146,10 +146,12 @@ void TMain::RunMemoryCommand(const TMemoryCommand& command) {
             THexList read = buffer;
             if (command.ClearFirst) read.Clear();
             command.Operation(*Programmer, read);
+            ThrowIfAbortRequested();
             if (command.ClearFirst) view->ClearBuffer();
             buffer = std::move(read);
         } else {
             command.Operation(*Programmer, buffer);
+            ThrowIfAbortRequested();
         }
     } catch (...) {
         if (command.RedrawOnFailure) Redraw(view);
@@ -187,12 +189,14 @@ void TMain::DeviceEraseExecute() {
     if (!Programmer) return;
     StartOp("Erase: Erasing Device", "");
     Programmer->ChipErase();
+    ThrowIfAbortRequested();
     EndOp("Erase: Complete", " ");
 }
 
 void TMain::DeviceRunExecute() {
     StartOp("Putting target in run mode", "");
     if (Programmer) Programmer->RunTarget();
+    ThrowIfAbortRequested();
     EndOp("Run Mode: Operation Complete", " ");
 }
 
@@ -217,6 +221,7 @@ void TMain::ProgramFusesExecute() {
         Programmer->ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), true);
         report += " ExtFuses=" + bits;
     }
+    ThrowIfAbortRequested();
     EndOp("Fuses: Programmed - " + report, " ");
 }
 
@@ -233,6 +238,7 @@ void TMain::ReadFusesExecute() {
             DeviceHas(dfExtFuseViaHigh) && Programmer->HardwareName == ExtFuseViaHighHardware;
         extended = ByteToBinStr(viaHigh ? Programmer->ReadHighFuses() : Programmer->ReadFuses(true));
     }
+    ThrowIfAbortRequested();
     std::string report = "!";
     if (low) {
         FFusePage->SetFusesValue(*low);
@@ -254,6 +260,7 @@ void TMain::ProgramLockbitsExecute() {
     if (!Programmer || !FFusePage || !DeviceHas(dfWriteLockBits)) return;
     StartOp("Programming: Lockbits", "");
     Programmer->ProgramLockBits(FFusePage->GetLockBits());
+    ThrowIfAbortRequested();
     EndOp("Lockbits: Programming Complete - Lockbits=" + ByteToBinStr(FFusePage->GetLockBits()), " ");
 }
 
@@ -264,6 +271,7 @@ void TMain::ReadLockBitsExecute() {
     const TDeviceOptions* options = CurrentOptions();
     if (options && (options->Features & dfReadLockBits) != 0) {
         const std::string bits = ByteToBinStr(Programmer->ReadLockBits());
+        ThrowIfAbortRequested();
         FFusePage->SetLockBitsValue(bits, options->LockBits ? options->LockBits->ReadLayout : "");
         report = "- Lockbits=" + bits;
     }
@@ -277,6 +285,7 @@ void TMain::ReadCalExecute() {
     StartOp("Calibration: Reading", "");
     std::string bytes;
     Programmer->ReadCalibrationBytes(Programmer->Device->CalibrationBytes, bytes);
+    ThrowIfAbortRequested();
     EndOp("Calibration: Read Complete", " ");
     std::string text = "Calibration Bytes are: ";
     for (std::size_t i = 0; i < bytes.size() / 2; ++i)

@@ -3,6 +3,7 @@
 
 #include "mainwindow/Main.h"
 
+#include "dialogs/HexWindow.h"
 #include "mainwindow/StatusPanel.h"
 #include "platform/Clock.h"
 
@@ -18,6 +19,8 @@ namespace {
 const char* const VerifyHint =
     "Verification can fail if your target is running slowly, you can change the programming speed from "
     "the setup screen";
+const char* const CancelledAfterWrite =
+    "Operation Cancelled by user - the write had already gone to the chip";
 
 std::string TwoDigits(std::int32_t value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
@@ -39,6 +42,9 @@ void TMain::SetFrameControlsEnabled(bool enabled) {
     DeviceSelector->setEnabled(enabled);
     HardwareSelector->setEnabled(enabled);
     UpdateSetupButton(enabled);
+    // An edit during a transfer would change the buffer under it, unseen by the chip.
+    FlashViewer->SetReadOnly(!enabled);
+    EEPROMViewer->SetReadOnly(!enabled);
 }
 
 void TMain::UpdateSetupButton(bool allowed) {
@@ -52,6 +58,7 @@ void TMain::StartOp(const std::string& msg, const std::string& hint) {
     SetFrameControlsEnabled(false);
     ProcessMessages();
     FAbortRequested = false;
+    if (Programmer) Programmer->ClearAbort();
     RESET->setText("Abort");
     Timer1->stop();
     FStartTick = Clock().TickCount();
@@ -118,6 +125,10 @@ void TMain::OperationProgress(std::int32_t position, std::int32_t maximum) {
         LMDProgress1->setValue(position);
     }
     ProcessMessages();
+    ThrowIfAbortRequested();
+}
+
+void TMain::ThrowIfAbortRequested() const {
     if (FAbortRequested) throw EAbortOp("Operation Aborted");
 }
 
@@ -132,7 +143,8 @@ void TMain::AppException(const std::exception& e) {
         else
             FailOp(isp->Message, "");
     } else if (dynamic_cast<const EAbortOp*>(&e)) {
-        FailOp("Operation Cancelled by user", "");
+        // The chip keeps what reached it before the Abort; the user must not take it for untouched.
+        FailOp(Programmer && Programmer->WriteSent ? CancelledAfterWrite : "Operation Cancelled by user", "");
     } else if (dynamic_cast<const EVerifyError*>(&e)) {
         FailOp(e.what(), VerifyHint);
     } else if (dynamic_cast<const ETargetNotFound*>(&e)) {
@@ -178,6 +190,8 @@ void TMain::ResetButtonClick() {
         if (Prompts().Confirm(ProductName, "Are you sure you want to cancel the operation?",
                               TBoxButtons::YesNo, TBoxIcon::Question)) {
             FAbortRequested = true;
+            // The driver stops before its next instruction, also where no progress report follows.
+            if (Programmer) Programmer->Aborted = true;
             // The whole run stops, also when the running step reports no progress.
             if (FAutoRunning) FRunAborted = true;
         }

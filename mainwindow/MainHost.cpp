@@ -51,3 +51,7 @@ void TMain::ShowInformation(const std::string& softwareRevision, const std::stri
 void TMain::ShowMessage(const std::string& text) {
     Prompts().Message(ProductName, text, TBoxIcon::Warning);
 }
+
+bool TMain::Question(const std::string& text) {
+    return Prompts().Confirm(ProductName, text, TBoxButtons::YesNoDefaultNo, TBoxIcon::Question);
+}

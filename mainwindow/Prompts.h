@@ -5,7 +5,8 @@
 #include <string>
 
 enum class TBoxIcon { None, Information, Warning, Error, Question };
-enum class TBoxButtons { YesNo, OkCancel };
+// The first button is the default, except with YesNoDefaultNo.
+enum class TBoxButtons { YesNo, OkCancel, YesNoDefaultNo };
 
 // A file dialog that keeps its last name and filter choice between uses.
 struct TFileDialog {

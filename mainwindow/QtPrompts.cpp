@@ -77,10 +77,11 @@ void TQtPrompts::Notice(const std::string& caption, const std::string& text, TBo
 
 bool TQtPrompts::Confirm(const std::string& caption, const std::string& text, TBoxButtons buttons,
                          TBoxIcon icon) {
-    const bool yesNo = buttons == TBoxButtons::YesNo;
+    const bool yesNo = buttons != TBoxButtons::OkCancel;
     QMessageBox box(QtIcon(icon), ToQ(caption), ShownText(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Cancel,
                     QApplication::activeWindow());
+    if (buttons == TBoxButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     const int answer = box.exec();
     return answer == (yesNo ? QMessageBox::Yes : QMessageBox::Ok);
 }

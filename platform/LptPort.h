@@ -1,8 +1,9 @@
 #pragma once
 // Parallel-port access: exactly the operations the drivers use. Pin levels are connector levels
 // (the register inversions of pins 1, 11, 14 and 17 are undone underneath). A register access that
-// fails on an open port raises EBadPort with the system's reason (PortAccessFailure); a write that
-// would leave its register as it is makes no access.
+// fails on an open port raises EBadPort with the system's reason (PortAccessFailure), and a pin or
+// data access while no port is open raises EBadPort (PortNotOpen); a write that would leave its
+// register as it is makes no access.
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +23,9 @@ public:
     virtual int CurrentLPT() const = 0;
     // I/O base of the selected port, 0 when it does not exist.
     virtual std::uint32_t BasePortAddress() const = 0;
-    // Drives output pin n (1..17); input pins, other numbers and a closed port are ignored.
+    // Drives output pin n (1..17); input pins and other numbers are ignored.
     virtual void SetPin(int n, bool level) = 0;
-    // Level at pin n; false outside 1..17 or while closed.
+    // Level at pin n; false outside 1..17.
     virtual bool Pin(int n) = 0;
     // Writes the data register (pins 2..9).
     virtual void SetDataPort(std::uint8_t value) = 0;

@@ -100,8 +100,9 @@ void TPpdevPort::WriteRegister(unsigned long request, std::uint8_t& shadow, std:
 }
 
 void TPpdevPort::SetPin(int n, bool level) {
+    if (Instance == 0) throw PortNotOpen();
     const TPinBinding* pin = PinBinding(n);
-    if (Instance == 0 || !pin || pin->Register == reg_status) return;
+    if (!pin || pin->Register == reg_status) return;
     if (pin->Register == reg_data)
         WriteRegister(PPWDATA, Port.Data, WithPinLevel(Port.Data, *pin, level));
     else
@@ -109,8 +110,9 @@ void TPpdevPort::SetPin(int n, bool level) {
 }
 
 bool TPpdevPort::Pin(int n) {
+    if (Instance == 0) throw PortNotOpen();
     const TPinBinding* pin = PinBinding(n);
-    if (Instance == 0 || !pin) return false;
+    if (!pin) return false;
     switch (pin->Register) {
     case reg_data:
         return PinLevel(Port.Data, *pin);
@@ -125,7 +127,7 @@ bool TPpdevPort::Pin(int n) {
 }
 
 void TPpdevPort::SetDataPort(std::uint8_t value) {
-    if (Instance == 0) return;
+    if (Instance == 0) throw PortNotOpen();
     WriteRegister(PPWDATA, Port.Data, value);
 }
 

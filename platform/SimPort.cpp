@@ -41,8 +41,9 @@ void TSimPort::Changed() {
 }
 
 void TSimPort::SetPin(int n, bool level) {
+    if (!Usable()) throw PortNotOpen();
     const TPinBinding* pin = PinBinding(n);
-    if (!Usable() || !pin || pin->Register == reg_status) return;
+    if (!pin || pin->Register == reg_status) return;
     const std::uint32_t bit = std::uint32_t{1} << n;
     const std::uint32_t outputs = level ? Outputs | bit : Outputs & ~bit;
     if (outputs == Outputs) return;
@@ -52,8 +53,9 @@ void TSimPort::SetPin(int n, bool level) {
 }
 
 bool TSimPort::Pin(int n) {
+    if (!Usable()) throw PortNotOpen();
     const TPinBinding* pin = PinBinding(n);
-    if (!Usable() || !pin) return false;
+    if (!pin) return false;
     // Output levels are known here; only input pins are read, and they ask the peer, since what
     // it drives can change between two reads.
     const std::uint32_t bit = std::uint32_t{1} << n;
@@ -63,7 +65,7 @@ bool TSimPort::Pin(int n) {
 }
 
 void TSimPort::SetDataPort(std::uint8_t value) {
-    if (!Usable()) return;
+    if (!Usable()) throw PortNotOpen();
     const std::uint32_t outputs = (Outputs & ~DataPins) | (PinLevels({value, 0, 0}) & DataPins);
     if (outputs == Outputs) return;
     Access();

@@ -23,7 +23,7 @@ public:
 
     // While set, opening fails.
     void SetOpenFails(bool fails) { OpenFails = fails; }
-    // While set, no port can be selected: CurrentLPT reads 0 and the pins stay untouched.
+    // While set, no port can be selected: CurrentLPT reads 0 and pin accesses fail as on a closed port.
     void SetSelectFails(bool fails);
     // While set, acquiring the port fails.
     void SetClaimFails(bool fails) { ClaimFails = fails; }

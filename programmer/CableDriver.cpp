@@ -64,7 +64,7 @@ bool TISPUpdate::Open() {
     TLptPort& port = RequireLptDriver();
     port.SetActive(1);
     if (!port.Active()) port.SetActive(2);
-    if (!port.Active()) throw EBadPort("Parallel Port unavailable or port in use!");
+    RequireOpenPort();
     port.SetEcrPort(0);
     if (PortIndex > LastPortIndex) PortIndex = 0;
     port.SetCurrentLPT(PortIndex + 1);
@@ -97,8 +97,10 @@ void TISPUpdate::Close() {
 }
 
 void TISPUpdate::BeginOperation() {
+    RequireOpenPort();
     const bool echo = Device && Device->HasFeature(ProgrammerKind(), dfProgEnableEcho);
     const auto sendEnable = [this] {
+        HonourAbort();
         std::uint8_t third = 0;
         for (int i = 0; i < 4; ++i) {
             const std::uint8_t reply = TransferByte(ProgEnable[i], true);

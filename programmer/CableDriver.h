@@ -77,6 +77,8 @@ protected:
     // The byte read back after its write; while `same` fails, read again after the write delay, at
     // most twice more. The write itself is never repeated.
     std::uint8_t ReadBack(const TFuseOptions& fuse, std::uint8_t written, TReadBackCheck same);
+    // The signature check after a fuse or lock write, read again like the byte itself.
+    void RequireChipAfterFuseWrite();
     // Reads the byte back, logs "bt=... fs=..." and raises EVerifyError `failure` when `same` fails.
     void VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadBackCheck same, const char* failure);
 

@@ -48,8 +48,8 @@ bool SameLetters(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t re
 
 void TISPUpdate::SendCommandTemplate(const std::string& tpl, std::uint8_t value) {
     BeginOperation();
-    for (const std::uint8_t byte : TemplateBytes(tpl, value))
-        TransferByte(byte, true);
+    const TInstruction bytes = TemplateBytes(tpl, value);
+    WriteInstruction(*this, bytes[0], bytes[1], bytes[2], bytes[3]);
     FuseWriteDelay();
 }
 
@@ -67,8 +67,17 @@ std::uint8_t TISPUpdate::ReadBack(const TFuseOptions& fuse, std::uint8_t written
     return read;
 }
 
+// As the read-back, the signature is read again after the write delay while the part may still be busy.
+void TISPUpdate::RequireChipAfterFuseWrite() {
+    for (int extra = 0; !ChipStillSelected(*this); ++extra) {
+        if (extra == ExtraReadBacks) ChipStoppedAnswering(*this);
+        FuseWriteDelay();
+    }
+}
+
 std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
     BeginOperation();
+    HonourAbort();
     const int position = TemplateValuePosition(tpl);
     std::uint8_t result = 0;
     int i = 0;
@@ -87,11 +96,13 @@ void TISPUpdate::ReadSignature(std::string& signature) {
 }
 
 std::uint8_t TISPUpdate::ReadCalibrationByte() {
+    RequireSelectedChip(*this);
     BeginOperation();
     return Instruction(*this, ReadCalibration, NoData, 0, ReplyClock);
 }
 
 void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
+    RequireSelectedChip(*this);
     BeginOperation();
     text.clear();
     for (int i = 0; i < count; ++i) {
@@ -106,6 +117,7 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
     const TFuseOptions& fuse =
         FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
+    RequireChipAfterFuseWrite();
     if (extended) {
         VerifyFuse(fuse, value, SameDefinedBits, "Extended Fuse: Verification Failed");
         return;
@@ -119,6 +131,7 @@ void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
     RequireSelectedChip(*this);
     const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
+    RequireChipAfterFuseWrite();
     VerifyFuse(fuse, value, SameDefinedBits, "High Fuse: Verification Failed");
 }
 
@@ -133,21 +146,27 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     RequireSelectedChip(*this);
     const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
     SendCommandTemplate(lock.WriteTemplate, value);
+    // Locked that far, the part no longer shows its signature: nothing is left to check it by.
+    if (LockHidesSignature(*Device, value)) return;
+    RequireChipAfterFuseWrite();
     if (!Device->HasFeature(ProgrammerKind(), dfReadLockBits)) return;
     if (!SameLetters(lock, value, ReadBack(lock, value, SameLetters)))
         throw EVerifyError("Lock Bits: Verification Failed");
 }
 
 std::uint8_t TISPUpdate::ReadFuses(bool extended) {
+    RequireSelectedChip(*this);
     return ReadCommandTemplate(
         FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName).ReadTemplate);
 }
 
 std::uint8_t TISPUpdate::ReadHighFuses() {
+    RequireSelectedChip(*this);
     return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName).ReadTemplate);
 }
 
 std::uint8_t TISPUpdate::ReadLockBits() {
+    RequireSelectedChip(*this);
     return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).ReadTemplate);
 }
 

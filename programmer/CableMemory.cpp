@@ -50,11 +50,12 @@ bool Pollable(const TSmartParallel& p, std::uint8_t value) {
 } // namespace
 
 void THalvex::ChipErase() {
-    RequireSelectedChip(*this);
+    RequireChipToErase(*this);
     BeginOperation();
-    Instruction(*this, 0xAC, 0x80, NoData, NoData);
+    WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
     BeginOperation();
+    RequireChipAfterWrite(*this);
 }
 
 void TISPUpdate::ProgramFlash(THexList& buffer) {
@@ -63,13 +64,14 @@ void TISPUpdate::ProgramFlash(THexList& buffer) {
     if (DeviceHas(dfNoFlashWrite)) return;
     if (DeviceHas(dfFlashPaged)) {
         ProgramFlashPages(buffer);
-        return;
+    } else {
+        const std::uint32_t size = FlashSize();
+        for (std::uint32_t a = 0; a < size; ++a) {
+            DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
+            WriteFlashByte(static_cast<std::uint16_t>(a), buffer.GetValue(a));
+        }
     }
-    const std::uint32_t size = FlashSize();
-    for (std::uint32_t a = 0; a < size; ++a) {
-        DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
-        WriteFlashByte(static_cast<std::uint16_t>(a), buffer.GetValue(a));
-    }
+    RequireChipAfterWrite(*this);
 }
 
 void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
@@ -78,7 +80,7 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
     if (value == 0xFF) return;
     const std::uint32_t delay = FlashByteDelay(*this);
     const std::uint32_t word = address >> 1;
-    Instruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
+    WriteInstruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
     if (Pollable(*this, value)) {
         // Running out of polls is not reported; the verify finds a write that did not take.
         const std::uint32_t polls = delay * FlashPollsPerDelayUnit;
@@ -130,7 +132,7 @@ void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
     for (std::uint32_t i = 0; i < pageSize; ++i)
         Instruction(*this, (i & 1) ? 0x48 : 0x40, NoData, Low((i >> 1) & inPageWords), data[i]);
     const std::uint32_t word = address >> 1;
-    Instruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
+    WriteInstruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
     Clock().SleepMs(FlashPageDelay(*this) * FlashDelayUnitMs);
 }
 
@@ -139,6 +141,7 @@ void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
 }
 
 void TISPUpdate::ReadFlash(THexList& buffer) {
+    RequireSelectedChip(*this);
     BeginOperation();
     ReadFlashInto(buffer, true);
 }
@@ -162,6 +165,7 @@ void TISPUpdate::ReadFlashInto(THexList& target, bool markRead) {
 }
 
 void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
+    RequireSelectedChip(*this);
     BeginOperation();
     THexList read;
     read.SetSize(buffer.Size());
@@ -196,13 +200,14 @@ void TISPUpdate::ProgramEEPROM(THexList& buffer) {
         if (SkipBlankEEPROM && v == 0xFF) continue;
         WriteEEPROMByte(static_cast<std::uint16_t>(a), v);
     }
+    RequireChipAfterWrite(*this);
 }
 
 void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
     WriteInProgress = true;
     if (value == 0xFF && ReadEEPROMByte(address) == 0xFF) return;
     const std::uint32_t delay = EEPROMByteDelay(*this);
-    Instruction(*this, 0xC0, High(address), Low(address), value);
+    WriteInstruction(*this, 0xC0, High(address), Low(address), value);
     // A part under way reads FFh, so polling cannot see a write of FFh end.
     if (value != 0xFF && Pollable(*this, value)) {
         for (std::uint32_t n = 0; n < delay; ++n) {
@@ -220,6 +225,7 @@ std::uint8_t TISPUpdate::ReadEEPROMByte(std::uint16_t address) {
 }
 
 void TISPUpdate::ReadEEPROM(THexList& buffer) {
+    RequireSelectedChip(*this);
     BeginOperation();
     const std::uint32_t size = EEPROMSize();
     for (std::uint32_t a = 0; a < size; ++a) {
@@ -230,6 +236,7 @@ void TISPUpdate::ReadEEPROM(THexList& buffer) {
 }
 
 void TISPUpdate::VerifyEEPROM(THexList& buffer, bool) {
+    RequireSelectedChip(*this);
     BeginOperation();
     const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));

@@ -2,7 +2,8 @@
 
 namespace {
 
-// Without a window: no log, no dialogs (a setup dialog counts as cancelled), warnings on.
+// Without a window: no log, no dialogs (a setup dialog counts as cancelled, a question as No),
+// warnings on.
 class TSilentHost : public TDriverHost {
 public:
     void AddLogLine(const std::string&) override {}
@@ -15,6 +16,7 @@ public:
     bool RunSetupDialog(TSetupValues&) override { return false; }
     void ShowInformation(const std::string&, const std::string&, const std::vector<std::string>&) override {}
     void ShowMessage(const std::string&) override {}
+    bool Question(const std::string&) override { return false; }
 
 private:
     bool Fuse = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The one narrow way from a driver to the window: the status log, event processing, the warning
-// switches, the setup and information dialogs and a message box. The main window implements it;
-// without a window a silent host stands in.
+// switches, the setup and information dialogs, a message box and a question. The main window
+// implements it; without a window a silent host stands in.
 
 #include <cstdint>
 #include <string>
@@ -40,6 +40,8 @@ public:
     virtual void ShowInformation(const std::string& softwareRevision, const std::string& firmwareRevision,
                                  const std::vector<std::string>& lines) = 0;
     virtual void ShowMessage(const std::string& text) = 0;
+    // A question with Yes and No, No the default; true on Yes.
+    virtual bool Question(const std::string& text) = 0;
 };
 
 // The host every driver talks to; a silent one until the window installs itself.

@@ -16,12 +16,19 @@ namespace {
 constexpr std::uint8_t DefaultSpeedIndex = 3;
 constexpr std::int64_t SlowestSpeedIndex = 7;
 constexpr std::uint16_t DefaultResetDelay = 50;
+const char* const PortUnavailable = "Parallel Port unavailable or port in use!";
 
 } // namespace
 
 TLptPort& RequireLptDriver() {
-    if (!LptDriver) throw EBadPort("Parallel Port unavailable or port in use!");
+    if (!LptDriver) throw EBadPort(PortUnavailable);
     return *LptDriver;
+}
+
+TLptPort& RequireOpenPort() {
+    TLptPort& port = RequireLptDriver();
+    if (!port.Active()) throw EBadPort(PortUnavailable);
+    return port;
 }
 
 const TFuseOptions& FuseOptions(const TDevice* device, std::uint8_t kind, TFuseByteKind which,

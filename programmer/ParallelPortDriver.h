@@ -29,6 +29,9 @@ void CreateLptDriver();
 void FreeLptDriver();
 // LptDriver; raises EBadPort "Parallel Port unavailable or port in use!" while there is none.
 TLptPort& RequireLptDriver();
+// LptDriver while it is open; raises the same EBadPort while there is none or it is closed (a
+// failed open at start-up leaves the programmer without a port until the next open).
+TLptPort& RequireOpenPort();
 
 class TFuseOptions;
 

@@ -2,6 +2,10 @@
 
 #include "programmer/HardwareRegistry.h"
 
+void TISPProgrammer::HonourAbort() const {
+    if (Aborted) throw EAbortOp("Operation Aborted");
+}
+
 // Operations a driver does not provide end in the abstract-operation error, never in a crash.
 void TISPProgrammer::ProgramFlash(THexList&) {
     throw EAbstractError();

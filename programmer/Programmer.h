@@ -77,13 +77,23 @@ public:
     void SetStatusAvailable(bool flag) { StatusAvailable = flag; }
     // Kind byte of the registry entry named like this programmer.
     std::uint8_t ProgrammerKind() const;
-    void ClearAbort() { Aborted = false; }
+    // Ends an abort request and forgets the writes sent.
+    void ClearAbort() {
+        Aborted = false;
+        WriteSent = false;
+    }
+    // Raises EAbortOp once an abort is requested: called before every instruction, so that none
+    // goes to the chip after the user's confirmation.
+    void HonourAbort() const;
     void DoProgress(std::int32_t position, std::int32_t maximum) const {
         if (OnProgress) OnProgress(position, maximum);
     }
 
     bool SlowTargetSupported = false;
+    // The user confirmed Abort; set by the window, cleared by ClearAbort.
     bool Aborted = false;
+    // An instruction that changes the chip has gone out since the last ClearAbort.
+    bool WriteSent = false;
     std::uint8_t ECRValue = 0;
     bool SkipBlankEEPROM = false;
     const TDevice* Device = nullptr;

@@ -1,15 +1,39 @@
 #include "programmer/SignatureCheck.h"
 
 #include "model/Device.h"
+#include "programmer/DriverHost.h"
 #include "programmer/Programmer.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 const char* const WrongChipHint =
     "Select the device that is on the cable, or check the connections and the speed in the setup screen";
+const char* const StoppedAnswering =
+    "the chip stopped answering during the write; it may hold part of the data";
+const char* const StoppedAnsweringHint =
+    "Check the target's power and connections, then erase and program the chip again";
+
+// Parts whose signature bytes cannot be read in lock mode 3, both lock bits programmed (AT90S1200
+// data sheet 0838H, AT90S4433 data sheet 1042G, notes to the serial programming instruction sets):
+// the lock bits as they travel in the lock write, bit 2 lock bit 2 and bit 1 lock bit 1.
+struct THiddenSignature {
+    std::string_view Device;
+    std::uint8_t LockBits;
+};
+constexpr THiddenSignature HiddenSignatures[] = {
+    {"AT90S1200", 0x06},
+    {"AT90S4433", 0x06},
+};
+
+const THiddenSignature* HiddenSignatureOf(const TDevice& device) {
+    for (const THiddenSignature& part : HiddenSignatures)
+        if (device.Name == part.Device) return &part;
+    return nullptr;
+}
 
 // The first device in table order with exactly that signature.
 const TDevice* DeviceWithSignature(const std::string& signature) {
@@ -25,17 +49,66 @@ std::string Alternatives(const std::vector<std::string>& signatures) {
     return text;
 }
 
+const TDevice& SelectedDevice(const TISPProgrammer& programmer) {
+    if (!programmer.Device) throw EISPException("No device is selected", programmer.HardwareName, "");
+    return *programmer.Device;
+}
+
+[[noreturn]] void RefuseChip(const TISPProgrammer& programmer, const std::string& signature) {
+    const TDevice& selected = *programmer.Device;
+    const TDevice* found = DeviceWithSignature(signature);
+    throw EISPException("Wrong device: the selected " + selected.Name + " has signature " +
+                            Alternatives(selected.Signatures) + ", the chip answers " + signature +
+                            (found ? " (" + found->Name + ")" : std::string()) + "; nothing was written",
+                        programmer.HardwareName, WrongChipHint);
+}
+
+bool LockedChipToErase(const TDevice& selected, const std::string& signature) {
+    if (!HiddenSignatureOf(selected) || DeviceWithSignature(signature)) return false;
+    const std::string& name = selected.Name;
+    const std::string answer = "The chip answers the signature " + signature + ", which is no device's.";
+    const std::string why = "An " + name + " locked in lock mode 3 hides its signature.";
+    return DriverHost().Question(answer + " " + why + "\n\nIs the chip on the cable a locked " + name +
+                                 ", to be erased anyway?");
+}
+
 } // namespace
 
 void RequireSelectedChip(TISPProgrammer& programmer) {
-    const TDevice* selected = programmer.Device;
-    if (!selected) throw EISPException("No device is selected", programmer.HardwareName, "");
+    const TDevice& selected = SelectedDevice(programmer);
     std::string signature;
     programmer.ReadSignature(signature);
-    if (selected->HasSignature(signature)) return;
-    const TDevice* found = DeviceWithSignature(signature);
-    throw EISPException("Wrong device: the selected " + selected->Name + " has signature " +
-                            Alternatives(selected->Signatures) + ", the chip answers " + signature +
-                            (found ? " (" + found->Name + ")" : std::string()) + "; nothing was written",
-                        programmer.HardwareName, WrongChipHint);
+    if (!selected.HasSignature(signature)) RefuseChip(programmer, signature);
+}
+
+void RequireChipToErase(TISPProgrammer& programmer) {
+    const TDevice& selected = SelectedDevice(programmer);
+    std::string signature;
+    programmer.ReadSignature(signature);
+    if (selected.HasSignature(signature) || LockedChipToErase(selected, signature)) return;
+    RefuseChip(programmer, signature);
+}
+
+bool ChipStillSelected(TISPProgrammer& programmer) {
+    const TDevice& selected = SelectedDevice(programmer);
+    std::string signature;
+    try {
+        programmer.ReadSignature(signature);
+    } catch (const ETargetNotFound&) {
+        return false;
+    }
+    return selected.HasSignature(signature);
+}
+
+void ChipStoppedAnswering(const TISPProgrammer& programmer) {
+    throw EISPException(StoppedAnswering, programmer.HardwareName, StoppedAnsweringHint);
+}
+
+void RequireChipAfterWrite(TISPProgrammer& programmer) {
+    if (!ChipStillSelected(programmer)) ChipStoppedAnswering(programmer);
+}
+
+bool LockHidesSignature(const TDevice& device, std::uint8_t lockValue) {
+    const THiddenSignature* part = HiddenSignatureOf(device);
+    return part && (lockValue & part->LockBits) == 0;
 }

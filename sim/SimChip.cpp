@@ -1,10 +1,16 @@
 #include "sim/SimChip.h"
 
+#include <string_view>
+
 namespace {
 
 bool IsEnable(const TInstructionBytes& b) {
     return b[0] == 0xAC && b[1] == 0x53;
 }
+
+// Parts whose signature bytes are not readable in lock mode 3, both lock bits programmed (AT90S1200
+// data sheet 0838H, AT90S4433 data sheet 1042G, notes to the serial programming instruction sets).
+constexpr std::string_view SignatureHiddenWhenLocked[] = {"AT90S1200", "AT90S4433"};
 
 } // namespace
 
@@ -219,6 +225,9 @@ std::uint8_t TSimChip::ReadValue(const TDecoded& d) const {
     case inReadEeprom:
         return PolledOrStored(smEeprom, d.Address % Desc.EepromSize);
     case inReadSignature:
+        // What a part hiding its signature answers instead the data sheets leave open; this one
+        // answers the byte's address, which is no part's signature.
+        if (SignatureHidden()) return OutputByte(p, static_cast<std::uint8_t>(d.Address));
         return OutputByte(p, d.Address < 3 ? Desc.Signature[d.Address] : 0xFF);
     case inReadCalibration:
         return OutputByte(p, d.Address < Desc.CalibrationCount ? Desc.Calibration[d.Address] : 0xFF);
@@ -228,6 +237,12 @@ std::uint8_t TSimChip::ReadValue(const TDecoded& d) const {
     default:
         return 0;
     }
+}
+
+bool TSimChip::SignatureHidden() const {
+    for (const std::string_view name : SignatureHiddenWhenLocked)
+        if (Desc.Name == name) return (Fuses[fkLock] & Desc.Lock.Bits) == 0;
+    return false;
 }
 
 std::uint8_t TSimChip::PolledOrStored(TSimMemory memory, std::uint32_t address) const {

@@ -73,6 +73,8 @@ private:
     bool AllowedWhileBusy(const TDecoded& d) const;
     void Execute(const TDecoded& d);
     std::uint8_t ReadValue(const TDecoded& d) const;
+    // Locked in the mode in which the part's data sheet makes the signature unreadable.
+    bool SignatureHidden() const;
     std::uint8_t PolledOrStored(TSimMemory memory, std::uint32_t address) const;
     std::uint32_t FlashByteAddress(const TDecoded& d, bool high) const;
     void StartBusy(TBusy what, std::uint32_t us, std::uint32_t first = 0, std::uint32_t last = 0);

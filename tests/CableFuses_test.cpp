@@ -361,12 +361,15 @@ TEST(CableFuses, LowFuseAndLockBitsRoundTripPerLayoutFamily) {
     tiny12.Driver->Open();
     tiny12.Driver->ProgramFuses(0x56, false);
     EXPECT_EQ(tiny12.Host.Log, std::vector<std::string>{"bt=01010110 fs=01010110"});
+    // The signature check after the write meets the busy part first and is read again; the fuse is
+    // then read back once.
     const std::vector<TSimInstruction>& log = tiny12.Chip.Log();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const TSimInstruction& i) {
-                                return i.Bytes == TBytes{0x50, 0x00, 0x00, 0xFF};
-                            }),
-              2);
+    const auto count = [&](const TBytes& bytes) {
+        return std::count_if(log.begin(), log.end(),
+                             [&](const TSimInstruction& i) { return i.Bytes == bytes; });
+    };
+    EXPECT_EQ(count(TBytes{0x50, 0x00, 0x00, 0xFF}), 1);
+    EXPECT_EQ(count(TBytes{0x30, 0x00, 0x00, 0xFF}), 3);
 }
 
 // A part that takes the write but keeps its old byte: three reads, one write, and the error.

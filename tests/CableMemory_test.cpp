@@ -131,7 +131,7 @@ TEST_P(CableMemoryRoundTrip, EraseProgramVerifyAndReadBack) {
     rig.Driver->ReadFlash(flashBack);
     ExpectEqualImages(flashBack, flash, ps_read);
     if (rig.Dev().HasFeature(TCableRig::CableKind, dfExtendedAddress))
-        ExpectExtendedAddressReads(rig.LogFrom(readFrom), flash.Size());
+        ExpectExtendedAddressReads(rig.ReadLogFrom(readFrom), flash.Size());
     EXPECT_TRUE(std::equal(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), flash.DataPtr(0, flash.Size())));
 
     THexList eeprom = EEPROMImage(rig);
@@ -327,10 +327,12 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
         const std::uint32_t word = page >> 1;
         EXPECT_EQ(log[1 + pageSize].Bytes,
                   Bytes(0x4C, static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0x00));
-        // No polling after a page write: the page delay in full, DefaultFlashDelay x 5 ms.
-        const std::uint64_t wait = rig.Now() - log.back().TimeNs;
+        // No polling after a page write: the page delay in full, DefaultFlashDelay x 5 ms, before the
+        // closing signature check's enable has gone out.
+        const std::vector<TSimInstruction>& all = rig.Chip.Log();
+        const std::uint64_t wait = all[all.size() - 4].TimeNs - log.back().TimeNs;
         EXPECT_GE(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms);
-        EXPECT_LT(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms + Ms / 10);
+        EXPECT_LT(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms + Ms);
         EXPECT_EQ(rig.Driver->FlashTimeOverride, 0);
         EXPECT_EQ(Violations(rig.Chip), "");
     }
@@ -374,7 +376,7 @@ TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
         THexList back = rig.FlashBuffer();
         const std::size_t from = rig.Chip.Log().size();
         rig.Driver->ReadFlash(back);
-        const auto log = rig.LogFrom(from);
+        const auto log = rig.ReadLogFrom(from);
         return log[3].TimeNs - log[2].TimeNs;
     };
     const struct {

@@ -1,10 +1,12 @@
 #pragma once
 // The window as the drivers see it: the status log (which can be made to refuse lines), event
-// passes, the two warning switches, a scripted setup dialog and a record of the boxes shown.
+// passes, the two warning switches, a scripted setup dialog, a record of the boxes shown and the
+// answer to its questions.
 
 #include "model/Exceptions.h"
 #include "programmer/DriverHost.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,10 @@ public:
         Log.clear();
         ++Clears;
     }
-    void ProcessMessages() override { ++MessagePasses; }
+    void ProcessMessages() override {
+        ++MessagePasses;
+        if (OnProcessMessages) OnProcessMessages();
+    }
     bool FuseWarnings() const override { return Fuse; }
     void SetFuseWarnings(bool on) override { Fuse = on; }
     bool PopUpWarnings() const override { return PopUp; }
@@ -34,6 +39,10 @@ public:
         Information.push_back({software, firmware, lines});
     }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    bool Question(const std::string& text) override {
+        Questions.push_back(text);
+        return Yes;
+    }
 
     struct TInformation {
         std::string Software;
@@ -45,11 +54,14 @@ public:
     int Clears = 0;
     bool LogFails = false; // the log refuses every line, as a full list does
     long MessagePasses = 0;
+    std::function<void()> OnProcessMessages; // what the user does meanwhile
     bool Fuse = false;
     bool PopUp = false;
-    std::optional<TSetupValues> Shown;   // what the dialog was opened with
-    bool Ok = false;                     // the button that closes it
-    std::optional<TSetupValues> Entries; // what the user leaves in it; nothing: as shown
+    std::optional<TSetupValues> Shown;     // what the dialog was opened with
+    bool Ok = false;                       // the button that closes it
+    std::optional<TSetupValues> Entries;   // what the user leaves in it; nothing: as shown
     std::vector<TInformation> Information; // every information dialog shown
     std::vector<std::string> Messages;     // every message box
+    std::vector<std::string> Questions;    // every question asked
+    bool Yes = false;                      // the answer to each
 };

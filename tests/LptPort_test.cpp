@@ -126,11 +126,14 @@ TEST_P(LptPortConformance, PinsOutsideTheConnectorAndAClosedPort) {
     EXPECT_EQ(Port().Active(), 0);
     EXPECT_EQ(Port().NumLPTs(), 0);
     EXPECT_EQ(Port().BasePortAddress(), 0u);
-    Port().SetPin(7, true);
-    Port().SetDataPort(0xFF);
+    // Every pin access of a closed port fails: a write would be lost, a read would answer a level
+    // that nothing drove.
+    for (int pin : {7, 10, 11, 17, 25}) {
+        EXPECT_THROW(Port().SetPin(pin, true), EBadPort) << pin;
+        EXPECT_THROW(Port().Pin(pin), EBadPort) << pin;
+    }
+    EXPECT_THROW(Port().SetDataPort(0xFF), EBadPort);
     EXPECT_EQ(Rig->Outputs(), 0u);
-    EXPECT_FALSE(Port().Pin(10));
-    EXPECT_FALSE(Port().Pin(11));
 }
 
 TEST_P(LptPortConformance, OpenSelectAcquire) {
@@ -179,7 +182,6 @@ TEST_P(LptPortConformance, AnUnpluggedPortRaisesTheSystemsReason) {
     // Closing still lets the port go.
     Port().SetActive(0);
     EXPECT_EQ(Port().Active(), 0);
-    EXPECT_NO_THROW(Port().SetPin(7, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LptPortConformance,
@@ -265,6 +267,8 @@ TEST(PpdevPort, FailuresLeaveThePortClosedAndNothingHeld) {
         EXPECT_EQ(port.NumLPTs(), 0) << c.name;
         port.SetAcquired(true);
         EXPECT_FALSE(port.Acquired()) << c.name;
+        EXPECT_THROW(port.SetPin(6, true), EBadPort) << c.name;
+        EXPECT_THROW(port.Pin(10), EBadPort) << c.name;
         EXPECT_TRUE(fake.Fds.empty()) << c.name;
         for (auto& [path, d] : fake.Devices)
             EXPECT_FALSE(d.Claimed) << c.name;
@@ -430,8 +434,8 @@ TEST(SimPort, PeerSeesEveryWriteAndLoopsBack) {
 TEST(SimPort, EveryRegisterAccessCostsVirtualTime) {
     TVirtualClockScope scope;
     TSimPort port;
-    port.SetPin(2, true);
-    port.Pin(10);
+    EXPECT_THROW(port.SetPin(2, true), EBadPort);
+    EXPECT_THROW(port.Pin(10), EBadPort);
     EXPECT_EQ(scope.Virtual.NowNs(), 0u);
     port.SetActive(1);
     port.SetPin(2, true);
@@ -473,8 +477,8 @@ TEST(SimPort, FailureSwitches) {
     EXPECT_EQ(port.BasePortAddress(), 0u);
     port.SetAcquired(true);
     EXPECT_FALSE(port.Acquired());
-    port.SetPin(2, true);
-    EXPECT_FALSE(port.Pin(2));
+    EXPECT_THROW(port.SetPin(2, true), EBadPort);
+    EXPECT_THROW(port.Pin(2), EBadPort);
     port.SetSelectFails(false);
     port.SetCurrentLPT(1);
     EXPECT_EQ(port.CurrentLPT(), 1);

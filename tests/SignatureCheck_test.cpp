@@ -1,10 +1,12 @@
 // The cable driver writes a chip only when it is the selected device: every writing operation
-// reads the signature first and refuses another chip's before sending anything that writes.
+// reads the signature first and refuses another chip's before sending anything that writes, and
+// reads it again after the write.
 
 #include "CableRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,8 +111,15 @@ TEST(SignatureCheck, TheSelectedChipIsWrittenAfterItsSignatureIsRead) {
         const TChipContents before = ContentsOf(rig.Chip);
         const std::size_t from = rig.Chip.Log().size();
         write.Run(rig);
-        rig.WriteLogFrom(from);
-        EXPECT_FALSE(ReadsOnly(rig.LogFrom(from)));
+        const std::vector<TSimInstruction> log = rig.ReadLogFrom(from);
+        EXPECT_FALSE(ReadsOnly(log));
         EXPECT_NE(ContentsOf(rig.Chip), before);
+        // The write is followed by the signature once more: a chip that stopped answering shows.
+        const auto firstWrite = std::find_if(log.begin(), log.end(), [](const TSimInstruction& i) {
+            return !TCableRig::IsEnable(i.Bytes) && i.Bytes[0] != 0x30;
+        });
+        EXPECT_GE(
+            std::count_if(firstWrite, log.end(), [](const TSimInstruction& i) { return i.Bytes[0] == 0x30; }),
+            3);
     }
 }

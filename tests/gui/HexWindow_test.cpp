@@ -381,6 +381,34 @@ TEST(HexWindow, ResetAndClear) {
     EXPECT_EQ(window.View().EditBuffer(), "");
 }
 
+// Read-only, the view drops the edit under way and takes no typing on either side, but still moves;
+// once editable again, typing lands as before.
+TEST(HexWindow, AReadOnlyViewMovesButTakesNoTyping) {
+    THexList buffer;
+    FillVerified(buffer, 256);
+    const THexList before = buffer;
+    THexWindow window;
+    ShowWithLines(window, ShownLines);
+    window.SetData(&buffer);
+    Apply(window, ClickHex(1, 3));
+    Apply(window, Type("7"));
+    window.SetReadOnly(true);
+    EXPECT_FALSE(window.View().Editing());
+    Apply(window, Type("45"));
+    Apply(window, Key(Qt::Key_Return));
+    Apply(window, Key(Qt::Key_Tab));
+    Apply(window, Type("AB"));
+    Apply(window, Key(Qt::Key_Right));
+    EXPECT_EQ(window.View().CursorAddress(), 0x14);
+    for (std::uint32_t a = 0; a < buffer.Size(); ++a) {
+        ASSERT_EQ(buffer.GetValue(a), before.GetValue(a)) << a;
+        ASSERT_EQ(buffer.GetStatus(a), before.GetStatus(a)) << a;
+    }
+    window.SetReadOnly(false);
+    Apply(window, Type("A"));
+    EXPECT_EQ(buffer.GetValue(0x14), 'A');
+}
+
 TEST(HexWindow, WithoutABufferInputIsIgnored) {
     THexWindow window;
     ShowWithLines(window, ShownLines);

@@ -198,14 +198,14 @@ TEST_F(AutoProgram, ARefusingStepEndsTheRunWithoutACompletion) {
 }
 
 TEST_F(AutoProgram, AbortStopsTheWholeRun) {
-    // During a step without progress reports the step completes, and no further step runs; during
-    // one with progress reports the step stops at its next report.
+    // A step without progress reports is cancelled once the programmer returns, and no further step
+    // runs; one with progress reports stops at its next report.
     const struct {
         const char* AbortIn;
         Calls Expected;
-        const char* StepLog; // the aborted step's own line, when it got to one
+        const char* StepLog; // the aborted step's own line
     } cases[] = {
-        {"ChipErase", {"ChipErase"}, "Erase: Complete - 00:00"},
+        {"ChipErase", {"ChipErase"}, "Erase: Erasing Device"},
         {"ProgramFlash", {"ChipErase", "ProgramFlash"}, "Flash: Programming"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,220 @@
+// The cable driver's guards around the chip: a chip that stops answering during a write, another
+// part on the cable, a part that hides its signature when locked, and a confirmed Abort.
+
+#include "CableRig.h"
+#include "FakePpdev.h"
+
+#include "model/HexConversions.h"
+#include "platform/PpdevPort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const StoppedAnswering =
+    "the chip stopped answering during the write; it may hold part of the data";
+
+std::string MessageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message;
+    }
+    return "<no exception>";
+}
+
+// The first `count` bytes hold data, enough for several progress reports on every part.
+THexList Image(std::uint32_t size, std::uint32_t count) {
+    THexList image = TCableRig::Sized(size);
+    for (std::uint32_t a = 0; a < count && a < size; ++a)
+        image.SetValue(a, static_cast<std::uint8_t>(a * 5 + 1));
+    return image;
+}
+
+bool WritesChip(const TInstructionBytes& b) {
+    return b[0] == 0x40 || b[0] == 0x48 || b[0] == 0x4C || b[0] == 0xC0 || (b[0] == 0xAC && b[1] != 0x53);
+}
+
+} // namespace
+
+// Power taken away at the third progress report: the part takes nothing more, and the write ends in
+// the error, never as if it had completed.
+TEST(CableGuards, PowerLostDuringAWriteIsReportedNotCompleted) {
+    for (const char* name : {"ATmega8", "ATmega128", "AT90S2313", "AT90S1200", "ATtiny13"}) {
+        for (const bool flash : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (flash ? " flash" : " EEPROM"));
+            TOpenCableRig rig(name);
+            const std::uint32_t size =
+                static_cast<std::uint32_t>(flash ? rig.Dev().FlashSize : rig.Dev().EEPROMSize);
+            const std::uint32_t pageSize = static_cast<std::uint32_t>(flash ? rig.Dev().FlashPageSize : 0);
+            THexList image = Image(size, pageSize ? 4 * pageSize : 16);
+            int reports = 0;
+            rig.Driver->SetOnProgress([&](std::int32_t, std::int32_t) {
+                if (++reports == 3) rig.Chip.SetPowered(false);
+            });
+            EXPECT_EQ(MessageOf([&] {
+                          if (flash)
+                              rig.Driver->ProgramFlash(image);
+                          else
+                              rig.Driver->ProgramEEPROM(image);
+                      }),
+                      StoppedAnswering);
+            EXPECT_GE(reports, 3);
+
+            // Powered again, the same write completes.
+            rig.Chip.SetPowered(true);
+            rig.Driver->SetOnProgress(nullptr);
+            if (flash) rig.Driver->ChipErase();
+            EXPECT_NO_THROW(flash ? rig.Driver->ProgramFlash(image) : rig.Driver->ProgramEEPROM(image));
+        }
+    }
+}
+
+// Every read, verify and calibration read refuses another part on the cable with the writes' message
+// and reads nothing from it.
+TEST(CableGuards, ReadsRefuseAnotherPart) {
+    TOpenCableRig rig("ATtiny13");
+    rig.Driver->SetDevice(TCableRig::FindDevice("ATmega8"));
+    const std::string refusal = "Wrong device: the selected ATmega8 has signature 1E9307, the chip answers "
+                                "1E9007 (ATtiny13); nothing was written";
+    THexList flash = Image(8192, 8192);
+    THexList eeprom = Image(512, 512);
+    const THexList flashBefore = flash;
+    const THexList eepromBefore = eeprom;
+    std::string text;
+    const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+        {"ReadFlash", [&] { rig.Driver->ReadFlash(flash); }},
+        {"VerifyFlash", [&] { rig.Driver->VerifyFlash(flash, true); }},
+        {"ReadEEPROM", [&] { rig.Driver->ReadEEPROM(eeprom); }},
+        {"VerifyEEPROM", [&] { rig.Driver->VerifyEEPROM(eeprom, true); }},
+        {"ReadFuses", [&] { rig.Driver->ReadFuses(false); }},
+        {"ReadHighFuses", [&] { rig.Driver->ReadHighFuses(); }},
+        {"ReadLockBits", [&] { rig.Driver->ReadLockBits(); }},
+        {"ReadCalibrationByte", [&] { rig.Driver->ReadCalibrationByte(); }},
+        {"ReadCalibrationBytes", [&] { rig.Driver->ReadCalibrationBytes(1, text); }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        const std::size_t from = rig.Chip.Log().size();
+        EXPECT_EQ(MessageOf(read), refusal);
+        const auto log = rig.LogFrom(from);
+        ASSERT_EQ(log.size(), 4u);
+        TCableRig::ExpectSignatureCheck(log, 0);
+    }
+    for (std::uint32_t a = 0; a < flash.Size(); ++a)
+        ASSERT_EQ(flash.GetValue(a), flashBefore.GetValue(a)) << a;
+    for (std::uint32_t a = 0; a < eeprom.Size(); ++a) {
+        ASSERT_EQ(eeprom.GetValue(a), eepromBefore.GetValue(a)) << a;
+        ASSERT_EQ(eeprom.GetStatus(a), eepromBefore.GetStatus(a)) << a;
+    }
+    EXPECT_TRUE(text.empty());
+}
+
+// AT90S1200 hides its signature in lock mode 3 (data sheet 0838H): the lock write that sets the mode
+// is not followed by a check it cannot pass, one that leaves it readable is; once locked, only the
+// erase may go on, and only when the user says the chip is a locked AT90S1200.
+TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
+    TOpenCableRig rig("AT90S1200");
+    EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xFD)); // lock bit 1 only: mode 2
+    EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x04);
+    EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xF9)); // both: mode 3
+    EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);
+    const std::string refusal = "Wrong device: the selected AT90S1200 has signature 1E9001, the chip answers "
+                                "000102; nothing was written";
+    THexList flash = rig.FlashBuffer();
+    EXPECT_EQ(MessageOf([&] { rig.Driver->ReadFlash(flash); }), refusal);
+    EXPECT_EQ(MessageOf([&] { rig.Driver->ProgramFlash(flash); }), refusal);
+    EXPECT_TRUE(rig.Host.Questions.empty());
+
+    rig.Host.Yes = false;
+    EXPECT_EQ(MessageOf([&] { rig.Driver->ChipErase(); }), refusal);
+    ASSERT_EQ(rig.Host.Questions.size(), 1u);
+    EXPECT_EQ(rig.Host.Questions[0],
+              "The chip answers the signature 000102, which is no device's. An AT90S1200 locked in lock mode "
+              "3 hides its signature.\n\nIs the chip on the cable a locked AT90S1200, to be erased anyway?");
+    EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);
+
+    rig.Host.Yes = true;
+    EXPECT_NO_THROW(rig.Driver->ChipErase());
+    EXPECT_EQ(rig.Host.Questions.size(), 2u);
+    EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x06);
+    std::string signature;
+    rig.Driver->ReadSignature(signature);
+    EXPECT_EQ(signature, "1E9001");
+
+    // A part that shows its signature when locked is not asked about: another part is refused at once.
+    TOpenCableRig other("ATtiny13");
+    other.Driver->SetDevice(TCableRig::FindDevice("AT90S2313"));
+    other.Host.Yes = true;
+    EXPECT_NE(MessageOf([&] { other.Driver->ChipErase(); }), "<no exception>");
+    EXPECT_TRUE(other.Host.Questions.empty());
+}
+
+// Once the Abort is confirmed no instruction follows; the flag tells whether a write had gone out.
+TEST(CableGuards, AbortStopsBeforeTheNextInstruction) {
+    const struct {
+        const char* Name;
+        std::size_t AbortAfter; // instructions received in this operation when the Abort comes
+        bool Written;
+    } cases[] = {
+        // The signature check and the programming enable go first: four and one instructions.
+        {"during the enable before the lock write", 4, false},
+        {"during the lock write", 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOpenCableRig rig("ATmega8");
+        rig.Driver->ClearAbort();
+        const std::size_t from = rig.Chip.Log().size();
+        rig.Host.OnProcessMessages = [&] {
+            if (rig.Chip.Log().size() - from == c.AbortAfter) rig.Driver->Aborted = true;
+        };
+        EXPECT_THROW(rig.Driver->ProgramLockBits(0xFC), EAbortOp);
+        rig.Host.OnProcessMessages = nullptr;
+        const auto log = rig.LogFrom(from);
+        ASSERT_GE(log.size(), c.AbortAfter);
+        // The instruction under way when the Abort came is the last one sent.
+        EXPECT_LE(log.size(), c.AbortAfter + 1);
+        int writes = 0;
+        for (const TSimInstruction& i : log)
+            writes += WritesChip(i.Bytes);
+        EXPECT_EQ(writes, c.Written ? 1 : 0);
+        EXPECT_EQ(rig.Driver->WriteSent, c.Written);
+        EXPECT_EQ(rig.Chip.Fuse(fkLock), c.Written ? 0xFC : 0xFF);
+    }
+}
+
+// A ppdev port whose open failed at start-up: the driver's open says so, and every later operation
+// refuses with the same text before any pin is touched, instead of reading a constant from the port.
+TEST(CableGuards, APortThatDidNotOpenRefusesEveryOperation) {
+    TCableRig rig("ATmega8");
+    TFakePpdev fake;
+    fake.Devices["/dev/parport0"].OpenFails = true;
+    TPpdevPort ppdev(fake);
+    LptDriver = &ppdev;
+    const std::string unavailable = "Parallel Port unavailable or port in use!";
+    EXPECT_EQ(MessageOf([&] { rig.Driver->Open(); }), unavailable);
+    THexList flash = Image(8192, 16);
+    std::string signature;
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"ReadFlash", [&] { rig.Driver->ReadFlash(flash); }},
+        {"VerifyFlash", [&] { rig.Driver->VerifyFlash(flash, true); }},
+        {"ProgramFlash", [&] { rig.Driver->ProgramFlash(flash); }},
+        {"ChipErase", [&] { rig.Driver->ChipErase(); }},
+        {"ReadSignature", [&] { rig.Driver->ReadSignature(signature); }},
+        {"RunTarget", [&] { rig.Driver->RunTarget(); }},
+    };
+    for (const auto& [name, operation] : operations)
+        EXPECT_EQ(MessageOf(operation), unavailable) << name;
+    EXPECT_EQ(flash.GetValue(0), 0x01);
+    EXPECT_EQ(flash.GetStatus(0), ps_normal);
+    // The failed open is all the system saw.
+    for (const std::string& call : fake.Log)
+        EXPECT_EQ(call.rfind("open ", 0), 0u) << call;
+    LptDriver = &rig.Trace;
+}
