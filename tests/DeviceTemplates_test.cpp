@@ -214,9 +214,6 @@ TEST(DeviceTemplates, FusesLockBitsAndCalibrationRoundTripOnTheDataSheetParts) {
             EXPECT_EQ(rig.Chip.Fuse(fkHigh), *c.High);
             EXPECT_EQ(rig.Driver->ReadHighFuses(), *c.High);
         }
-        EXPECT_NO_THROW(rig.Driver->ProgramLockBits(c.Lock));
-        EXPECT_EQ(rig.Chip.Fuse(fkLock), c.Lock);
-
         ASSERT_LE(rig.Device->CalibrationBytes, part.CalibrationCount);
         std::string expected;
         for (int i = 0; i < rig.Device->CalibrationBytes; ++i)
@@ -224,6 +221,9 @@ TEST(DeviceTemplates, FusesLockBitsAndCalibrationRoundTripOnTheDataSheetParts) {
         std::string text;
         rig.Driver->ReadCalibrationBytes(rig.Device->CalibrationBytes, text);
         EXPECT_EQ(text, expected);
+        // Last, since a chip locked in mode 3 may hide its signature from every later command.
+        EXPECT_NO_THROW(rig.Driver->ProgramLockBits(c.Lock));
+        EXPECT_EQ(rig.Chip.Fuse(fkLock), c.Lock);
         for (const TSimViolation& v : rig.Chip.Violations())
             EXPECT_EQ(v.Reason, "busy");
     }
