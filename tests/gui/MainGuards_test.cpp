@@ -44,6 +44,13 @@ private:
 
 class Guards : public ChipWindowRig {
 protected:
+    // A new window for each case, its failures shown on the status line only.
+    void StartAnew(const std::string& device, const std::string& chip = "") {
+        Window.reset();
+        Window = std::make_unique<TMain>();
+        Start(device, chip);
+        Window->PopUpWarnings1->setChecked(false);
+    }
     void Watch() {
         Watched.emplace(*Cable);
         Port.Attach(&*Watched);
@@ -102,10 +109,7 @@ TEST_F(Guards, ReadsAndVerifiesRefuseWhatIsNotTheSelectedChip) {
                                     "ReadFuses", "ReadLockBits", "ReadCal"};
     for (const auto& s : situations) {
         SCOPED_TRACE(s.Name);
-        Window.reset();
-        Window = std::make_unique<TMain>();
-        Start(s.Device, s.Chip);
-        Window->PopUpWarnings1->setChecked(false);
+        StartAnew(s.Device, s.Chip);
         if (s.NoPort) Port.SetActive(0);
         if (s.NoChip) Chip->SetPowered(false);
         int tried = 0;
@@ -136,10 +140,7 @@ TEST_F(Guards, ReadsAndVerifiesRefuseWhatIsNotTheSelectedChip) {
 TEST_F(Guards, PowerLostDuringProgrammingIsAnErrorAndStopsTheRun) {
     for (const char* device : {"ATmega8", "AT90S1200"}) {
         SCOPED_TRACE(device);
-        Window.reset();
-        Window = std::make_unique<TMain>();
-        Start(device);
-        Window->PopUpWarnings1->setChecked(false);
+        StartAnew(device);
         Fill(Window->Project->FlashBuffer, 9, 0x200);
         CutPowerAtReport(3);
         Trigger("ProgramFlash");
@@ -240,10 +241,7 @@ TEST_F(Guards, AbortAnsweredDuringTheWriteSaysTheChipWasWritten) {
 TEST_F(Guards, AbortAnsweredDuringTheLastCalibrationReadCopiesNothing) {
     for (const char* device : {"ATmega8", "ATtiny13"}) {
         SCOPED_TRACE(device);
-        Window.reset();
-        Window = std::make_unique<TMain>();
-        Start(device);
-        Window->PopUpWarnings1->setChecked(false);
+        StartAnew(device);
         Watch();
         StoreCalibrationLocation(Window->Settings, cm_EndOfFlash, 0);
         ChooseSteps(Window->Settings, {as_CopyCalibration});
