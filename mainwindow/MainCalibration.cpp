@@ -8,6 +8,8 @@
 #include "model/Device.h"
 #include "model/HexConversions.h"
 
+#include <vector>
+
 namespace {
 
 constexpr const char* CalibrationSection = "Calibration";
@@ -56,6 +58,22 @@ void CheckPlace(const TCalibrationPlace& place, std::int32_t location) {
                " bytes would start below address 0");
     if (place.First + place.Count > size)
         Refuse("Location " + LocationText(location) + " is outside the " + place.Memory + " buffer");
+}
+
+// The bytes a copy writes, in address order, all read before the buffer is touched.
+std::vector<std::uint8_t> ReadCalibration(TISPProgrammer& programmer, std::uint8_t mode, int count) {
+    if (mode == InstructionMode) {
+        // LDI r16, byte as a little-endian instruction word.
+        const std::uint8_t value = programmer.ReadCalibrationByte();
+        return {static_cast<std::uint8_t>(value & 0x0F), static_cast<std::uint8_t>(0xE0 | (value >> 4))};
+    }
+    if (count == 1) return {programmer.ReadCalibrationByte()};
+    std::string text;
+    programmer.ReadCalibrationBytes(count, text);
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(HexStrToByte(text.substr(2 * static_cast<std::size_t>(i), 2)));
+    return bytes;
 }
 
 void StoreChoice(TISPSettings& settings, std::uint8_t mode, std::int32_t location) {
@@ -122,19 +140,11 @@ void TMain::WriteCalibrationBytes(std::uint8_t mode, std::int32_t location) {
     const TCalibrationPlace place = PlaceOf(*Project, count, mode, location);
     CheckPlace(place, location);
     if (!place.Buffer) return;
+    const std::vector<std::uint8_t> bytes = ReadCalibration(*Programmer, mode, count);
+    // A Yes answered during the last read finds no instruction left to stop: the copy ends here,
+    // before the buffer changes.
+    ThrowIfAbortRequested();
     const auto first = static_cast<std::uint32_t>(place.First);
-    if (mode == InstructionMode) {
-        // LDI r16, byte as a little-endian instruction word.
-        const std::uint8_t value = Programmer->ReadCalibrationByte();
-        place.Buffer->SetValue(first, value & 0x0F);
-        place.Buffer->SetValue(first + 1, static_cast<std::uint8_t>(0xE0 | (value >> 4)));
-    } else if (count == 1) {
-        place.Buffer->SetValue(first, Programmer->ReadCalibrationByte());
-    } else {
-        std::string text;
-        Programmer->ReadCalibrationBytes(count, text);
-        for (int i = 0; i < count; ++i)
-            place.Buffer->SetValue(first + static_cast<std::uint32_t>(i),
-                                   HexStrToByte(text.substr(2 * static_cast<std::size_t>(i), 2)));
-    }
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        place.Buffer->SetValue(first + static_cast<std::uint32_t>(i), bytes[i]);
 }

@@ -3,6 +3,7 @@
 
 #include "CableRig.h"
 #include "FakePpdev.h"
+#include "MessageOf.h"
 
 #include "model/HexConversions.h"
 #include "platform/PpdevPort.h"
@@ -18,15 +19,6 @@ namespace {
 
 const char* const StoppedAnswering =
     "the chip stopped answering during the write; it may hold part of the data";
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "<no exception>";
-}
 
 // The first `count` bytes hold data, enough for several progress reports on every part.
 THexList Image(std::uint32_t size, std::uint32_t count) {

@@ -1,27 +1,14 @@
 #include "FormatsSupport.h"
+#include "MessageOf.h"
 #include "formats/FileLoader.h"
 #include "formats/TextFile.h"
 #include "model/Exceptions.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sys/stat.h>
 
 using namespace formats_test;
-
-namespace {
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EFileLoader& e) {
-        return e.Message;
-    }
-    return "<no exception>";
-}
-
-} // namespace
 
 TEST(FormatFiles, UnreadableFilesRaiseWithTheReason) {
     TTempDir dir;
@@ -43,7 +30,7 @@ TEST(FormatFiles, UnreadableFilesRaiseWithTheReason) {
         {largest, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MessageOf([&] { TFileLoader::LoadFile(c.file, 64); }),
+        EXPECT_EQ(MessageOf<EFileLoader>([&] { TFileLoader::LoadFile(c.file, 64); }),
                   c.reason.empty() ? "<no exception>" : "Cannot read file \"" + c.file + "\": " + c.reason)
             << c.file;
 }

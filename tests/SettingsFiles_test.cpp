@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 
 #include "HostileFiles.h"
+#include "MessageOf.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,6 @@ const TReader Project{"project file", [](const std::string& path) { ReadProjectF
                       "Not a project file: "};
 const TReader* const Readers[] = {&Registry, &Ini, &Project};
 
-std::string FailureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "<no failure>";
-}
-
 // Eight bytes that open every PNG file, then the start of its first chunk.
 const std::string PngStart = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s;
 
@@ -62,7 +54,7 @@ TEST_F(SettingsFiles, AnythingButARegularFileOfSaneSizeIsRefusedAtOnceAndLeftAlo
             std::filesystem::remove_all(path);
             place.Make(path);
             const std::string before = Fingerprint(path);
-            EXPECT_EQ(FailureOf([&] { reader->Read(path); }),
+            EXPECT_EQ(MessageOf([&] { reader->Read(path); }),
                       "Cannot read \"" + path + "\": " + place.Reason);
             EXPECT_EQ(Fingerprint(path), before);
         }
@@ -92,7 +84,7 @@ TEST_F(SettingsFiles, DamagedTextsAreRefusedWithTheFileAndTheReason) {
         SCOPED_TRACE(std::string(c.Reader.Name) + ": " + c.Text);
         const std::string path = PathOf("settings");
         WriteText(path, c.Text);
-        EXPECT_EQ(FailureOf([&] { c.Reader.Read(path); }),
+        EXPECT_EQ(MessageOf([&] { c.Reader.Read(path); }),
                   c.Reader.ContentLead + ("\"" + path + "\"") + c.Message);
         EXPECT_EQ(ReadText(path), c.Text);
     }
@@ -200,7 +192,7 @@ TEST_F(SettingsFiles, ASaveNeverWritesIntoWhatIsNoRegularFile) {
         const std::string before = Fingerprint(path);
         TIniFile file(path, "[CONFIG]\r\n");
         const std::string reason = place.Reason;
-        EXPECT_EQ(FailureOf([&] { file.UpdateFile(); }), "Cannot write \"" + path + "\": " + reason);
+        EXPECT_EQ(MessageOf([&] { file.UpdateFile(); }), "Cannot write \"" + path + "\": " + reason);
         EXPECT_EQ(Fingerprint(path), before);
         EXPECT_EQ(FileCount(), 1u);
     }
@@ -210,7 +202,7 @@ TEST_F(SettingsFiles, ASaveNeverWritesIntoWhatIsNoRegularFile) {
     MakeFifo(TRegistry::DefaultFileName());
     TISPSettings store;
     store.WriteValue("ENVIRONMENT", "LASTDEVICE", "ATmega8", EnvironmentGroup);
-    EXPECT_NE(FailureOf([&] {
+    EXPECT_NE(MessageOf([&] {
                   TRegIniFile environment(RegistryRoot + "\\GLOBAL");
                   store.SaveGroup(environment, EnvironmentGroup);
               }).find("it is a FIFO"),

@@ -1,5 +1,5 @@
+#include "MessageOf.h"
 #include "VirtualClockScope.h"
-#include "model/Exceptions.h"
 #include "platform/CpuSpeed.h"
 #include "programmer/CPUID.h"
 #include "programmer/MicrosecondTimer.h"
@@ -7,18 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "<no exception>";
-}
 
 constexpr TCpuidLeaf GenuineIntel{0x16, 0x756e6547, 0x6c65746e, 0x49656e69};
 constexpr std::uint32_t TimeStampBit = 1u << 4;

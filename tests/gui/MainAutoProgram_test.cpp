@@ -588,6 +588,53 @@ TEST_F(AutoProgram, TheCalibrationCommandTakesTheDevicesEndAndRefusesAPlaceTooLo
     EXPECT_FALSE(Window->Busy());
 }
 
+// Abort answered Yes while the calibration bytes are read, and the read returns as it does once its
+// last instruction has gone out: the copy is cancelled and neither buffer changes, from the menu
+// and in the run.
+TEST_F(AutoProgram, AbortDuringTheCalibrationReadPutsNothingIntoTheBuffers) {
+    const struct {
+        const char* Device;
+        bool FromMenu;
+        int Mode;
+        int Location;
+        const char* Read;
+    } cases[] = {
+        {"ATmega8", true, 1, 0x1FFF, "ReadCalibrationBytes"},
+        {"ATtiny13", true, 4, 0x3F, "ReadCalibrationByte"},
+        {"ATmega8", false, 1, 0x1FFF, "ReadCalibrationBytes"},
+        {"ATtiny13", false, 5, 0x20, "ReadCalibrationByte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Device << (c.FromMenu ? " menu" : " run") << " mode " << c.Mode);
+        Use(c.Device);
+        StoreLocation(c.Mode, c.Location);
+        Choose({as_CopyCalibration, as_ProgramFlash});
+        const THexList flash = Window->Project->FlashBuffer;
+        const THexList eeprom = Window->Project->EEPROMBuffer;
+        Answers.Answers = {true};
+        During = [&](const std::string& call) {
+            if (call == c.Read) Window->ResetButtonClick();
+        };
+        if (c.FromMenu) {
+            WhenShown<Tcalibrcform>([](Tcalibrcform& dialog) { dialog.Button1->click(); });
+            Trigger("calibrc");
+        } else {
+            Run();
+        }
+        During = nullptr;
+        EXPECT_EQ(Names(), Calls{c.Read});
+        EXPECT_EQ(Window->StatusText(), "2|Operation Cancelled by user");
+        for (const std::string& line : Log())
+            EXPECT_EQ(line.find("Added"), std::string::npos) << line;
+        EXPECT_FALSE(Completed());
+        EXPECT_EQ(Bytes(Window->Project->FlashBuffer, 0, flash.Size()), Bytes(flash, 0, flash.Size()));
+        EXPECT_EQ(Bytes(Window->Project->EEPROMBuffer, 0, eeprom.Size()), Bytes(eeprom, 0, eeprom.Size()));
+        EXPECT_FALSE(Window->Busy());
+        EXPECT_FALSE(Window->Programmer->Aborted);
+    }
+    EXPECT_EQ(Window->RunCount(), 0);
+}
+
 TEST_F(AutoProgram, TheOptionsOfferTheSpeedOnlyWhileNoOperationUsesTheCable) {
     Use("ATmega8");
     std::vector<bool> offered;

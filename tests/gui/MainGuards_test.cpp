@@ -5,6 +5,7 @@
 #include "AutoProgramSettings.h"
 #include "ChipWindowRig.h"
 
+#include "dialogs/CalibrationLocationDialog.h"
 #include "dialogs/HexWindow.h"
 #include "fuses/BaseFusePage.h"
 #include "model/Device.h"
@@ -43,6 +44,13 @@ private:
 
 class Guards : public ChipWindowRig {
 protected:
+    // A new window for each case, its failures shown on the status line only.
+    void StartAnew(const std::string& device, const std::string& chip = "") {
+        Window.reset();
+        Window = std::make_unique<TMain>();
+        Start(device, chip);
+        Window->PopUpWarnings1->setChecked(false);
+    }
     void Watch() {
         Watched.emplace(*Cable);
         Port.Attach(&*Watched);
@@ -101,10 +109,7 @@ TEST_F(Guards, ReadsAndVerifiesRefuseWhatIsNotTheSelectedChip) {
                                     "ReadFuses", "ReadLockBits", "ReadCal"};
     for (const auto& s : situations) {
         SCOPED_TRACE(s.Name);
-        Window.reset();
-        Window = std::make_unique<TMain>();
-        Start(s.Device, s.Chip);
-        Window->PopUpWarnings1->setChecked(false);
+        StartAnew(s.Device, s.Chip);
         if (s.NoPort) Port.SetActive(0);
         if (s.NoChip) Chip->SetPowered(false);
         int tried = 0;
@@ -135,10 +140,7 @@ TEST_F(Guards, ReadsAndVerifiesRefuseWhatIsNotTheSelectedChip) {
 TEST_F(Guards, PowerLostDuringProgrammingIsAnErrorAndStopsTheRun) {
     for (const char* device : {"ATmega8", "AT90S1200"}) {
         SCOPED_TRACE(device);
-        Window.reset();
-        Window = std::make_unique<TMain>();
-        Start(device);
-        Window->PopUpWarnings1->setChecked(false);
+        StartAnew(device);
         Fill(Window->Project->FlashBuffer, 9, 0x200);
         CutPowerAtReport(3);
         Trigger("ProgramFlash");
@@ -232,6 +234,44 @@ TEST_F(Guards, AbortAnsweredDuringTheWriteSaysTheChipWasWritten) {
     EXPECT_EQ(Window->StatusText(), "2|Operation Cancelled by user - the write had already gone to the chip");
     EXPECT_EQ(Chip->Fuse(fkLock), 0xFC);
     EXPECT_FALSE(AnyComplete());
+}
+
+// Yes answered while the last calibration read goes out: no instruction is left to refuse, and the
+// copy still ends cancelled with the buffers as they were.
+TEST_F(Guards, AbortAnsweredDuringTheLastCalibrationReadCopiesNothing) {
+    for (const char* device : {"ATmega8", "ATtiny13"}) {
+        SCOPED_TRACE(device);
+        StartAnew(device);
+        Watch();
+        StoreCalibrationLocation(Window->Settings, cm_EndOfFlash, 0);
+        ChooseSteps(Window->Settings, {as_CopyCalibration});
+        // A run as it goes without an Abort, to learn which instruction is the last one.
+        std::size_t from = Chip->Log().size();
+        Window->Dispatch([this] { Trigger("AutoProgram"); });
+        ASSERT_TRUE(RunCompleted(Log()));
+        const std::size_t instructions = Chip->Log().size() - from;
+
+        Fill(Window->Project->FlashBuffer, 4, 0x100);
+        const THexList flash = Window->Project->FlashBuffer;
+        Window->ClearStatus1Click();
+        from = Chip->Log().size();
+        bool asked = false;
+        Watched->OnChange = [&] {
+            if (asked || Chip->Log().size() != from + instructions - 1) return;
+            asked = true;
+            Script.Answers = {true};
+            QMetaObject::invokeMethod(Window->RESET, "click", Qt::QueuedConnection);
+        };
+        Window->Dispatch([this] { Trigger("AutoProgram"); });
+        Watched->OnChange = nullptr;
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(Chip->Log().size() - from, instructions);
+        EXPECT_EQ(Window->StatusText(), "2|Operation Cancelled by user");
+        EXPECT_FALSE(RunCompleted(Log()));
+        EXPECT_TRUE(Same(Window->Project->FlashBuffer, flash));
+        EXPECT_FALSE(Window->Busy());
+        EXPECT_FALSE(Window->Programmer->Aborted);
+    }
 }
 
 // Typing into the flash view while Program Flash runs changes nothing; afterwards it edits again.
