@@ -52,13 +52,14 @@ void TMain::UpdateSetupButton(bool allowed) {
 }
 
 void TMain::StartOp(const std::string& msg, const std::string& hint) {
+    // Cleared before the window works: an Abort confirmed while the frame opens belongs to it.
+    FAbortRequested = false;
+    if (Programmer) Programmer->ClearAbort();
     FBusy = true;
     SetProgressCaption("");
     SetStatusMessage(msg, ss_working, hint);
     SetFrameControlsEnabled(false);
     ProcessMessages();
-    FAbortRequested = false;
-    if (Programmer) Programmer->ClearAbort();
     RESET->setText("Abort");
     Timer1->stop();
     FStartTick = Clock().TickCount();

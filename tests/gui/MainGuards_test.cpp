@@ -207,6 +207,25 @@ TEST_F(Guards, AbortDuringAShortCommandChangesNothingOnTheChip) {
     }
 }
 
+// Yes answered while the frame opens, before the first instruction: the command is cancelled and
+// nothing reaches the chip.
+TEST_F(Guards, AbortAnsweredWhileTheFrameOpensIsHonoured) {
+    Start("ATmega8");
+    Window->PopUpWarnings1->setChecked(false);
+    const TDeviceOptions& options =
+        *Window->Project->Device()->GetOptions(Window->Programmer->ProgrammerKind());
+    Window->FusePage()->SetLockBitsValue("11111100", options.LockBits->ReadLayout);
+    const std::size_t from = Chip->Log().size();
+    Script.Answers = {true};
+    QMetaObject::invokeMethod(Window->RESET, "click", Qt::QueuedConnection);
+    Trigger("ProgramLockbits");
+    EXPECT_EQ(Window->StatusText(), "2|Operation Cancelled by user");
+    EXPECT_FALSE(AnyComplete());
+    EXPECT_EQ(Chip->Log().size(), from);
+    EXPECT_EQ(Chip->Fuse(fkLock), 0xFF);
+    EXPECT_FALSE(Window->Programmer->Aborted);
+}
+
 // Yes answered while the lock write itself goes out: it reaches the chip, and the status says so.
 TEST_F(Guards, AbortAnsweredDuringTheWriteSaysTheChipWasWritten) {
     Start("ATmega8");
