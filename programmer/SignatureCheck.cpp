@@ -18,8 +18,9 @@ const char* const StoppedAnsweringHint =
     "Check the target's power and connections, then erase and program the chip again";
 
 // Parts whose signature bytes cannot be read in lock mode 3, both lock bits programmed (AT90S1200
-// data sheet 0838H, AT90S4433 data sheet 1042G, notes to the serial programming instruction sets):
-// the lock bits as they travel in the lock write, bit 2 lock bit 2 and bit 1 lock bit 1.
+// data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2323/2343 data sheet 1004D, notes to the serial
+// programming instruction sets): the lock bits as they travel in the lock write, bit 2 lock bit 2
+// and bit 1 lock bit 1.
 struct THiddenSignature {
     std::string_view Device;
     std::uint8_t LockBits;
@@ -27,6 +28,8 @@ struct THiddenSignature {
 constexpr THiddenSignature HiddenSignatures[] = {
     {"AT90S1200", 0x06},
     {"AT90S4433", 0x06},
+    {"AT90S2323", 0x06},
+    {"AT90S2343", 0x06},
 };
 
 const THiddenSignature* HiddenSignatureOf(const TDevice& device) {

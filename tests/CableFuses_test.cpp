@@ -191,10 +191,10 @@ TEST(CableFuses, ProgramReadBackAndReport) {
         {"ATmega163", High, 0xFA, {0xAC, 0xA8, 0x00, 0xFA}, 1, "bt=11111010 fs=11111010", nullptr, 0xFA},
         // Outside the read layout ("xxxjkhgD") a difference does not count.
         {"ATtiny13", High, 0x1F, {0xAC, 0xA8, 0x00, 0x1F}, 1, "bt=00011111 fs=11111111", nullptr, 0xFF},
-        {"ATmega128", Lock, 0xFC, {0xAC, 0xFF, 0x00, 0xFC}, 1, nullptr, nullptr, 0xFC},
-        {"ATtiny26", Lock, 0xFC, {0xAC, 0xFF, 0x00, 0xFC}, 1, nullptr, nullptr, 0xFC},
+        {"ATmega128", Lock, 0xFC, {0xAC, 0xE0, 0x00, 0xFC}, 1, nullptr, nullptr, 0xFC},
+        {"ATtiny26", Lock, 0xFC, {0xAC, 0xE0, 0x00, 0xFC}, 1, nullptr, nullptr, 0xFC},
         // The mega lock byte's two top bits are fixed at 1: the write is refused.
-        {"ATmega8", Lock, 0x3C, {0xAC, 0xFF, 0x00, 0x3C}, 3, nullptr, "Lock Bits: Verification Failed", 0xFF},
+        {"ATmega8", Lock, 0x3C, {0xAC, 0xE0, 0x00, 0x3C}, 3, nullptr, "Lock Bits: Verification Failed", 0xFF},
         // Parts that cannot read their lock bits are not asked.
         {"AT90S1200", Lock, 0xF9, {0xAC, 0xF9, 0x00, 0x00}, 0, nullptr, nullptr, 0xF9},
         {"ATtiny12", Lock, 0xF9, {0xAC, 0xF9, 0x00, 0x00}, 0, nullptr, nullptr, 0xF9},

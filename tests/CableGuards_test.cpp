@@ -107,37 +107,49 @@ TEST(CableGuards, ReadsRefuseAnotherPart) {
     EXPECT_TRUE(text.empty());
 }
 
-// AT90S1200 hides its signature in lock mode 3 (data sheet 0838H): the lock write that sets the mode
-// is not followed by a check it cannot pass, one that leaves it readable is; once locked, only the
-// erase may go on, and only when the user says the chip is a locked AT90S1200.
+// AT90S1200 and AT90S2343 hide their signature in lock mode 3 (data sheets 0838H and 1004D): the lock
+// write that sets the mode is not followed by a check it cannot pass, one that leaves it readable is;
+// once locked, only the erase may go on, and only when the user says the chip is a locked one.
 TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
-    TOpenCableRig rig("AT90S1200");
-    EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xFD)); // lock bit 1 only: mode 2
-    EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x04);
-    EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xF9)); // both: mode 3
-    EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);
-    const std::string refusal = "Wrong device: the selected AT90S1200 has signature 1E9001, the chip answers "
-                                "000102; nothing was written";
-    THexList flash = rig.FlashBuffer();
-    EXPECT_EQ(MessageOf([&] { rig.Driver->ReadFlash(flash); }), refusal);
-    EXPECT_EQ(MessageOf([&] { rig.Driver->ProgramFlash(flash); }), refusal);
-    EXPECT_TRUE(rig.Host.Questions.empty());
+    const struct {
+        const char* Name;
+        const char* Signature;
+    } cases[] = {
+        {"AT90S1200", "1E9001"},
+        {"AT90S2343", "1E9103"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = c.Name;
+        TOpenCableRig rig(c.Name);
+        EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xFD)); // lock bit 1 only: mode 2
+        EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x04);
+        EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xF9)); // both: mode 3
+        EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);
+        const std::string refusal = "Wrong device: the selected " + name + " has signature " + c.Signature +
+                                    ", the chip answers 000102; nothing was written";
+        THexList flash = rig.FlashBuffer();
+        EXPECT_EQ(MessageOf([&] { rig.Driver->ReadFlash(flash); }), refusal);
+        EXPECT_EQ(MessageOf([&] { rig.Driver->ProgramFlash(flash); }), refusal);
+        EXPECT_TRUE(rig.Host.Questions.empty());
 
-    rig.Host.Yes = false;
-    EXPECT_EQ(MessageOf([&] { rig.Driver->ChipErase(); }), refusal);
-    ASSERT_EQ(rig.Host.Questions.size(), 1u);
-    EXPECT_EQ(rig.Host.Questions[0],
-              "The chip answers the signature 000102, which is no device's. An AT90S1200 locked in lock mode "
-              "3 hides its signature.\n\nIs the chip on the cable a locked AT90S1200, to be erased anyway?");
-    EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);
+        rig.Host.Yes = false;
+        EXPECT_EQ(MessageOf([&] { rig.Driver->ChipErase(); }), refusal);
+        ASSERT_EQ(rig.Host.Questions.size(), 1u);
+        EXPECT_EQ(rig.Host.Questions[0], "The chip answers the signature 000102, which is no device's. An " +
+                                             name + " locked in lock mode 3 hides its signature.\n\nIs the "
+                                             "chip on the cable a locked " +
+                                             name + ", to be erased anyway?");
+        EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);
 
-    rig.Host.Yes = true;
-    EXPECT_NO_THROW(rig.Driver->ChipErase());
-    EXPECT_EQ(rig.Host.Questions.size(), 2u);
-    EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x06);
-    std::string signature;
-    rig.Driver->ReadSignature(signature);
-    EXPECT_EQ(signature, "1E9001");
+        rig.Host.Yes = true;
+        EXPECT_NO_THROW(rig.Driver->ChipErase());
+        EXPECT_EQ(rig.Host.Questions.size(), 2u);
+        EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x06);
+        std::string signature;
+        rig.Driver->ReadSignature(signature);
+        EXPECT_EQ(signature, c.Signature);
+    }
 
     // A part that shows its signature when locked is not asked about: another part is refused at once.
     TOpenCableRig other("ATtiny13");

@@ -83,6 +83,20 @@ std::uint8_t BitOf(std::size_t position) {
     return static_cast<std::uint8_t>(0x80 >> position);
 }
 
+// Outside the byte that carries the value, every bit the part's data sheet marks don't-care is sent
+// as 0, a value every sheet accepts (a read's fourth byte is the reply and is not looked at).
+void ExpectDontCaresSentAsZero(const TPattern& p, const std::string& tpl, int sentBytes) {
+    const TInstruction bytes = TemplateBytes(tpl, 0xFF);
+    const int valueAt = TemplateValuePosition(tpl);
+    for (int byte = 0; byte < sentBytes; ++byte) {
+        if (byte == valueAt) continue;
+        const int shift = 24 - 8 * byte;
+        const auto known = static_cast<std::uint8_t>((p.FixedMask | p.AddressMask | p.InputMask) >> shift);
+        EXPECT_EQ(bytes[static_cast<std::size_t>(byte)] & ~known & 0xFF, 0)
+            << tpl << ": byte " << byte + 1 << " sends 1 in a don't-care bit";
+    }
+}
+
 struct TSlot {
     const char* What;
     const TFuseOptions* Fuse;
@@ -116,6 +130,7 @@ void CheckWrite(const TSlot& slot, const TChipDescription& part, bool ownPart) {
         EXPECT_EQ(d->Pattern->Instruction, slot.Kind == fkLock ? inWriteLock : inWriteFuse);
         EXPECT_EQ(d->Pattern->Fuse, slot.Kind);
         EXPECT_EQ(d->Data & d->DataMask, value & d->DataMask);
+        ExpectDontCaresSentAsZero(*d->Pattern, f.WriteTemplate, 4);
         if (!ownPart && slot.Kind != fkLock) continue;
         const std::uint8_t written = ownPart ? d->DataMask & FuseOf(part, slot.Kind).Bits : d->DataMask;
         for (std::size_t bit = 0; bit < 8; ++bit)
@@ -142,6 +157,7 @@ void CheckRead(const TSlot& slot, const TChipDescription& part, bool ownPart) {
         EXPECT_EQ(p.Fuse, slot.Kind);
     }
     EXPECT_EQ(TemplateValuePosition(f.ReadTemplate), 3);
+    ExpectDontCaresSentAsZero(p, f.ReadTemplate, 3);
     if (!ownPart) return;
     ASSERT_EQ(f.ReadLayout.size(), 8u);
     for (std::size_t bit = 0; bit < 8; ++bit) {

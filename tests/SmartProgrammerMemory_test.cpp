@@ -434,7 +434,7 @@ TEST(SmartFuses, CommandsCarryTheTemplatesBytes) {
         {"ATmega128", [](TSmartParallel& d) { d.ReadFuses(true); }, Bytes({'f', 0x50, 0x08, 0xFF})},
         {"ATmega128", [](TSmartParallel& d) { d.ProgramHighFuses(0x89); }, Bytes({'F', 0xAC, 0xA8, 0x89})},
         {"ATmega128", [](TSmartParallel& d) { d.ReadHighFuses(); }, Bytes({'f', 0x58, 0x08, 0xFF})},
-        {"ATmega128", [](TSmartParallel& d) { d.ProgramLockBits(0xFC); }, Bytes({'L', 0xFF, 0xFC})},
+        {"ATmega128", [](TSmartParallel& d) { d.ProgramLockBits(0xFC); }, Bytes({'L', 0xE0, 0xFC})},
         {"ATmega128", [](TSmartParallel& d) { d.ReadLockBits(); }, Bytes({'l'})},
         {"ATmega128", [](TSmartParallel& d) { d.ReadCalibrationByte(); }, Bytes({'K'})},
         // The value in the second byte; "XX" is FFh in a fuse write and 00h in a lock write.
