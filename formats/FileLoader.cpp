@@ -68,11 +68,7 @@ bool IsPrintable(std::string_view text) {
 // UTF-8 byte-order mark.
 std::string_view Stripped(std::string_view line, bool first) {
     if (first && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
-    while (!line.empty() && IsBlank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && IsBlank(line.back()))
-        line.remove_suffix(1);
-    return line;
+    return TrimBlanks(line);
 }
 
 // The format whose records a text resembles: the one its first line with content opens like, else
