@@ -1,5 +1,6 @@
 #pragma once
-// Texts cross into Qt here: one byte is one Latin-1 character, both ways.
+// Texts other than file names (QtPath.h) cross into Qt here: one byte is one Latin-1 character,
+// both ways.
 
 #include <QString>
 

@@ -68,11 +68,7 @@ bool IsPrintable(std::string_view text) {
 // UTF-8 byte-order mark.
 std::string_view Stripped(std::string_view line, bool first) {
     if (first && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
-    while (!line.empty() && IsBlank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && IsBlank(line.back()))
-        line.remove_suffix(1);
-    return line;
+    return TrimBlanks(line);
 }
 
 // The format whose records a text resembles: the one its first line with content opens like, else
@@ -126,12 +122,6 @@ std::string_view ForeignFile(std::string_view contents) {
     return {};
 }
 
-// A zero byte ends the text, and more than zero bytes follow it.
-bool DataAfterZero(std::string_view contents) {
-    const std::size_t zero = contents.find('\0');
-    return zero != std::string_view::npos && contents.find_first_not_of('\0', zero) != std::string_view::npos;
-}
-
 // Bytes that no text holds follow a zero byte: the zero opens binary data rather than cutting a text.
 bool BinaryAfterZero(std::string_view contents) {
     const std::size_t zero = contents.find('\0');
@@ -163,10 +153,11 @@ std::string Warnings(const TImageSink& sink, std::string_view contents) {
                                            " lines, the first is " + first;
     }
     // Zero bytes that only pad the end of the file hide nothing.
-    if (DataAfterZero(contents)) {
+    const std::size_t zero = contents.find('\0');
+    if (zero != std::string_view::npos && contents.find_first_not_of('\0', zero) != std::string_view::npos) {
         if (!text.empty()) text += "; ";
         text += "reading stopped at the zero byte at offset " +
-                IntToHex(static_cast<std::uint32_t>(contents.find('\0')), 1) + "h";
+                IntToHex(static_cast<std::uint32_t>(zero), 1) + "h";
     }
     return text;
 }

@@ -31,6 +31,14 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
+// The text without the blanks at either end.
+inline std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 // The text in double quotes, as messages name a file.
 std::string Quoted(std::string_view text);
 // Address text: upper-case hex, at least `digits` wide.

@@ -6,14 +6,6 @@
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Zero bytes and line breaks would end the text or the line on reading.
 bool HasBreak(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -63,7 +55,7 @@ void TIniFile::Parse(std::string_view text) {
     TSection* current = nullptr;
     while (!text.empty()) {
         const auto end = text.find_first_of("\r\n");
-        const std::string_view line = Trim(text.substr(0, end));
+        const std::string_view line = TrimBlanks(text.substr(0, end));
         if (end == std::string_view::npos)
             text = {};
         else
@@ -73,16 +65,16 @@ void TIniFile::Parse(std::string_view text) {
             std::string_view name = line.substr(1);
             if (const auto close = name.rfind(']'); close != std::string_view::npos)
                 name = name.substr(0, close);
-            name = Trim(name);
+            name = TrimBlanks(name);
             current = FindSection(name);
             if (!current) current = &AddSection(name);
             continue;
         }
         const auto equals = line.find('=');
         if (!current || equals == std::string_view::npos) continue;
-        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view key = TrimBlanks(line.substr(0, equals));
         if (current->KeyIndex.emplace(AsciiUpper(key), current->Keys.size()).second)
-            current->Keys.push_back({std::string(key), std::string(Trim(line.substr(equals + 1)))});
+            current->Keys.push_back({std::string(key), std::string(TrimBlanks(line.substr(equals + 1)))});
     }
 }
 

@@ -2,10 +2,13 @@
 #include "WindowRig.h"
 #include "dialogs/QtPath.h"
 #include "mainwindow/FileBox.h"
+#include "mainwindow/QtPrompts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,37 @@ TEST(QtPrompts, FiltersInQtForm) {
               "Intel Hex (*hex) (*.hex);;Tektronix (*.tek (*.tek)");
     EXPECT_EQ(QtFilter("Flash|*.hex;*.s90"), "Flash (*.hex *.s90)");
     EXPECT_EQ(QtFilter(""), "");
+}
+
+// A file name in a box's text shows as it was typed, a byte that is no UTF-8 as its Latin-1
+// character; a notice asked again with that text comes to the front instead of opening twice.
+TEST(QtPrompts, BoxesShowFileNamesAsTyped) {
+    const std::string text = "Could not open /tmp/\u043f\u0440\u043e.hex or fw-\xE9.hex";
+    const QString shown = QString::fromUtf8("Could not open /tmp/\u043f\u0440\u043e.hex or fw-\u00e9.hex");
+    TQtPrompts prompts;
+    QStringList seen;
+    const auto answerNextBox = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen << box->text();
+            box->done(QMessageBox::Ok);
+        });
+    };
+    answerNextBox();
+    prompts.Message("Halvex", text, TBoxIcon::Error);
+    answerNextBox();
+    prompts.Confirm("Halvex", text, TBoxButtons::OkCancel, TBoxIcon::Question);
+    EXPECT_EQ(seen, QStringList({shown, shown}));
+
+    prompts.Notice("Halvex", text, TBoxIcon::Warning);
+    prompts.Notice("Halvex", text, TBoxIcon::Warning);
+    std::vector<QMessageBox*> notices;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) notices.push_back(box);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->text(), shown);
+    notices[0]->close();
 }
 
 TEST_F(FileBoxes, EachEntryShowsItsStoredLabelAndListsWhatItNames) {
