@@ -24,42 +24,39 @@ protected:
         return wheel.isAccepted();
     }
 
-    QComboBox& FirstChoice() const {
-        QComboBox* choice = Window->FusePage()->findChild<QComboBox*>();
-        EXPECT_NE(choice, nullptr);
-        return *choice;
+    // The window started on ATmega163's fuse page; the page's first choice list, set to its first
+    // entry; none when the page has no list of two entries or more.
+    QComboBox* FirstChoiceOfThePage() {
+        Start();
+        Pick(Window->DeviceSelector, "ATmega163");
+        Window->PageControl1->setCurrentWidget(Window->FuseSheet);
+        QCoreApplication::processEvents();
+        auto* choice = Window->FusePage()->findChild<QComboBox*>();
+        if (!choice || choice->count() < 2) return nullptr;
+        choice->setCurrentIndex(0);
+        return choice;
     }
 };
 
 } // namespace
 
 TEST_F(FusePageWheel, AnUnfocusedChoiceListPassesTheWheelOnAndKeepsItsChoice) {
-    Start();
-    Pick(Window->DeviceSelector, "ATmega163");
-    Window->PageControl1->setCurrentWidget(Window->FuseSheet);
-    QCoreApplication::processEvents();
-    QComboBox& choice = FirstChoice();
-    ASSERT_GT(choice.count(), 1);
-    choice.setCurrentIndex(0);
+    QComboBox* const choice = FirstChoiceOfThePage();
+    ASSERT_NE(choice, nullptr);
     // Were the wheel to give the focus, the list would take it after all.
-    EXPECT_EQ(choice.focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(choice->focusPolicy(), Qt::StrongFocus);
 
-    EXPECT_FALSE(WheelDown(choice));
-    EXPECT_EQ(choice.currentIndex(), 0);
+    EXPECT_FALSE(WheelDown(*choice));
+    EXPECT_EQ(choice->currentIndex(), 0);
 }
 
 TEST_F(FusePageWheel, AFocusedChoiceListTakesTheWheel) {
-    Start();
-    Pick(Window->DeviceSelector, "ATmega163");
-    Window->PageControl1->setCurrentWidget(Window->FuseSheet);
+    QComboBox* const choice = FirstChoiceOfThePage();
+    ASSERT_NE(choice, nullptr);
+    choice->setFocus();
     QCoreApplication::processEvents();
-    QComboBox& choice = FirstChoice();
-    ASSERT_GT(choice.count(), 1);
-    choice.setCurrentIndex(0);
-    choice.setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(choice.hasFocus());
+    ASSERT_TRUE(choice->hasFocus());
 
-    EXPECT_TRUE(WheelDown(choice));
-    EXPECT_EQ(choice.currentIndex(), 1);
+    EXPECT_TRUE(WheelDown(*choice));
+    EXPECT_EQ(choice->currentIndex(), 1);
 }
