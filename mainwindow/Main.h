@@ -405,6 +405,7 @@ private:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -412,6 +413,8 @@ protected:
 private:
     void FormCreate();
     void FitToScreen();
+    // Whether the window has been fitted with the desktop's frame around it.
+    bool FrameFitted = false;
     void FormShow();
     void WMStartup();
     void CreatePages();

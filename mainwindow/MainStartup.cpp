@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMoveEvent>
 #include <QShowEvent>
 
 #include <cstdint>
@@ -49,8 +50,21 @@ bool FileExists(const std::string& name) {
 
 void TMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) FitToScreen();
+    if (!event->spontaneous()) {
+        FitToScreen();
+        FrameFitted = frameGeometry().size() != size();
+    }
     FormShow();
+}
+
+// An X11 desktop frames the window after it is shown, and only then is the frame's size known: the
+// window is fitted once more then, so that its frame too lies inside the screen. Later moves are the
+// user's.
+void TMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (FrameFitted || !isVisible() || frameGeometry().size() == size()) return;
+    FrameFitted = true;
+    FitToScreen();
 }
 
 // The window is painted before the programmer is touched; showing it again starts nothing.

@@ -6,6 +6,7 @@
 #include "dialogs/HexWindow.h"
 #include "dialogs/QtText.h"
 #include "fuses/FuseFormFactory.h"
+#include "mainwindow/WheelGuard.h"
 #include "programmer/HardwareRegistry.h"
 #include "programmer/ParallelPortDriver.h"
 
@@ -100,6 +101,7 @@ void TMain::SwitchDevice(const std::string& deviceName, const std::string& hardw
     FFusePage = page.release();
     FFusePage->setParent(FusesHolder);
     FusesHolder->layout()->addWidget(FFusePage);
+    GuardChoicesFromWheel(*FFusePage);
     FFusePage->show();
 
     Programmer->SetOnProgress(

@@ -106,3 +106,13 @@ TEST_F(MainScreen, OnASmallerScreenTheWindowOpensInsideIt) {
     ASSERT_EQ(Window->screen()->availableGeometry(), NetbookScreen);
     ExpectWindowInside(NetbookScreen, "opened");
 }
+
+// The window is fitted to the screen when it opens and once more when the desktop's frame becomes
+// known; a move the user makes afterwards is left as it is.
+TEST_F(MainScreen, AWindowTheUserMovesPartlyOffTheScreenStaysThere) {
+    Start();
+    const QPoint placed(LaptopScreen.right() - 200, 300);
+    Window->move(placed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->pos(), placed);
+}

@@ -1,5 +1,3 @@
-#include "TahomaMissing.h"
-
 #include "dialogs/ProgramFonts.h"
 
 #include <QApplication>
@@ -69,12 +67,16 @@ TEST(ProgramFonts, EachFaceIsTheOneAskedFor) {
     EXPECT_TRUE(QFontInfo(MonoFont()).fixedPitch());
 }
 
+// The program's own stand-in, not one a test puts in its place: named by the program, since the
+// machine's font configuration would choose its own face for a family it does not have.
 TEST(ProgramFonts, WithoutTahomasFilesDejaVuSansTakesItsPlace) {
-    {
-        const TTahomaMissing missing(SansFace);
-        EXPECT_EQ(QFontInfo(Face(TahomaFace)).family(), QString::fromLatin1(SansFace));
-        EXPECT_EQ(QFontInfo(Face(TahomaFace, true)).family(), QString::fromLatin1(SansFace));
-    }
+    // Qt keeps the names in lower case.
+    EXPECT_EQ(QFont::substitutes(QString::fromLatin1(TahomaFace)).join(", ").toStdString(),
+              QString::fromLatin1(SansFace).toLower().toStdString());
+    QFontDatabase::removeAllApplicationFonts();
+    EXPECT_EQ(QFontInfo(Face(TahomaFace)).family(), QString::fromLatin1(SansFace));
+    EXPECT_EQ(QFontInfo(Face(TahomaFace, true)).family(), QString::fromLatin1(SansFace));
+    UseProgramFonts();
     EXPECT_EQ(QFontInfo(Face(TahomaFace)).family(), QString::fromLatin1(TahomaFace));
 }
 
