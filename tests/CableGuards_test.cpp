@@ -193,6 +193,31 @@ TEST(CableGuards, AbortStopsBeforeTheNextInstruction) {
     }
 }
 
+// A fuse or lock read confirmed away during the enable before it sends no read instruction.
+TEST(CableGuards, AbortDuringTheEnableStopsAFuseOrLockRead) {
+    const std::vector<std::pair<const char*, std::function<void(THalvex&)>>> reads = {
+        {"ReadFuses", [](THalvex& d) { d.ReadFuses(false); }},
+        {"ReadHighFuses", [](THalvex& d) { d.ReadHighFuses(); }},
+        {"ReadLockBits", [](THalvex& d) { d.ReadLockBits(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        TOpenCableRig rig("ATmega8");
+        rig.Driver->ClearAbort();
+        const std::size_t from = rig.Chip.Log().size();
+        // The signature check's four instructions have gone; the read's own enable is under way.
+        rig.Host.OnProcessMessages = [&] {
+            if (rig.Chip.Log().size() - from == 4) rig.Driver->Aborted = true;
+        };
+        EXPECT_THROW(read(*rig.Driver), EAbortOp);
+        rig.Host.OnProcessMessages = nullptr;
+        const auto log = rig.LogFrom(from);
+        ASSERT_EQ(log.size(), 5u);
+        EXPECT_TRUE(TCableRig::IsEnable(log[4].Bytes));
+        EXPECT_FALSE(rig.Driver->WriteSent);
+    }
+}
+
 // A ppdev port whose open failed at start-up: the driver's open says so, and every later operation
 // refuses with the same text before any pin is touched, instead of reading a constant from the port.
 TEST(CableGuards, APortThatDidNotOpenRefusesEveryOperation) {
