@@ -157,6 +157,16 @@ TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
     other.Host.Yes = true;
     EXPECT_NE(MessageOf([&] { other.Driver->ChipErase(); }), "<no exception>");
     EXPECT_TRUE(other.Host.Questions.empty());
+
+    // Nor is a part that hides it, when the chip answers a signature the table knows: that chip is
+    // another device, not a locked one.
+    TOpenCableRig known("ATtiny13");
+    known.Driver->SetDevice(TCableRig::FindDevice("AT90S1200"));
+    known.Host.Yes = true;
+    EXPECT_EQ(MessageOf([&] { known.Driver->ChipErase(); }),
+              "Wrong device: the selected AT90S1200 has signature 1E9001, the chip answers 1E9007 "
+              "(ATtiny13); nothing was written");
+    EXPECT_TRUE(known.Host.Questions.empty());
 }
 
 // Once the Abort is confirmed no instruction follows; the flag tells whether a write had gone out.
