@@ -54,7 +54,7 @@ void THalvex::ChipErase() {
     BeginOperation();
     WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
-    BeginOperation();
+    // The check's signature read enables programming again.
     RequireChipAfterWrite(*this);
 }
 

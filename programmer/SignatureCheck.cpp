@@ -4,6 +4,8 @@
 #include "programmer/DriverHost.h"
 #include "programmer/Programmer.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,23 +21,14 @@ const char* const StoppedAnsweringHint =
 
 // Parts whose signature bytes cannot be read in lock mode 3, both lock bits programmed (AT90S1200
 // data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2323/2343 data sheet 1004D, notes to the serial
-// programming instruction sets): the lock bits as they travel in the lock write, bit 2 lock bit 2
-// and bit 1 lock bit 1.
-struct THiddenSignature {
-    std::string_view Device;
-    std::uint8_t LockBits;
-};
-constexpr THiddenSignature HiddenSignatures[] = {
-    {"AT90S1200", 0x06},
-    {"AT90S4433", 0x06},
-    {"AT90S2323", 0x06},
-    {"AT90S2343", 0x06},
-};
+// programming instruction sets).
+constexpr std::string_view HiddenSignatures[] = {"AT90S1200", "AT90S4433", "AT90S2323", "AT90S2343"};
+// Their lock bits as they travel in the lock write: bit 2 lock bit 2, bit 1 lock bit 1.
+constexpr std::uint8_t LockMode3Bits = 0x06;
 
-const THiddenSignature* HiddenSignatureOf(const TDevice& device) {
-    for (const THiddenSignature& part : HiddenSignatures)
-        if (device.Name == part.Device) return &part;
-    return nullptr;
+bool HidesSignature(const TDevice& device) {
+    return std::find(std::begin(HiddenSignatures), std::end(HiddenSignatures), device.Name) !=
+           std::end(HiddenSignatures);
 }
 
 // The first device in table order with exactly that signature.
@@ -67,7 +60,7 @@ const TDevice& SelectedDevice(const TISPProgrammer& programmer) {
 }
 
 bool LockedChipToErase(const TDevice& selected, const std::string& signature) {
-    if (!HiddenSignatureOf(selected) || DeviceWithSignature(signature)) return false;
+    if (!HidesSignature(selected) || DeviceWithSignature(signature)) return false;
     const std::string& name = selected.Name;
     const std::string answer = "The chip answers the signature " + signature + ", which is no device's.";
     const std::string why = "An " + name + " locked in lock mode 3 hides its signature.";
@@ -112,6 +105,5 @@ void RequireChipAfterWrite(TISPProgrammer& programmer) {
 }
 
 bool LockHidesSignature(const TDevice& device, std::uint8_t lockValue) {
-    const THiddenSignature* part = HiddenSignatureOf(device);
-    return part && (lockValue & part->LockBits) == 0;
+    return HidesSignature(device) && (lockValue & LockMode3Bits) == 0;
 }

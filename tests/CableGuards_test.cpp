@@ -157,6 +157,16 @@ TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
     other.Host.Yes = true;
     EXPECT_NE(MessageOf([&] { other.Driver->ChipErase(); }), "<no exception>");
     EXPECT_TRUE(other.Host.Questions.empty());
+
+    // Nor is a part that hides it, when the chip answers a signature the table knows: that chip is
+    // another device, not a locked one.
+    TOpenCableRig known("ATtiny13");
+    known.Driver->SetDevice(TCableRig::FindDevice("AT90S1200"));
+    known.Host.Yes = true;
+    EXPECT_EQ(MessageOf([&] { known.Driver->ChipErase(); }),
+              "Wrong device: the selected AT90S1200 has signature 1E9001, the chip answers 1E9007 "
+              "(ATtiny13); nothing was written");
+    EXPECT_TRUE(known.Host.Questions.empty());
 }
 
 // Once the Abort is confirmed no instruction follows; the flag tells whether a write had gone out.
@@ -190,6 +200,31 @@ TEST(CableGuards, AbortStopsBeforeTheNextInstruction) {
         EXPECT_EQ(writes, c.Written ? 1 : 0);
         EXPECT_EQ(rig.Driver->WriteSent, c.Written);
         EXPECT_EQ(rig.Chip.Fuse(fkLock), c.Written ? 0xFC : 0xFF);
+    }
+}
+
+// A fuse or lock read confirmed away during the enable before it sends no read instruction.
+TEST(CableGuards, AbortDuringTheEnableStopsAFuseOrLockRead) {
+    const std::vector<std::pair<const char*, std::function<void(THalvex&)>>> reads = {
+        {"ReadFuses", [](THalvex& d) { d.ReadFuses(false); }},
+        {"ReadHighFuses", [](THalvex& d) { d.ReadHighFuses(); }},
+        {"ReadLockBits", [](THalvex& d) { d.ReadLockBits(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        TOpenCableRig rig("ATmega8");
+        rig.Driver->ClearAbort();
+        const std::size_t from = rig.Chip.Log().size();
+        // The signature check's four instructions have gone; the read's own enable is under way.
+        rig.Host.OnProcessMessages = [&] {
+            if (rig.Chip.Log().size() - from == 4) rig.Driver->Aborted = true;
+        };
+        EXPECT_THROW(read(*rig.Driver), EAbortOp);
+        rig.Host.OnProcessMessages = nullptr;
+        const auto log = rig.LogFrom(from);
+        ASSERT_EQ(log.size(), 5u);
+        EXPECT_TRUE(TCableRig::IsEnable(log[4].Bytes));
+        EXPECT_FALSE(rig.Driver->WriteSent);
     }
 }
 

@@ -206,11 +206,12 @@ TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
     rig.Chip.Flash()[5] = 0x00;
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ChipErase();
-    const auto log = rig.WriteLogFrom(from);
-    ASSERT_EQ(log.size(), 3u);
+    // One enable after the erase, the closing signature check's.
+    const auto log = rig.ReadLogFrom(from);
+    ASSERT_EQ(log.size(), 6u);
     EXPECT_TRUE(IsEnable(log[0].Bytes));
     EXPECT_EQ(log[1].Bytes, Bytes(0xAC, 0x80, 0x00, 0x00));
-    EXPECT_TRUE(IsEnable(log[2].Bytes));
+    TCableRig::ExpectSignatureCheck(log, 2);
     // ATmega8 erases in 9 units of 5 ms.
     EXPECT_GE(log[2].TimeNs - log[1].TimeNs, 45 * Ms);
     EXPECT_LT(log[2].TimeNs - log[1].TimeNs, 47 * Ms);
