@@ -95,7 +95,7 @@ constexpr TDeviceRow Devices[] = {
 //   name             signatures            flash  EEPROM fpage epage cal kinds fuse page boot   clock  BOD
     {"ATtiny12",     {"1E9005"},            1024,   64,   0, 0, 1, 0x56, Tftiny1011,   NoText, &C1,   NoText},
     {"ATtiny15",     {"1E9006"},            1024,   64,   0, 0, 1, 0x56, Tftiny1011,   NoText, &C2,   NoText},
-    {"ATtiny22",     {"1E9103"},            2048,  128,   0, 0, 0, 0x56, Tf8535tiny22, NoText, NoText, NoText},
+    {"ATtiny22",     {"1E9106", "1E9103"},  2048,  128,   0, 0, 0, 0x56, Tf8535tiny22, NoText, NoText, NoText},
     {"ATtiny26",     {"1E9109"},            2048,  128,  32, 1, 4, 0x46, Tatmega128f,  NoText, &C3,   NoText},
     {"ATtiny28",     {"1E9107"},            2048,    0,   0, 0, 1, 0x00, Tftiny1011,   NoText, NoText, NoText},
     {"AT90S1200",    {"1E9001"},            1024,   64,   0, 0, 0, 0x1E, TBaseFuseForm, NoText, NoText, NoText},

@@ -20,9 +20,10 @@ const char* const StoppedAnsweringHint =
     "Check the target's power and connections, then erase and program the chip again";
 
 // Parts whose signature bytes cannot be read in lock mode 3, both lock bits programmed (AT90S1200
-// data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2323/2343 data sheet 1004D, notes to the serial
-// programming instruction sets).
-constexpr std::string_view HiddenSignatures[] = {"AT90S1200", "AT90S4433", "AT90S2323", "AT90S2343"};
+// data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2323/2343 data sheet 1004D, the ATtiny22/22L
+// data sheet; notes to the serial programming instruction sets).
+constexpr std::string_view HiddenSignatures[] = {"AT90S1200", "AT90S4433", "AT90S2323", "AT90S2343",
+                                                 "ATtiny22"};
 // Their lock bits as they travel in the lock write: bit 2 lock bit 2, bit 1 lock bit 1.
 constexpr std::uint8_t LockMode3Bits = 0x06;
 

@@ -11,7 +11,7 @@ namespace {
 // echo, resync by RESET, flash / EEPROM / erase / fuse busy (us), flash poll, EEPROM poll,
 // low / high / extended fuse and lock {default, bits}.
 // clang-format off
-constexpr std::array<TChipDescription, 17> Table = {{
+constexpr std::array<TChipDescription, 18> Table = {{
     {"AT90S1200", {0x1E, 0x90, 0x01}, 1024, 0, 64, itAT90S1200, 0, {0xFF, 0xFF, 0xFF, 0xFF}, false, false,
      9000, 9000, 20000, 20000, {0xFF, 0xFF}, {0x00, 0xFF},
      {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x06}},
@@ -50,6 +50,11 @@ constexpr std::array<TChipDescription, 17> Table = {{
      {0xF2, 0xCF}, {0xFF, 0x07}, {0xFF, 0x00}, {0xFF, 0x3F}},
     // SPIEN (bit 5) and RCEN (bit 0) in the low byte, read with both lock bits; RCEN alone is written.
     {"AT90S2343", {0x1E, 0x91, 0x03}, 2048, 0, 128, itAT90S2343, 0, {0xFF, 0xFF, 0xFF, 0xFF}, true, false,
+     9000, 9000, 18000, 9000, {0x7F, 0x7F}, {0x80, 0x7F},
+     {0xDE, 0x21}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x06}},
+    // The AT90S2343's instruction set and fuse bits (the ATtiny22/22L data sheet, Table 17); its busy
+    // times, which that sheet was not read for here.
+    {"ATtiny22", {0x1E, 0x91, 0x06}, 2048, 0, 128, itAT90S2343, 0, {0xFF, 0xFF, 0xFF, 0xFF}, true, false,
      9000, 9000, 18000, 9000, {0x7F, 0x7F}, {0x80, 0x7F},
      {0xDE, 0x21}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x06}},
     // SPIEN (bit 5) read only; BODLEVEL, BODEN and CKSEL2..0 in bits 4..0.

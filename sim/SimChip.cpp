@@ -9,9 +9,9 @@ bool IsEnable(const TInstructionBytes& b) {
 }
 
 // Parts whose signature bytes are not readable in lock mode 3, both lock bits programmed (AT90S1200
-// data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2343 data sheet 1004D, notes to the serial
-// programming instruction sets).
-constexpr std::string_view SignatureHiddenWhenLocked[] = {"AT90S1200", "AT90S4433", "AT90S2343"};
+// data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2343 data sheet 1004D, the ATtiny22/22L data
+// sheet; notes to the serial programming instruction sets).
+constexpr std::string_view SignatureHiddenWhenLocked[] = {"AT90S1200", "AT90S4433", "AT90S2343", "ATtiny22"};
 
 } // namespace
 

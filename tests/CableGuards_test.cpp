@@ -107,16 +107,19 @@ TEST(CableGuards, ReadsRefuseAnotherPart) {
     EXPECT_TRUE(text.empty());
 }
 
-// AT90S1200 and AT90S2343 hide their signature in lock mode 3 (data sheets 0838H and 1004D): the lock
-// write that sets the mode is not followed by a check it cannot pass, one that leaves it readable is;
-// once locked, only the erase may go on, and only when the user says the chip is a locked one.
+// AT90S1200, AT90S2343 and ATtiny22 hide their signature in lock mode 3 (data sheets 0838H, 1004D and
+// the ATtiny22/22L's): the lock write that sets the mode is not followed by a check it cannot pass,
+// one that leaves it readable is; once locked, only the erase may go on, and only when the user says
+// the chip is a locked one.
 TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
     const struct {
         const char* Name;
-        const char* Signature;
+        const char* Signatures; // the device's, as the refusal names them
+        const char* Chip;       // the simulated part's
     } cases[] = {
-        {"AT90S1200", "1E9001"},
-        {"AT90S2343", "1E9103"},
+        {"AT90S1200", "1E9001", "1E9001"},
+        {"AT90S2343", "1E9103", "1E9103"},
+        {"ATtiny22", "1E9106 or 1E9103", "1E9106"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -126,7 +129,7 @@ TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
         EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x04);
         EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xF9)); // both: mode 3
         EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);
-        const std::string refusal = "Wrong device: the selected " + name + " has signature " + c.Signature +
+        const std::string refusal = "Wrong device: the selected " + name + " has signature " + c.Signatures +
                                     ", the chip answers 000102; nothing was written";
         THexList flash = rig.FlashBuffer();
         EXPECT_EQ(MessageOf([&] { rig.Driver->ReadFlash(flash); }), refusal);
@@ -148,7 +151,7 @@ TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
         EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x06);
         std::string signature;
         rig.Driver->ReadSignature(signature);
-        EXPECT_EQ(signature, c.Signature);
+        EXPECT_EQ(signature, c.Chip);
     }
 
     // A part that shows its signature when locked is not asked about: another part is refused at once.

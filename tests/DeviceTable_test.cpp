@@ -105,6 +105,8 @@ TEST(DeviceTable, Signatures) {
     for (const char* name : {"ATmega48", "ATmega88", "ATmega168", "ATmega328"})
         EXPECT_EQ(Named(name).Signatures.size(), 2u) << name;
     EXPECT_EQ(Named("ATtiny84").SignaturesText(), "1E930C");
+    // Its own data sheet's first; the one it has shared with the AT90S2343 stays.
+    EXPECT_EQ(Named("ATtiny22").SignaturesText(), "1E9106 - 1E9103");
 
     // Signatures shared by two devices: the first in table order wins a first-match lookup.
     EXPECT_EQ(FirstWithSignature("1E9103"), &Named("ATtiny22"));
