@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -152,8 +153,19 @@ TfWendrix::TfWendrix(QWidget* parent) : QDialog(parent) {
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, &TfWendrix::Button3Click);
-    // The designed client size, grown where the font needs more room for the wrapped notes.
-    resize(439, std::max(351, columns->totalHeightForWidth(439)));
+    resize(DesignedSize(*columns, screen()->availableGeometry()));
+}
+
+// The designed client size, grown where the font needs more room for the wrapped notes: wider
+// first while the notes would take the form below the screen, then taller.
+QSize TfWendrix::DesignedSize(const QLayout& layout, const QRect& screen) const {
+    constexpr QSize designed(439, 351);
+    // Room for the desktop's title bar, which is not known before the form is shown.
+    const int room = screen.height() - 2 * fontMetrics().height();
+    int width = std::max(designed.width(), layout.minimumSize().width());
+    while (width < screen.width() && layout.totalHeightForWidth(width) > room)
+        width += fontMetrics().averageCharWidth();
+    return {width, std::max(designed.height(), layout.totalHeightForWidth(width))};
 }
 
 void TfWendrix::AddPort(const std::string& name) {

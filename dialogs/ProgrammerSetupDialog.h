@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QLayout;
 class QPushButton;
 class THexEdit;
 struct TSetupValues;
@@ -58,6 +59,7 @@ private:
         bool ShowsDefault = false;
     };
 
+    QSize DesignedSize(const QLayout& layout, const QRect& screen) const;
     void Button3Click();
     void SelectPort(std::uint16_t portIndex);
     static void ShowDelay(TDelayField& field, TDelayOverride delay);
