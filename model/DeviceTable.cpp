@@ -222,7 +222,7 @@ constexpr TOptionRow LiveOptions[] = {
     {"ATtiny25",     0x46, 0x180B7F,   9,  5,   9, L1,   K2, {"efSRFCBA", Same, "01100010"}, {"111111UT", "xxxxxxUT", "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
     {"ATtiny45",     0x46, 0x180B7F,   9,  5,   9, L1,   K2, {"efSRFCBA", Same, "01100010"}, {"111111UT", Same, "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
     {"ATtiny85",     0x46, 0x180B7F,   9,  5,   9, L1,   K2, {"efSRFCBA", Same, "01100010"}, {"111111UT", "xxxxxxUT", "11111111"}, {"1111111j", Same, "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
-    {"AT90PWM2/3",   0x46, 0x180B7F,   9,  5,   9, L1,   K2, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"lmno1PON", "lmno1ihg", "11111111"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
+    {"AT90PWM2/3",   0x46, 0x180B7F,   9,  5,   9, L1,   K2, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"lmno1PON", Same,       "11111001"}, {"DkK+Qihg", Same, "11011111"}, np7F80},
     {"ATmega164p",   0x47, 0x184B7F,   9,  5,   9, L1,   K2, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"11111ihg", Same, "11111111"}, {"GZK+QPON", Same, "10011001"}, np7F80},
     {"ATmega324p",   0x47, 0x184B7F,   9,  5,   9, L1,   K2, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"11111ihg", Same, "11111111"}, {"GZK+QPON", Same, "10011001"}, np7F80},
     {"ATmega324pa",  0x47, 0x184B7F,   9,  5,   9, L1,   K2, {"efSRFCBA", Same, "01100010"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, {"11111ihg", Same, "11111111"}, {"GZK+QPON", Same, "10011001"}, np7F80},

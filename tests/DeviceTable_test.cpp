@@ -105,8 +105,6 @@ TEST(DeviceTable, Signatures) {
     for (const char* name : {"ATmega48", "ATmega88", "ATmega168", "ATmega328"})
         EXPECT_EQ(Named(name).Signatures.size(), 2u) << name;
     EXPECT_EQ(Named("ATtiny84").SignaturesText(), "1E930C");
-    // Its own data sheet's first; the one it has shared with the AT90S2343 stays.
-    EXPECT_EQ(Named("ATtiny22").SignaturesText(), "1E9106 - 1E9103");
 
     // Signatures shared by two devices: the first in table order wins a first-match lookup.
     EXPECT_EQ(FirstWithSignature("1E9103"), &Named("ATtiny22"));
@@ -336,4 +334,12 @@ TEST(DeviceTable, DataSheetFacts) {
         EXPECT_EQ(ext.WriteLayout, "11111hgD") << name;
         EXPECT_EQ(ext.ReadLayout, "xxxxxhgD") << name;
     }
+    // $1E $91 $06 (the ATtiny22/22L data sheet, Signature Bytes) first; the AT90S2343's, which the
+    // table gave it, stays.
+    EXPECT_EQ(Named("ATtiny22").SignaturesText(), "1E9106 - 1E9103");
+    // PSC2RB, PSC1RB, PSC0RB, PSCRV in bits 7..4, BOOTSZ1..0 and BOOTRST in bits 2..0, read as written;
+    // BOOTSZ1..0 programmed at the factory (4317J, Table 25-4).
+    const TExtFuses& pwm = *Named("AT90PWM2/3").GetOptions(0x02)->ExtFuses;
+    EXPECT_EQ(pwm.ReadLayout, "lmno1PON");
+    EXPECT_EQ(pwm.Default, "11111001");
 }
