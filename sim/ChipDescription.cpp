@@ -52,8 +52,8 @@ constexpr std::array<TChipDescription, 18> Table = {{
     {"AT90S2343", {0x1E, 0x91, 0x03}, 2048, 0, 128, itAT90S2343, 0, {0xFF, 0xFF, 0xFF, 0xFF}, true, false,
      9000, 9000, 18000, 9000, {0x7F, 0x7F}, {0x80, 0x7F},
      {0xDE, 0x21}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x06}},
-    // The AT90S2343's instruction set and fuse bits (the ATtiny22/22L data sheet, Table 17); its busy
-    // times, which that sheet was not read for here.
+    // Instruction set and fuse bits as the AT90S2343's (ATtiny22/22L data sheet, Table 17); busy times
+    // taken from the AT90S2343.
     {"ATtiny22", {0x1E, 0x91, 0x06}, 2048, 0, 128, itAT90S2343, 0, {0xFF, 0xFF, 0xFF, 0xFF}, true, false,
      9000, 9000, 18000, 9000, {0x7F, 0x7F}, {0x80, 0x7F},
      {0xDE, 0x21}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x06}},
