@@ -127,6 +127,15 @@ void TISPUpdate::BeginOperation() {
     throw ETargetNotFound("Your target device is not responding, check power, connections & clock settings");
 }
 
+void TISPUpdate::BeginChecked() {
+    BeginOperation();
+    RequireSelectedChip(*this, SignatureInMode());
+}
+
+void TISPUpdate::RequireChipStayed(TChipCommand command) {
+    if (!ChipStillSelected(*this, SignatureInMode())) ChipStoppedAnswering(*this, command);
+}
+
 void TISPUpdate::RunTarget() {
     BeginOperation();
     TLptPort& port = RequireLptDriver();

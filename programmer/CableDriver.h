@@ -5,6 +5,7 @@
 
 #include "programmer/MicrosecondTimer.h"
 #include "programmer/ParallelPortDriver.h"
+#include "programmer/SignatureCheck.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,14 +53,28 @@ public:
     bool WriteInProgress = false;
 
 protected:
+    // The programming enable that opens an operation, then the check that the selected chip is on
+    // the cable, which rides on that enable.
+    void BeginChecked();
+    // The three signature bytes as six hex digits, read as the chip is now: no enable goes first, so
+    // a chip that left programming mode answers none.
+    virtual std::string SignatureInMode();
+    // The check after an operation's last instruction: the chip stayed in programming mode all along.
+    void RequireChipStayed(TChipCommand command);
+
     std::uint8_t ReadFlashByte(std::uint32_t address);
     void WriteFlashByte(std::uint16_t address, std::uint8_t value);
     void ProgramFlashPages(THexList& buffer);
     // Loads the page starting at byte `address` of `buffer` and writes it there.
     void WriteFlashPage(THexList& buffer, std::uint32_t address);
     void LoadExtendedAddress(std::uint8_t n);
-    // The whole flash into `target`, with ReadFlash's progress reports; `markRead` sets ps_read.
-    void ReadFlashInto(THexList& target, bool markRead);
+    // The whole flash into `target` as read (ps_read), with ReadFlash's progress reports.
+    void ReadFlashInto(THexList& target);
+    // The whole EEPROM into `target` as read, reporting each address.
+    void ReadEEPROMInto(THexList& target);
+    // Compares the first `size` bytes read with `buffer`, marks each address verified or failed, logs
+    // the first mismatch and returns the number of mismatches.
+    std::uint32_t CompareRead(const THexList& read, THexList& buffer, std::uint32_t size);
     std::uint8_t ReadEEPROMByte(std::uint16_t address);
     void WriteEEPROMByte(std::uint16_t address, std::uint8_t value);
     // Waits `n` delay units (microseconds on every usual timer).
@@ -69,6 +84,8 @@ protected:
     void SendCommandTemplate(const std::string& tpl, std::uint8_t value);
     // One instruction from a template; the reply at the "??" position.
     std::uint8_t ReadCommandTemplate(const std::string& tpl);
+    // A fuse or lock read as an operation of its own, checked before and after.
+    std::uint8_t ReadChecked(const TFuseOptions& fuse);
     // The wait after a fuse or lock-bit write: the options' flash delay in plain milliseconds.
     void FuseWriteDelay();
 
@@ -77,8 +94,12 @@ protected:
     // The byte read back after its write; while `same` fails, read again after the write delay, at
     // most twice more. The write itself is never repeated.
     std::uint8_t ReadBack(const TFuseOptions& fuse, std::uint8_t written, TReadBackCheck same);
-    // The signature check after a fuse or lock write, read again like the byte itself.
+    // The check after a fuse or lock write, the signature read again like the byte itself while the
+    // part may still be busy.
     void RequireChipAfterFuseWrite();
+    // The same after a lock write that hides the signature: the part's own signature means that the
+    // lock did not take.
+    void RequireLockedChip();
     // Reads the byte back, logs "bt=... fs=..." and raises EVerifyError `failure` when `same` fails.
     void VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadBackCheck same, const char* failure);
 

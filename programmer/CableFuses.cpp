@@ -10,6 +10,8 @@
 #include "programmer/DriverHost.h"
 #include "programmer/SignatureCheck.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::uint8_t ReadSignatureByte = 0x30;
@@ -47,7 +49,6 @@ bool SameLetters(const TFuseOptions& fuse, std::uint8_t written, std::uint8_t re
 } // namespace
 
 void TISPUpdate::SendCommandTemplate(const std::string& tpl, std::uint8_t value) {
-    BeginOperation();
     const TInstruction bytes = TemplateBytes(tpl, value);
     WriteInstruction(*this, bytes[0], bytes[1], bytes[2], bytes[3]);
     FuseWriteDelay();
@@ -67,16 +68,26 @@ std::uint8_t TISPUpdate::ReadBack(const TFuseOptions& fuse, std::uint8_t written
     return read;
 }
 
-// As the read-back, the signature is read again after the write delay while the part may still be busy.
 void TISPUpdate::RequireChipAfterFuseWrite() {
-    for (int extra = 0; !ChipStillSelected(*this); ++extra) {
-        if (extra == ExtraReadBacks) ChipStoppedAnswering(*this);
+    for (int extra = 0; !ChipStillSelected(*this, SignatureInMode()); ++extra) {
+        if (extra == ExtraReadBacks) ChipStoppedAnswering(*this, ccWrite);
         FuseWriteDelay();
     }
 }
 
+void TISPUpdate::RequireLockedChip() {
+    TLockedAnswer answer = laLocked;
+    for (int extra = 0; (answer = LockedAnswer(*Device, SignatureInMode())) != laLocked; ++extra) {
+        if (extra < ExtraReadBacks) {
+            FuseWriteDelay();
+            continue;
+        }
+        if (answer == laSilent) ChipStoppedAnswering(*this, ccWrite);
+        throw EVerifyError("Lock Bits: Verification Failed");
+    }
+}
+
 std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
-    BeginOperation();
     HonourAbort();
     const int position = TemplateValuePosition(tpl);
     std::uint8_t result = 0;
@@ -90,84 +101,101 @@ std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
 
 void TISPUpdate::ReadSignature(std::string& signature) {
     BeginOperation();
-    signature.clear();
+    signature = SignatureInMode();
+}
+
+std::string TISPUpdate::SignatureInMode() {
+    std::string signature;
     for (std::uint8_t i = 0; i < 3; ++i)
         signature += IntToHex(Instruction(*this, ReadSignatureByte, NoData, i, ReplyClock), 2);
+    return signature;
 }
 
 std::uint8_t TISPUpdate::ReadCalibrationByte() {
-    RequireSelectedChip(*this);
-    BeginOperation();
-    return Instruction(*this, ReadCalibration, NoData, 0, ReplyClock);
+    BeginChecked();
+    const std::uint8_t value = Instruction(*this, ReadCalibration, NoData, 0, ReplyClock);
+    RequireChipStayed(ccRead);
+    return value;
 }
 
+// One enable for all the bytes: a further one between two of them would hide a chip reset there.
 void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
-    RequireSelectedChip(*this);
-    BeginOperation();
-    text.clear();
-    for (int i = 0; i < count; ++i) {
-        BeginOperation();
-        text += IntToHex(
+    BeginChecked();
+    std::string read;
+    for (int i = 0; i < count; ++i)
+        read += IntToHex(
             Instruction(*this, ReadCalibration, NoData, static_cast<std::uint8_t>(i), ReplyClock), 2);
-    }
+    RequireChipStayed(ccRead);
+    text = read;
 }
 
+// Each write is read back where the part can read the byte, then proven by the chip still
+// answering; only then is the value read compared, so a chip that went away is reported as such.
 void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
-    RequireSelectedChip(*this);
+    BeginChecked();
     const TFuseOptions& fuse =
         FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
-    RequireChipAfterFuseWrite();
     if (extended) {
         VerifyFuse(fuse, value, SameDefinedBits, "Extended Fuse: Verification Failed");
         return;
     }
-    if (!Device->HasFeature(ProgrammerKind(), dfReadLowFuse)) return;
+    if (!Device->HasFeature(ProgrammerKind(), dfReadLowFuse)) {
+        RequireChipAfterFuseWrite();
+        return;
+    }
     // Layouts without a shared letter leave nothing to compare; the value read is still reported.
     VerifyFuse(fuse, value, SameLetters, "Low Fuse: Verification Failed");
 }
 
 void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
-    RequireSelectedChip(*this);
+    BeginChecked();
     const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
-    RequireChipAfterFuseWrite();
     VerifyFuse(fuse, value, SameDefinedBits, "High Fuse: Verification Failed");
 }
 
 void TISPUpdate::VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadBackCheck same,
                             const char* failure) {
     const std::uint8_t read = ReadBack(fuse, value, same);
+    RequireChipAfterFuseWrite();
     DriverHost().AddLogLine("bt=" + ByteToBinStr(value) + " fs=" + ByteToBinStr(read));
     if (!same(fuse, value, read)) throw EVerifyError(failure);
 }
 
+// Locked that far, the part no longer shows its signature: what it answers instead tells whether
+// the lock took and the chip stayed.
 void TISPUpdate::ProgramLockBits(std::uint8_t value) {
-    RequireSelectedChip(*this);
+    BeginChecked();
     const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
     SendCommandTemplate(lock.WriteTemplate, value);
-    // Locked that far, the part no longer shows its signature: nothing is left to check it by.
-    if (LockHidesSignature(*Device, value)) return;
-    RequireChipAfterFuseWrite();
-    if (!Device->HasFeature(ProgrammerKind(), dfReadLockBits)) return;
-    if (!SameLetters(lock, value, ReadBack(lock, value, SameLetters)))
-        throw EVerifyError("Lock Bits: Verification Failed");
+    const bool readable = Device->HasFeature(ProgrammerKind(), dfReadLockBits);
+    const std::optional<std::uint8_t> read =
+        readable ? std::optional(ReadBack(lock, value, SameLetters)) : std::nullopt;
+    if (LockHidesSignature(*Device, value))
+        RequireLockedChip();
+    else
+        RequireChipAfterFuseWrite();
+    if (read && !SameLetters(lock, value, *read)) throw EVerifyError("Lock Bits: Verification Failed");
 }
 
 std::uint8_t TISPUpdate::ReadFuses(bool extended) {
-    RequireSelectedChip(*this);
-    return ReadCommandTemplate(
-        FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName).ReadTemplate);
+    return ReadChecked(FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName));
 }
 
 std::uint8_t TISPUpdate::ReadHighFuses() {
-    RequireSelectedChip(*this);
-    return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName).ReadTemplate);
+    return ReadChecked(FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName));
 }
 
 std::uint8_t TISPUpdate::ReadLockBits() {
-    RequireSelectedChip(*this);
-    return ReadCommandTemplate(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName).ReadTemplate);
+    return ReadChecked(FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName));
+}
+
+std::uint8_t TISPUpdate::ReadChecked(const TFuseOptions& fuse) {
+    BeginChecked();
+    const std::uint8_t value = ReadCommandTemplate(fuse.ReadTemplate);
+    RequireChipStayed(ccRead);
+    return value;
 }
 
 void TISPUpdate::GetFirmwareName(std::string& name) {

@@ -49,18 +49,18 @@ bool Pollable(const TSmartParallel& p, std::uint8_t value) {
 
 } // namespace
 
+// The erase ends with a programming enable of its own; the check follows it.
 void THalvex::ChipErase() {
-    RequireChipToErase(*this);
     BeginOperation();
+    RequireChipToErase(*this, SignatureInMode());
     WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
-    // The check's signature read enables programming again.
-    RequireChipAfterWrite(*this);
+    BeginOperation();
+    RequireChipStayed(ccWrite);
 }
 
 void TISPUpdate::ProgramFlash(THexList& buffer) {
-    RequireSelectedChip(*this);
-    BeginOperation();
+    BeginChecked();
     if (DeviceHas(dfNoFlashWrite)) return;
     if (DeviceHas(dfFlashPaged)) {
         ProgramFlashPages(buffer);
@@ -71,7 +71,7 @@ void TISPUpdate::ProgramFlash(THexList& buffer) {
             WriteFlashByte(static_cast<std::uint16_t>(a), buffer.GetValue(a));
         }
     }
-    RequireChipAfterWrite(*this);
+    RequireChipStayed(ccWrite);
 }
 
 void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
@@ -140,13 +140,16 @@ void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
     Instruction(*this, 0x4D, NoData, n, NoData);
 }
 
+// A read fills a copy; the buffer takes it only once the chip is known to have stayed.
 void TISPUpdate::ReadFlash(THexList& buffer) {
-    RequireSelectedChip(*this);
-    BeginOperation();
-    ReadFlashInto(buffer, true);
+    BeginChecked();
+    THexList read = buffer;
+    ReadFlashInto(read);
+    RequireChipStayed(ccRead);
+    buffer = std::move(read);
 }
 
-void TISPUpdate::ReadFlashInto(THexList& target, bool markRead) {
+void TISPUpdate::ReadFlashInto(THexList& target) {
     const std::uint32_t size = FlashSize();
     const auto reports = static_cast<std::int32_t>(size / ReadReportBytes);
     DoProgress(0, reports);
@@ -160,18 +163,27 @@ void TISPUpdate::ReadFlashInto(THexList& target, bool markRead) {
         }
         if (extended && (a & UpperFlashBit)) LoadExtendedAddress(1);
         target.SetValue(a, ReadFlashByte(a));
-        if (markRead) target.SetStatus(a, ps_read);
+        target.SetStatus(a, ps_read);
     }
 }
 
+// Nothing is marked before the chip is known to have stayed: a chip that went away is reported as
+// such, not as a count of differences.
 void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
-    RequireSelectedChip(*this);
-    BeginOperation();
+    BeginChecked();
     THexList read;
     read.SetSize(buffer.Size());
-    BeginOperation();
-    ReadFlashInto(read, false);
+    ReadFlashInto(read);
+    RequireChipStayed(ccRead);
     const std::uint32_t size = FlashSize();
+    const std::uint32_t errors = CompareRead(read, buffer, size);
+    if (errors)
+        throw EISPException("Flash Failed Verify - " + std::to_string(errors) +
+                                " errors found : Check Setup button for options",
+                            HardwareName, "");
+}
+
+std::uint32_t TISPUpdate::CompareRead(const THexList& read, THexList& buffer, std::uint32_t size) {
     std::uint32_t errors = 0;
     for (std::uint32_t a = 0; a < size; ++a) {
         const std::uint8_t got = read.GetValue(a);
@@ -181,17 +193,20 @@ void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
             continue;
         }
         buffer.SetStatus(a, ps_failed);
-        if (errors++ == 0) DriverHost().AddLogLine(MismatchLine(a, got, expected));
+        if (errors++ == 0) {
+            // A full status log must not stop the verification.
+            try {
+                DriverHost().AddLogLine(MismatchLine(a, got, expected));
+            } catch (const std::exception&) {
+                DriverHost().ClearLog();
+            }
+        }
     }
-    if (errors)
-        throw EISPException("Flash Failed Verify - " + std::to_string(errors) +
-                                " errors found : Check Setup button for options",
-                            HardwareName, "");
+    return errors;
 }
 
 void TISPUpdate::ProgramEEPROM(THexList& buffer) {
-    RequireSelectedChip(*this);
-    BeginOperation();
+    BeginChecked();
     const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));
     for (std::uint32_t a = 0; a < size; ++a) {
@@ -200,7 +215,7 @@ void TISPUpdate::ProgramEEPROM(THexList& buffer) {
         if (SkipBlankEEPROM && v == 0xFF) continue;
         WriteEEPROMByte(static_cast<std::uint16_t>(a), v);
     }
-    RequireChipAfterWrite(*this);
+    RequireChipStayed(ccWrite);
 }
 
 void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
@@ -225,40 +240,32 @@ std::uint8_t TISPUpdate::ReadEEPROMByte(std::uint16_t address) {
 }
 
 void TISPUpdate::ReadEEPROM(THexList& buffer) {
-    RequireSelectedChip(*this);
-    BeginOperation();
+    BeginChecked();
+    THexList read = buffer;
+    ReadEEPROMInto(read);
+    RequireChipStayed(ccRead);
+    buffer = std::move(read);
+}
+
+void TISPUpdate::ReadEEPROMInto(THexList& target) {
     const std::uint32_t size = EEPROMSize();
     for (std::uint32_t a = 0; a < size; ++a) {
         DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
-        buffer.SetValue(a, ReadEEPROMByte(static_cast<std::uint16_t>(a)));
-        buffer.SetStatus(a, ps_read);
+        target.SetValue(a, ReadEEPROMByte(static_cast<std::uint16_t>(a)));
+        target.SetStatus(a, ps_read);
     }
 }
 
+// FFh bytes are compared like any other, also when blank bytes are skipped in programming.
 void TISPUpdate::VerifyEEPROM(THexList& buffer, bool) {
-    RequireSelectedChip(*this);
-    BeginOperation();
+    BeginChecked();
     const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));
-    std::uint32_t errors = 0;
-    for (std::uint32_t a = 0; a < size; ++a) {
-        DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
-        const std::uint8_t got = ReadEEPROMByte(static_cast<std::uint16_t>(a));
-        const std::uint8_t expected = buffer.GetValue(a);
-        if (got == expected) {
-            buffer.SetStatus(a, ps_verified);
-            continue;
-        }
-        buffer.SetStatus(a, ps_failed);
-        if (errors++ == 0) {
-            // A full status log must not stop the verification.
-            try {
-                DriverHost().AddLogLine(MismatchLine(a, got, expected));
-            } catch (const std::exception&) {
-                DriverHost().ClearLog();
-            }
-        }
-    }
+    THexList read;
+    read.SetSize(buffer.Size());
+    ReadEEPROMInto(read);
+    RequireChipStayed(ccRead);
+    const std::uint32_t errors = CompareRead(read, buffer, size);
     if (errors)
         throw EISPException("EEPROM Failed Verify- " + std::to_string(errors) +
                                 " errors found  : Check Setup button for options",

@@ -14,14 +14,17 @@ namespace {
 
 const char* const WrongChipHint =
     "Select the device that is on the cable, or check the connections and the speed in the setup screen";
-const char* const StoppedAnswering =
+const char* const StoppedAnsweringWrite =
     "the chip stopped answering during the write; it may hold part of the data";
-const char* const StoppedAnsweringHint =
+const char* const ProgramAgainHint =
     "Check the target's power and connections, then erase and program the chip again";
+const char* const StoppedAnsweringRead = "the chip stopped answering during the read; nothing was changed";
+const char* const ReadAgainHint = "Check the target's power and connections, then read the chip again";
 
 // Parts whose signature bytes cannot be read in lock mode 3, both lock bits programmed (AT90S1200
 // data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2323/2343 data sheet 1004D, the ATtiny22/22L
-// data sheet; notes to the serial programming instruction sets).
+// data sheet; notes to the serial programming instruction sets). Only the ATtiny22's says what is
+// read instead ($00, $01, $02).
 constexpr std::string_view HiddenSignatures[] = {"AT90S1200", "AT90S4433", "AT90S2323", "AT90S2343",
                                                  "ATtiny22"};
 // Their lock bits as they travel in the lock write: bit 2 lock bit 2, bit 1 lock bit 1.
@@ -71,40 +74,31 @@ bool LockedChipToErase(const TDevice& selected, const std::string& signature) {
 
 } // namespace
 
-void RequireSelectedChip(TISPProgrammer& programmer) {
-    const TDevice& selected = SelectedDevice(programmer);
-    std::string signature;
-    programmer.ReadSignature(signature);
-    if (!selected.HasSignature(signature)) RefuseChip(programmer, signature);
+void RequireSelectedChip(const TISPProgrammer& programmer, const std::string& signature) {
+    if (!SelectedDevice(programmer).HasSignature(signature)) RefuseChip(programmer, signature);
 }
 
-void RequireChipToErase(TISPProgrammer& programmer) {
+void RequireChipToErase(const TISPProgrammer& programmer, const std::string& signature) {
     const TDevice& selected = SelectedDevice(programmer);
-    std::string signature;
-    programmer.ReadSignature(signature);
     if (selected.HasSignature(signature) || LockedChipToErase(selected, signature)) return;
     RefuseChip(programmer, signature);
 }
 
-bool ChipStillSelected(TISPProgrammer& programmer) {
-    const TDevice& selected = SelectedDevice(programmer);
-    std::string signature;
-    try {
-        programmer.ReadSignature(signature);
-    } catch (const ETargetNotFound&) {
-        return false;
-    }
-    return selected.HasSignature(signature);
+bool ChipStillSelected(const TISPProgrammer& programmer, const std::string& signature) {
+    return SelectedDevice(programmer).HasSignature(signature);
 }
 
-void ChipStoppedAnswering(const TISPProgrammer& programmer) {
-    throw EISPException(StoppedAnswering, programmer.HardwareName, StoppedAnsweringHint);
-}
-
-void RequireChipAfterWrite(TISPProgrammer& programmer) {
-    if (!ChipStillSelected(programmer)) ChipStoppedAnswering(programmer);
+void ChipStoppedAnswering(const TISPProgrammer& programmer, TChipCommand command) {
+    if (command == ccRead) throw EISPException(StoppedAnsweringRead, programmer.HardwareName, ReadAgainHint);
+    throw EISPException(StoppedAnsweringWrite, programmer.HardwareName, ProgramAgainHint);
 }
 
 bool LockHidesSignature(const TDevice& device, std::uint8_t lockValue) {
     return HidesSignature(device) && (lockValue & LockMode3Bits) == 0;
+}
+
+TLockedAnswer LockedAnswer(const TDevice& device, const std::string& signature) {
+    if (device.HasSignature(signature)) return laUnlocked;
+    if (signature == "000000" || signature == "FFFFFF") return laSilent;
+    return laLocked;
 }

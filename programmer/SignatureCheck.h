@@ -1,32 +1,42 @@
 #pragma once
-// The guards around every instruction that talks to a chip: a wrong part on the cable would take
-// the selected device's image, fuses or lock bits and could be left unusable, and a read of it
-// would pass another part's contents off as the selected one's; a chip that stops answering during
-// a write (power lost, cable pulled) holds only part of the data.
+// The guards around every operation that talks to a chip. Before: a wrong part on the cable would
+// take the selected device's image, fuses or lock bits and could be left unusable, and a read of it
+// would pass another part's contents off as the selected one's. After: a chip that lost power, was
+// reset or was swapped has left programming mode and answers no signature, so an operation is only
+// done when the chip still answers it without a new programming enable.
 
 #include <cstdint>
+#include <string>
 
 class TDevice;
 class TISPProgrammer;
 
-// Reads the chip's signature and raises EISPException, naming the selected device, its signatures, the
-// chip's signature and the device it belongs to when the table knows one, unless the signature is
-// one of the selected device's.
-void RequireSelectedChip(TISPProgrammer& programmer);
+// What an operation did to the chip, for the words of the failure after it.
+enum TChipCommand { ccRead, ccWrite };
+
+// Raises EISPException, naming the selected device, its signatures, the chip's signature and the
+// device it belongs to when the table knows one, unless `signature` is one of the selected device's.
+void RequireSelectedChip(const TISPProgrammer& programmer, const std::string& signature);
 
 // The check before a chip erase: as RequireSelectedChip, except that on a part that hides its
 // signature when locked, a signature that is no device's leads to the host's question whether the
 // chip is a locked one of the selected kind to be erased anyway.
-void RequireChipToErase(TISPProgrammer& programmer);
+void RequireChipToErase(const TISPProgrammer& programmer, const std::string& signature);
 
-// Reads the signature once more after a write: whether the chip still answers with one of the
-// selected device's signatures (a part that no longer answers the programming enable does not).
-bool ChipStillSelected(TISPProgrammer& programmer);
-// Raises EISPException "the chip stopped answering during the write; it may hold part of the data".
-[[noreturn]] void ChipStoppedAnswering(const TISPProgrammer& programmer);
-// The check after a write: ChipStillSelected, else ChipStoppedAnswering.
-void RequireChipAfterWrite(TISPProgrammer& programmer);
+// Whether the chip still answers one of the selected device's signatures.
+bool ChipStillSelected(const TISPProgrammer& programmer, const std::string& signature);
+// Raises EISPException "the chip stopped answering during the read; nothing was changed" or, after
+// a write, "... during the write; it may hold part of the data".
+[[noreturn]] void ChipStoppedAnswering(const TISPProgrammer& programmer, TChipCommand command);
 
 // Whether writing `lockValue` puts `device` in the lock mode in which it no longer shows its
 // signature.
 bool LockHidesSignature(const TDevice& device, std::uint8_t lockValue);
+
+// What a part that hides its signature when locked answers after the lock write.
+enum TLockedAnswer {
+    laLocked,   // anything but the two below: the signature is hidden, the lock took
+    laUnlocked, // its own signature: the lock did not take
+    laSilent    // all bytes 00h or all FFh: no chip drives the line
+};
+TLockedAnswer LockedAnswer(const TDevice& device, const std::string& signature);

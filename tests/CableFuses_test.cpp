@@ -27,7 +27,7 @@ public:
 
     void BeginOperation() override { ++Enables; }
     // The chip on this cable is always the selected device.
-    void ReadSignature(std::string& signature) override { signature = Device->Signatures.front(); }
+    std::string SignatureInMode() override { return Device->Signatures.front(); }
     std::uint8_t TransferByte(std::uint8_t value, bool) override {
         const std::size_t position = Sent.size() % 4;
         Sent.push_back(value);
@@ -50,8 +50,9 @@ std::unique_ptr<TScriptedCable> ScriptedCable(TCableRig& rig) {
     return cable;
 }
 
+// The operation's last instruction of its own, before the three signature reads that close it.
 TBytes LastReceived(const TSimChip& chip) {
-    return chip.Log().back().Bytes;
+    return chip.Log()[chip.Log().size() - 4].Bytes;
 }
 
 } // namespace
@@ -90,7 +91,8 @@ TEST(CableTemplates, PairsBecomeBytesAndTheValueGoesWhereTheQuestionMarksAre) {
         }
         EXPECT_EQ(cable->Sent.size(), 4u);
         EXPECT_EQ(cable->LastInstruction(), c.Sent);
-        EXPECT_EQ(cable->Enables, 1);
+        // The enable belongs to the operation around the instruction.
+        EXPECT_EQ(cable->Enables, 0);
     }
 }
 
@@ -361,15 +363,15 @@ TEST(CableFuses, LowFuseAndLockBitsRoundTripPerLayoutFamily) {
     tiny12.Driver->Open();
     tiny12.Driver->ProgramFuses(0x56, false);
     EXPECT_EQ(tiny12.Host.Log, std::vector<std::string>{"bt=01010110 fs=01010110"});
-    // The signature check after the write meets the busy part first and is read again; the fuse is
-    // then read back once.
+    // The read-back after the write meets the busy part first and is read again; the signature is
+    // read once before the write and once after the read-back.
     const std::vector<TSimInstruction>& log = tiny12.Chip.Log();
     const auto count = [&](const TBytes& bytes) {
         return std::count_if(log.begin(), log.end(),
                              [&](const TSimInstruction& i) { return i.Bytes == bytes; });
     };
-    EXPECT_EQ(count(TBytes{0x50, 0x00, 0x00, 0xFF}), 1);
-    EXPECT_EQ(count(TBytes{0x30, 0x00, 0x00, 0xFF}), 3);
+    EXPECT_EQ(count(TBytes{0x50, 0x00, 0x00, 0xFF}), 2);
+    EXPECT_EQ(count(TBytes{0x30, 0x00, 0x00, 0xFF}), 2);
 }
 
 // A part that takes the write but keeps its old byte: three reads, one write, and the error.
@@ -473,7 +475,8 @@ TEST(CableIdentity, SignatureAndCalibrationBytes) {
         auto cable = ScriptedCable(rig);
         std::string text = "old";
         cable->ReadCalibrationBytes(c.Count, text);
-        EXPECT_EQ(cable->Enables, 1 + c.Count);
+        // One enable for all: another between two bytes would hide a chip reset there.
+        EXPECT_EQ(cable->Enables, 1);
         std::string onChip = "old";
         rig.Driver->ReadCalibrationBytes(c.Count, onChip);
         EXPECT_EQ(onChip, c.Text);

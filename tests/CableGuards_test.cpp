@@ -108,9 +108,8 @@ TEST(CableGuards, ReadsRefuseAnotherPart) {
 }
 
 // AT90S1200, AT90S2343 and ATtiny22 hide their signature in lock mode 3 (data sheets 0838H, 1004D and
-// the ATtiny22/22L's): the lock write that sets the mode is not followed by a check it cannot pass,
-// one that leaves it readable is; once locked, only the erase may go on, and only when the user says
-// the chip is a locked one.
+// the ATtiny22/22L's): once locked, only the erase may go on, and only when the user says the chip is
+// a locked one.
 TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
     const struct {
         const char* Name;
@@ -179,9 +178,9 @@ TEST(CableGuards, AbortStopsBeforeTheNextInstruction) {
         std::size_t AbortAfter; // instructions received in this operation when the Abort comes
         bool Written;
     } cases[] = {
-        // The signature check and the programming enable go first: four and one instructions.
-        {"during the enable before the lock write", 4, false},
-        {"during the lock write", 5, true},
+        // The programming enable and the signature check go first: four instructions.
+        {"during the signature check before the lock write", 3, false},
+        {"during the lock write", 4, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -206,8 +205,8 @@ TEST(CableGuards, AbortStopsBeforeTheNextInstruction) {
     }
 }
 
-// A fuse or lock read confirmed away during the enable before it sends no read instruction.
-TEST(CableGuards, AbortDuringTheEnableStopsAFuseOrLockRead) {
+// A fuse or lock read confirmed away during the check before it sends no read instruction.
+TEST(CableGuards, AbortDuringTheCheckStopsAFuseOrLockRead) {
     const std::vector<std::pair<const char*, std::function<void(THalvex&)>>> reads = {
         {"ReadFuses", [](THalvex& d) { d.ReadFuses(false); }},
         {"ReadHighFuses", [](THalvex& d) { d.ReadHighFuses(); }},
@@ -218,15 +217,15 @@ TEST(CableGuards, AbortDuringTheEnableStopsAFuseOrLockRead) {
         TOpenCableRig rig("ATmega8");
         rig.Driver->ClearAbort();
         const std::size_t from = rig.Chip.Log().size();
-        // The signature check's four instructions have gone; the read's own enable is under way.
+        // The enable and two signature reads have gone; the last signature read is under way.
         rig.Host.OnProcessMessages = [&] {
-            if (rig.Chip.Log().size() - from == 4) rig.Driver->Aborted = true;
+            if (rig.Chip.Log().size() - from == 3) rig.Driver->Aborted = true;
         };
         EXPECT_THROW(read(*rig.Driver), EAbortOp);
         rig.Host.OnProcessMessages = nullptr;
         const auto log = rig.LogFrom(from);
-        ASSERT_EQ(log.size(), 5u);
-        EXPECT_TRUE(TCableRig::IsEnable(log[4].Bytes));
+        ASSERT_EQ(log.size(), 4u);
+        TCableRig::ExpectSignatureCheck(log, 0);
         EXPECT_FALSE(rig.Driver->WriteSent);
     }
 }

@@ -87,10 +87,10 @@ template <class F> std::string FailureOf(F f, std::string& source) {
 
 // A flash read starts with extended address 0 and loads 1 before every byte from 20000h on.
 void ExpectExtendedAddressReads(const std::vector<TSimInstruction>& log, std::uint32_t size) {
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[1].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0x00}));
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].Bytes, (TInstructionBytes{0x4D, 0x00, 0x00, 0x00}));
     std::uint32_t reads = 0, upperLoads = 0, misplaced = 0;
-    for (std::size_t i = 2; i < log.size(); ++i) {
+    for (std::size_t i = 1; i < log.size(); ++i) {
         const TInstructionBytes& b = log[i].Bytes;
         if (b[0] == 0x4D) {
             misplaced += b != TInstructionBytes{0x4D, 0x00, 0x01, 0x00};
@@ -131,7 +131,7 @@ TEST_P(CableMemoryRoundTrip, EraseProgramVerifyAndReadBack) {
     rig.Driver->ReadFlash(flashBack);
     ExpectEqualImages(flashBack, flash, ps_read);
     if (rig.Dev().HasFeature(TCableRig::CableKind, dfExtendedAddress))
-        ExpectExtendedAddressReads(rig.ReadLogFrom(readFrom), flash.Size());
+        ExpectExtendedAddressReads(rig.OperationLogFrom(readFrom), flash.Size());
     EXPECT_TRUE(std::equal(rig.Chip.Flash().begin(), rig.Chip.Flash().end(), flash.DataPtr(0, flash.Size())));
 
     THexList eeprom = EEPROMImage(rig);
@@ -206,15 +206,14 @@ TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
     rig.Chip.Flash()[5] = 0x00;
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ChipErase();
-    // One enable after the erase, the closing signature check's.
-    const auto log = rig.ReadLogFrom(from);
-    ASSERT_EQ(log.size(), 6u);
-    EXPECT_TRUE(IsEnable(log[0].Bytes));
-    EXPECT_EQ(log[1].Bytes, Bytes(0xAC, 0x80, 0x00, 0x00));
-    TCableRig::ExpectSignatureCheck(log, 2);
+    // The erase, then its own second enable, which the closing check follows.
+    const auto log = rig.OperationLogFrom(from);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].Bytes, Bytes(0xAC, 0x80, 0x00, 0x00));
+    EXPECT_TRUE(IsEnable(log[1].Bytes));
     // ATmega8 erases in 9 units of 5 ms.
-    EXPECT_GE(log[2].TimeNs - log[1].TimeNs, 45 * Ms);
-    EXPECT_LT(log[2].TimeNs - log[1].TimeNs, 47 * Ms);
+    EXPECT_GE(log[1].TimeNs - log[0].TimeNs, 45 * Ms);
+    EXPECT_LT(log[1].TimeNs - log[0].TimeNs, 47 * Ms);
     EXPECT_EQ(rig.Chip.Flash()[5], 0xFF);
 }
 
@@ -277,9 +276,7 @@ TEST(CableMemory, ErasedFlashImageWritesNothing) {
         rig.Driver->ProgramFlash(blank);
         ASSERT_EQ(reports.size(), 1024u);
         EXPECT_EQ(reports.back(), (std::pair<std::int32_t, std::int32_t>{1023, 1024}));
-        const auto log = rig.WriteLogFrom(from);
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_TRUE(IsEnable(log[0].Bytes));
+        EXPECT_TRUE(rig.OperationLogFrom(from).empty());
     }
 }
 
@@ -291,15 +288,14 @@ TEST(CableMemory, ExtendedAddressPrecedesEveryPageAbove128K) {
     Fill(image, 0x3FF00, 256);
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ProgramFlash(image);
-    const auto log = rig.WriteLogFrom(from);
-    ASSERT_EQ(log.size(), 1u + 1 + 3 * 257 + 2);
-    EXPECT_TRUE(IsEnable(log[0].Bytes));
-    EXPECT_EQ(log[1].Bytes, Bytes(0x4D, 0x00, 0x00, 0x00));
-    EXPECT_EQ(log[2 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0x00));
-    EXPECT_EQ(log[2 + 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
-    EXPECT_EQ(log[3 + 257 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0x00));
-    EXPECT_EQ(log[3 + 2 * 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
-    EXPECT_EQ(log[4 + 2 * 257 + 256].Bytes, Bytes(0x4C, 0xFF, 0x80, 0x00));
+    const auto log = rig.OperationLogFrom(from);
+    ASSERT_EQ(log.size(), 1u + 3 * 257 + 2);
+    EXPECT_EQ(log[0].Bytes, Bytes(0x4D, 0x00, 0x00, 0x00));
+    EXPECT_EQ(log[1 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0x00));
+    EXPECT_EQ(log[1 + 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
+    EXPECT_EQ(log[2 + 257 + 256].Bytes, Bytes(0x4C, 0x00, 0x00, 0x00));
+    EXPECT_EQ(log[2 + 2 * 257].Bytes, Bytes(0x4D, 0x00, 0x01, 0x00));
+    EXPECT_EQ(log[3 + 2 * 257 + 256].Bytes, Bytes(0x4C, 0xFF, 0x80, 0x00));
     // Each page landed where it belongs, not in the lower half.
     for (std::uint32_t a : {0x00000u, 0x000FFu, 0x20000u, 0x200FFu, 0x3FF00u, 0x3FFFFu})
         EXPECT_EQ(rig.Chip.Flash()[a], Pattern(a)) << a;
@@ -318,20 +314,19 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
         Fill(image, page, pageSize);
         const std::size_t from = rig.Chip.Log().size();
         rig.Driver->ProgramFlash(image);
-        const auto log = rig.WriteLogFrom(from);
-        ASSERT_EQ(log.size(), 1 + pageSize + 1);
+        const auto log = rig.OperationLogFrom(from);
+        ASSERT_EQ(log.size(), pageSize + 1);
         for (std::uint32_t i = 0; i < pageSize; ++i) {
             const std::uint8_t opcode = (i & 1) ? 0x48 : 0x40;
-            EXPECT_EQ(log[1 + i].Bytes,
-                      Bytes(opcode, 0x00, static_cast<std::uint8_t>(i >> 1), Pattern(page + i)));
+            EXPECT_EQ(log[i].Bytes, Bytes(opcode, 0x00, static_cast<std::uint8_t>(i >> 1), Pattern(page + i)));
         }
         const std::uint32_t word = page >> 1;
-        EXPECT_EQ(log[1 + pageSize].Bytes,
+        EXPECT_EQ(log[pageSize].Bytes,
                   Bytes(0x4C, static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0x00));
         // No polling after a page write: the page delay in full, DefaultFlashDelay x 5 ms, before the
-        // closing signature check's enable has gone out.
+        // closing signature check's first read has come in.
         const std::vector<TSimInstruction>& all = rig.Chip.Log();
-        const std::uint64_t wait = all[all.size() - 4].TimeNs - log.back().TimeNs;
+        const std::uint64_t wait = all[all.size() - 3].TimeNs - log.back().TimeNs;
         EXPECT_GE(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms);
         EXPECT_LT(wait, std::uint64_t(rig.Dev().DefaultFlashDelay) * 5 * Ms + Ms);
         EXPECT_EQ(rig.Driver->FlashTimeOverride, 0);
@@ -347,21 +342,21 @@ TEST(CableMemory, NoPollValuesWaitTheFullFlashDelay) {
     image.SetValue(2, 0x80);
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ProgramFlash(image);
-    const auto log = rig.WriteLogFrom(from);
-    ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(log[1].Bytes, Bytes(0x40, 0x00, 0x00, 0x7F));
-    EXPECT_EQ(log[2].Bytes, Bytes(0x48, 0x00, 0x00, 0x12));
+    const auto log = rig.OperationLogFrom(from);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[0].Bytes, Bytes(0x40, 0x00, 0x00, 0x7F));
+    EXPECT_EQ(log[1].Bytes, Bytes(0x48, 0x00, 0x00, 0x12));
     // AT90S2313 writes flash in 9 units of 5 ms.
-    EXPECT_GE(log[2].TimeNs - log[1].TimeNs, 45 * Ms);
-    EXPECT_LT(log[2].TimeNs - log[1].TimeNs, 46 * Ms);
+    EXPECT_GE(log[1].TimeNs - log[0].TimeNs, 45 * Ms);
+    EXPECT_LT(log[1].TimeNs - log[0].TimeNs, 46 * Ms);
     // 12h is polled, a read after each millisecond, until it reads back.
-    std::size_t i = 3;
+    std::size_t i = 2;
     for (; log[i].Bytes[0] == 0x28; ++i) {
         EXPECT_EQ(log[i].Bytes, Bytes(0x28, 0x00, 0x00, 0xFF));
         EXPECT_GE(log[i].TimeNs - log[i - 1].TimeNs, 1 * Ms);
         EXPECT_LT(log[i].TimeNs - log[i - 1].TimeNs, 2 * Ms);
     }
-    EXPECT_GT(i, 4u);
+    EXPECT_GT(i, 3u);
     ASSERT_EQ(log.size(), i + 1);
     EXPECT_EQ(log[i].Bytes, Bytes(0x40, 0x00, 0x01, 0x80));
     EXPECT_GE(rig.Now() - log[i].TimeNs, 45 * Ms);
@@ -377,8 +372,8 @@ TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
         THexList back = rig.FlashBuffer();
         const std::size_t from = rig.Chip.Log().size();
         rig.Driver->ReadFlash(back);
-        const auto log = rig.ReadLogFrom(from);
-        return log[3].TimeNs - log[2].TimeNs;
+        const auto log = rig.OperationLogFrom(from);
+        return log[2].TimeNs - log[1].TimeNs;
     };
     const struct {
         const char* Device;
@@ -412,7 +407,7 @@ TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
 TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
     // A chip that answers as whatever device is selected, so that one driver meets several devices.
     class TAnyChipCable : public THalvex {
-        void ReadSignature(std::string& signature) override { signature = Device->Signatures.front(); }
+        std::string SignatureInMode() override { return Device->Signatures.front(); }
     };
     TOpenCableRig rig("AT90S2313");
     rig.Driver = std::make_unique<TAnyChipCable>();
@@ -453,16 +448,16 @@ TEST(CableMemory, EEPROMBlankBytes) {
     image.SetValue(2, 0x5A);
     std::size_t from = rig.Chip.Log().size();
     rig.Driver->ProgramEEPROM(image);
-    auto log = rig.WriteLogFrom(from);
-    ASSERT_GE(log.size(), 5u + 509);
+    auto log = rig.OperationLogFrom(from);
+    ASSERT_GE(log.size(), 4u + 509);
     // FFh over 00h is written, and waits the full 9 ms: polling cannot see FFh arrive.
-    EXPECT_EQ(log[1].Bytes, Bytes(0xA0, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[2].Bytes, Bytes(0xC0, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[3].Bytes, Bytes(0xA0, 0x00, 0x01, 0xFF));
-    EXPECT_GE(log[3].TimeNs - log[2].TimeNs, 9 * Ms);
+    EXPECT_EQ(log[0].Bytes, Bytes(0xA0, 0x00, 0x00, 0xFF));
+    EXPECT_EQ(log[1].Bytes, Bytes(0xC0, 0x00, 0x00, 0xFF));
+    EXPECT_EQ(log[2].Bytes, Bytes(0xA0, 0x00, 0x01, 0xFF));
+    EXPECT_GE(log[2].TimeNs - log[1].TimeNs, 9 * Ms);
     // FFh over FFh: the read alone. Any other value is written even when it is there already.
-    EXPECT_EQ(log[4].Bytes, Bytes(0xC0, 0x00, 0x02, 0x5A));
-    for (std::size_t i = 5; i < log.size(); ++i)
+    EXPECT_EQ(log[3].Bytes, Bytes(0xC0, 0x00, 0x02, 0x5A));
+    for (std::size_t i = 4; i < log.size(); ++i)
         EXPECT_EQ(log[i].Bytes[0], 0xA0);
     EXPECT_EQ(rig.Chip.Eeprom()[0], 0xFF);
 
@@ -471,10 +466,10 @@ TEST(CableMemory, EEPROMBlankBytes) {
     rig.Driver->SkipBlankEEPROM = true;
     from = rig.Chip.Log().size();
     rig.Driver->ProgramEEPROM(image);
-    log = rig.WriteLogFrom(from);
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[1].Bytes, Bytes(0xC0, 0x00, 0x02, 0x5A));
-    for (std::size_t i = 2; i < log.size(); ++i)
+    log = rig.OperationLogFrom(from);
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].Bytes, Bytes(0xC0, 0x00, 0x02, 0x5A));
+    for (std::size_t i = 1; i < log.size(); ++i)
         EXPECT_EQ(log[i].Bytes[0], 0xA0); // the polls of 5Ah
     EXPECT_EQ(rig.Chip.Eeprom()[0], 0x00);
     // Verifying compares blank bytes all the same.

@@ -87,30 +87,26 @@ public:
         return {Chip.Log().begin() + static_cast<std::ptrdiff_t>(from), Chip.Log().end()};
     }
     static bool IsEnable(const TInstructionBytes& b) { return b[0] == 0xAC && b[1] == 0x53; }
-    // The instructions of an operation from `from` on, after the signature check that opens every
-    // one of them: an enable and the three signature reads.
-    std::vector<TSimInstruction> ReadLogFrom(std::size_t from) const {
+    // The instructions of an operation from `from` on, without the checks around them: the enable
+    // and the signature read that open every operation, and the signature read, with no enable of its
+    // own, that closes it.
+    std::vector<TSimInstruction> OperationLogFrom(std::size_t from) const {
         std::vector<TSimInstruction> log = LogFrom(from);
-        EXPECT_GE(log.size(), 4u);
-        if (log.size() < 4) return log;
+        EXPECT_GE(log.size(), 7u);
+        if (log.size() < 7) return log;
         ExpectSignatureCheck(log, 0);
-        log.erase(log.begin(), log.begin() + 4);
-        return log;
+        ExpectSignatureRead(log, log.size() - 3);
+        return {log.begin() + 4, log.end() - 3};
     }
-    // The same for a writing operation, also without the signature check that closes it.
-    std::vector<TSimInstruction> WriteLogFrom(std::size_t from) const {
-        std::vector<TSimInstruction> log = ReadLogFrom(from);
-        EXPECT_GE(log.size(), 4u);
-        if (log.size() < 4) return log;
-        ExpectSignatureCheck(log, log.size() - 4);
-        log.erase(log.end() - 4, log.end());
-        return log;
-    }
+    // An enable, then the three signature reads.
     static void ExpectSignatureCheck(const std::vector<TSimInstruction>& log, std::size_t at) {
         EXPECT_TRUE(IsEnable(log[at].Bytes)) << at;
+        ExpectSignatureRead(log, at + 1);
+    }
+    static void ExpectSignatureRead(const std::vector<TSimInstruction>& log, std::size_t at) {
         for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(log[at + 1 + i].Bytes[0], 0x30) << at + i;
-            EXPECT_EQ(log[at + 1 + i].Bytes[2], i) << at + i;
+            EXPECT_EQ(log[at + i].Bytes[0], 0x30) << at + i;
+            EXPECT_EQ(log[at + i].Bytes[2], i) << at + i;
         }
     }
     // Programming-enable instructions the chip has received.

@@ -111,15 +111,10 @@ TEST(SignatureCheck, TheSelectedChipIsWrittenAfterItsSignatureIsRead) {
         const TChipContents before = ContentsOf(rig.Chip);
         const std::size_t from = rig.Chip.Log().size();
         write.Run(rig);
-        const std::vector<TSimInstruction> log = rig.ReadLogFrom(from);
+        // Opened by an enable and the signature, closed by the signature once more without an enable
+        // of its own: a chip that stopped answering shows.
+        const std::vector<TSimInstruction> log = rig.OperationLogFrom(from);
         EXPECT_FALSE(ReadsOnly(log));
         EXPECT_NE(ContentsOf(rig.Chip), before);
-        // The write is followed by the signature once more: a chip that stopped answering shows.
-        const auto firstWrite = std::find_if(log.begin(), log.end(), [](const TSimInstruction& i) {
-            return !TCableRig::IsEnable(i.Bytes) && i.Bytes[0] != 0x30;
-        });
-        EXPECT_GE(
-            std::count_if(firstWrite, log.end(), [](const TSimInstruction& i) { return i.Bytes[0] == 0x30; }),
-            3);
     }
 }

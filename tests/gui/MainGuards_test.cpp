@@ -235,15 +235,14 @@ TEST_F(Guards, AbortAnsweredDuringTheWriteSaysTheChipWasWritten) {
         *Window->Project->Device()->GetOptions(Window->Programmer->ProgrammerKind());
     Window->FusePage()->SetLockBitsValue("11111100", options.LockBits->ReadLayout);
     bool asked = false;
-    // After the command's signature check (an enable and three reads) and the write's own enable;
-    // what the chip heard before the command does not count.
+    // After the command's signature check, an enable and three reads; what the chip heard before the
+    // command does not count.
     const std::size_t start = Chip->Log().size();
     Watched->OnChange = [&] {
         const std::vector<TSimInstruction>& log = Chip->Log();
-        if (asked || log.size() < start + 5) return;
+        if (asked || log.size() < start + 4) return;
         const TInstructionBytes& last = log.back().Bytes;
-        const TInstructionBytes& before = log[log.size() - 2].Bytes;
-        if (last[0] != 0xAC || last[1] != 0x53 || before[0] != 0x30 || before[2] != 2) return;
+        if (last[0] != 0x30 || last[2] != 2) return;
         asked = true;
         Script.Answers = {true};
         QMetaObject::invokeMethod(Window->RESET, "click", Qt::QueuedConnection);
