@@ -22,6 +22,8 @@ public:
     std::uint32_t InputLevels() override;
 
     void SetLoopBack(int pair, TLoopBack state);
+    // Another chip on the target connector (not owned); it sees the pins from the next write on.
+    void SetChip(TSimChip* chip) { Chip = chip; }
     // Both buffer enables are low.
     bool Driving() const;
 

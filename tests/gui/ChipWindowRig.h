@@ -7,6 +7,7 @@
 #include "platform/SimPort.h"
 #include "sim/SimCable.h"
 #include "sim/SimChip.h"
+#include "sim/SimFaults.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -48,7 +49,17 @@ protected:
         ASSERT_EQ(Window->Project->Device()->Name, device);
     }
 
+    // Faults struck in front of the cable from now on.
+    TSimFaults& Faults() {
+        if (!FaultsIn) {
+            FaultsIn.emplace(*Cable, *Chip);
+            Port.Attach(&*FaultsIn);
+        }
+        return *FaultsIn;
+    }
+
     TSimPort Port;
     std::optional<TSimChip> Chip;
     std::optional<TSimCable> Cable;
+    std::optional<TSimFaults> FaultsIn;
 };

@@ -1,0 +1,184 @@
+// What a short command costs on the cable: the programming enables and instructions the chip
+// receives, the port accesses and the waits the driver asks for, on the simulated AT90S1200 and
+// ATmega8 on the virtual clock. The ratio sets a command's waits against those of one programming
+// enable of the AT90S1200, measured first in the same run: a part without the enable echo gets a
+// reset pulse with every enable, so there each enable more than a command needs shows as 1.0 more.
+//
+//   commands_bench           every command once
+//   commands_bench --quick   the same (the run is short already)
+
+#include "bench/QuickMode.h"
+#include "model/Device.h"
+#include "model/MemoryImage.h"
+#include "platform/Clock.h"
+#include "platform/SimPort.h"
+#include "programmer/CableDriver.h"
+#include "programmer/HardwareRegistry.h"
+#include "sim/SimCable.h"
+#include "sim/SimChip.h"
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr ProgrammerKind CableKind = 0x02;
+
+// The virtual clock, counting the waits asked of it.
+class TCountingClock : public TVirtualClock {
+public:
+    using TVirtualClock::TVirtualClock;
+    void SleepMs(std::uint32_t ms) override {
+        AskedNs += std::uint64_t{ms} * 1000000;
+        TVirtualClock::SleepMs(ms);
+    }
+    void BusyWaitNs(std::uint64_t ns) override {
+        AskedNs += ns;
+        TVirtualClock::BusyWaitNs(ns);
+    }
+    std::uint64_t AskedNs = 0;
+};
+
+// The cable, counting the port's pin writes and reads that reach it.
+class TCountingCable : public TPortPeer {
+public:
+    explicit TCountingCable(TPortPeer& cable) : Cable(cable) {}
+    void OutputsChanged(std::uint32_t pinLevels) override {
+        ++Accesses;
+        Cable.OutputsChanged(pinLevels);
+    }
+    std::uint32_t InputLevels() override {
+        ++Accesses;
+        return Cable.InputLevels();
+    }
+    std::uint64_t Accesses = 0;
+
+private:
+    TPortPeer& Cable;
+};
+
+struct TCost {
+    int Enables = 0;
+    std::size_t Instructions = 0;
+    std::size_t Busy = 0; // instructions that met the part busy, read again after the write delay
+    std::uint64_t Accesses = 0;
+    double WaitsS = 0;
+};
+
+struct TRig {
+    TCountingClock& Clock;
+    TSimChip& Chip;
+    TCountingCable& Port;
+    THalvex& Driver;
+
+    TCost Measure(const std::function<void()>& command) {
+        const std::size_t from = Chip.Log().size();
+        const std::size_t violations = Chip.Violations().size();
+        const std::uint64_t accesses = Port.Accesses;
+        Clock.AskedNs = 0;
+        command();
+        TCost cost;
+        for (std::size_t i = from; i < Chip.Log().size(); ++i)
+            cost.Enables += Chip.Log()[i].Bytes[0] == 0xAC && Chip.Log()[i].Bytes[1] == 0x53;
+        cost.Instructions = Chip.Log().size() - from;
+        for (std::size_t i = violations; i < Chip.Violations().size(); ++i)
+            cost.Busy += Chip.Violations()[i].Reason == "busy";
+        cost.Accesses = Port.Accesses - accesses;
+        cost.WaitsS = static_cast<double>(Clock.AskedNs) / 1e9;
+        return cost;
+    }
+};
+
+void Print(const char* device, const char* command, const TCost& cost, double enableS) {
+    std::printf("%-10s %-22s enables %d, instructions %4zu (busy %zu), accesses %6llu, waits %7.3f s, %6.3f "
+                "enables' worth\n",
+                device, command, cost.Enables, cost.Instructions, cost.Busy,
+                static_cast<unsigned long long>(cost.Accesses), cost.WaitsS, cost.WaitsS / enableS);
+}
+
+// Every command on `name`; `enableS` is the unit of the ratio, 0 to take this part's first enable.
+bool Commands(const char* name, double& enableS) {
+    const TDevice* device = DeviceList->FindByName(name, CableKind);
+    const TChipDescription* description = FindChipDescription(name);
+    if (!device || !description) {
+        std::fprintf(stderr, "%s: no such device\n", name);
+        return false;
+    }
+    TCountingClock clock(1000);
+    SetClock(&clock);
+    TSimChip chip(*description, clock);
+    TSimCable cable(&chip);
+    TCountingCable counting(cable);
+    TSimPort port;
+    port.Attach(&counting);
+    LptDriver = &port;
+
+    THalvex driver;
+    driver.SetHardwareName("HALVEX");
+    driver.SetDevice(device);
+    driver.LoadSettings();
+    SpeedIndex = 0;
+    driver.Open();
+    TRig rig{clock, chip, counting, driver};
+
+    // From reset, as after the open.
+    const TCost enable = rig.Measure([&] { driver.BeginOperation(); });
+    if (enableS == 0) enableS = enable.WaitsS;
+    Print(name, "enter programming mode", enable, enableS);
+
+    THexList eeprom;
+    eeprom.SetSize(static_cast<std::uint32_t>(device->EEPROMSize));
+    eeprom.SetValue(0, 0x5A);
+    std::string text;
+    // Each with the feature it needs (0: none); the lock write goes last, as it locks the part.
+    const struct {
+        const char* Name;
+        std::uint32_t Needs;
+        std::function<void()> Run;
+    } commands[] = {
+        {"read signature", 0, [&] { driver.ReadSignature(text); }},
+        {"chip erase", 0, [&] { driver.ChipErase(); }},
+        {"program EEPROM byte 0", 0, [&] { driver.ProgramEEPROM(eeprom); }},
+        {"read lock bits", dfReadLockBits, [&] { driver.ReadLockBits(); }},
+        {"read low fuse", dfReadLowFuse, [&] { driver.ReadFuses(false); }},
+        {"read calibration", dfCalibrationBytes, [&] { driver.ReadCalibrationBytes(4, text); }},
+        {"program lock bits", 0, [&] { driver.ProgramLockBits(0xFD); }},
+    };
+    for (const auto& command : commands)
+        if (!command.Needs || device->HasFeature(CableKind, command.Needs))
+            Print(name, command.Name, rig.Measure(command.Run), enableS);
+
+    bool clean = true;
+    for (const TSimViolation& v : chip.Violations()) {
+        if (v.Reason == "busy") continue;
+        std::fprintf(stderr, "%s: %02X %02X %02X %02X: %s\n", name, v.Bytes[0], v.Bytes[1], v.Bytes[2], v.Bytes[3],
+                     v.Reason.c_str());
+        clean = false;
+    }
+    driver.Close();
+    LptDriver = nullptr;
+    SetClock(nullptr);
+    return clean;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QuickMode(argc, argv);
+    CreateDeviceList();
+    RegisterHalvexHardware();
+    bool ok = true;
+    double enableS = 0;
+    for (const char* name : {"AT90S1200", "ATmega8"}) {
+        try {
+            ok = Commands(name, enableS) && ok;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", name, e.what());
+            ok = false;
+        }
+    }
+    FreeHardwareList();
+    return ok ? 0 : 1;
+}

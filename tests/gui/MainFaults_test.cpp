@@ -1,0 +1,323 @@
+// A chip that goes away during a command, and comes back or not: power cut at an instruction, a
+// brown-out of some pin writes, or another chip on the clip. Every command ends in an error and a
+// read changes nothing; the same commands without the fault end complete with the right data.
+// End to end: the window against the cable driver on a simulated port, cable and chip.
+
+#include "AutoProgramSettings.h"
+#include "ChipWindowRig.h"
+
+#include "dialogs/CalibrationLocationDialog.h"
+#include "fuses/BaseFusePage.h"
+#include "model/HexConversions.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const ReadFailed = "2|HALVEX: the chip stopped answering during the read; nothing was changed";
+const char* const WriteFailed =
+    "2|HALVEX: the chip stopped answering during the write; it may hold part of the data";
+
+struct TFault {
+    TSimFault Kind;
+    std::size_t At;             // instructions into the command
+    std::uint32_t PinWrites = 0; // how long a brown-out lasts
+};
+
+std::vector<std::uint8_t> Values(const THexList& buffer) {
+    std::vector<std::uint8_t> values;
+    for (std::uint32_t a = 0; a < buffer.Size(); ++a)
+        values.push_back(buffer.GetValue(a));
+    return values;
+}
+
+std::vector<std::uint8_t> Statuses(const THexList& buffer) {
+    std::vector<std::uint8_t> statuses;
+    for (std::uint32_t a = 0; a < buffer.Size(); ++a)
+        statuses.push_back(buffer.GetStatus(a));
+    return statuses;
+}
+
+// What the window shows and keeps: both buffers with their statuses and the fuse page's bytes.
+struct TShown {
+    std::vector<std::uint8_t> Flash, FlashStatus, EEPROM, EEPROMStatus;
+    std::string Low, High, Lock;
+    bool operator==(const TShown&) const = default;
+};
+
+class ChipFaults : public ChipWindowRig {
+protected:
+    void StartChip(const std::string& device) {
+        Start(device);
+        Window->PopUpWarnings1->setChecked(false);
+        Window->SetFuseWarnings(false);
+        // What the start-up said before the device was chosen.
+        Script.Boxes.clear();
+    }
+
+    bool Has(std::uint32_t feature) const {
+        return Window->Project->Device()->HasFeature(Window->Programmer->ProgrammerKind(), feature);
+    }
+
+    TShown Shown() const {
+        const TPiroxProject& p = *Window->Project;
+        TBaseFuseForm& page = *Window->FusePage();
+        return {Values(p.FlashBuffer),
+                Statuses(p.FlashBuffer),
+                Values(p.EEPROMBuffer),
+                Statuses(p.EEPROMBuffer),
+                Has(dfReadLowFuse) ? page.GetFuses(ForSaving) : "",
+                Has(dfHighFuse) ? page.GetHighFuses(ForSaving) : "",
+                ByteToBinStr(page.GetLockBits())};
+    }
+
+    // Runs the action, with `fault` struck during it; the log lines it added.
+    std::vector<std::string> Run(const std::string& action, const std::optional<TFault>& fault,
+                                 TSimChip* other = nullptr) {
+        if (fault) Faults().Arm(fault->Kind, fault->At, fault->PinWrites, other);
+        const std::size_t before = Log().size();
+        Window->Dispatch([&] { Trigger(action); });
+        if (fault) {
+            EXPECT_TRUE(Faults().Struck());
+        }
+        const std::vector<std::string> log = Log();
+        return {log.begin() + static_cast<std::ptrdiff_t>(before), log.end()};
+    }
+
+    static bool AnyComplete(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            if (line.find("Complete") != std::string::npos) return true;
+        return false;
+    }
+
+    static void Fill(THexList& buffer, std::uint8_t seed) {
+        for (std::uint32_t a = 0; a < buffer.Size(); ++a) {
+            buffer.SetValue(a, static_cast<std::uint8_t>(a * 7 + seed));
+            buffer.SetStatus(a, a % 3 ? ps_normal : ps_verified);
+        }
+    }
+    static void Fill(std::vector<std::uint8_t>& memory, std::uint8_t seed) {
+        for (std::size_t a = 0; a < memory.size(); ++a)
+            memory[a] = static_cast<std::uint8_t>(a * 11 + seed);
+    }
+};
+
+// ---- one command, with and without its fault ----
+
+struct TCommandRow {
+    const char* Name;
+    const char* Device;
+    const char* Action;
+    TFault Fault;
+    const char* Failure; // the status line after the fault
+};
+
+const TCommandRow CommandRows[] = {
+    {"ReadEEPROMPowerCut", "ATmega8", "ReadEEPROM", {sfPowerCut, 300}, ReadFailed},
+    {"ReadFlashPowerCut", "ATmega128", "ReadFlash", {sfPowerCut, 20000}, ReadFailed},
+    // The low fuse's read is an operation of eight instructions; the high fuse's check takes four.
+    {"ReadFusesPowerCutBeforeTheHighFuse", "ATmega8", "ReadFuses", {sfPowerCut, 12}, ReadFailed},
+    {"ReadCalibrationChipSwappedAfterTheCheck", "ATmega8", "ReadCal", {sfSwap, 4}, ReadFailed},
+    {"VerifyFlashBrownOut", "ATmega8", "VerifyFlash", {sfBrownOut, 2000, 400}, ReadFailed},
+    {"VerifyEEPROMBrownOut", "ATmega8", "Verifyeeprom", {sfBrownOut, 100, 400}, ReadFailed},
+    {"ProgramFlashBrownOutATmega8", "ATmega8", "ProgramFlash", {sfBrownOut, 2000, 400}, WriteFailed},
+    {"ProgramFlashLongBrownOutATmega128", "ATmega128", "ProgramFlash", {sfBrownOut, 30000, 20000}, WriteFailed},
+    {"ProgramFlashBrownOutAT90S1200", "AT90S1200", "ProgramFlash", {sfBrownOut, 300, 400}, WriteFailed},
+    {"ProgramEEPROMBrownOut", "ATmega8", "ProgramEEPROM", {sfBrownOut, 100, 400}, WriteFailed},
+};
+
+class FaultyCommand : public ChipFaults, public testing::WithParamInterface<TCommandRow> {
+protected:
+    // The buffers and the page hold other values than the chip, except where a verify or a write
+    // is to find its image there.
+    void Prepare() {
+        const std::string action = GetParam().Action;
+        const bool verify = action.rfind("Verify", 0) == 0;
+        const bool program = action.rfind("Program", 0) == 0;
+        Fill(Window->Project->FlashBuffer, 3);
+        Fill(Window->Project->EEPROMBuffer, 5);
+        if (!program) {
+            Fill(Chip->Flash(), 1);
+            Fill(Chip->Eeprom(), 2);
+        }
+        if (verify) {
+            Chip->Flash() = Values(Window->Project->FlashBuffer);
+            Chip->Eeprom() = Values(Window->Project->EEPROMBuffer);
+        }
+        if (Has(dfReadLowFuse)) Window->FusePage()->SetFusesValue("11111111");
+        if (Has(dfHighFuse)) Window->FusePage()->SetHighFusesValue("11111111");
+    }
+
+    // What the command left when it completed: the chip's data in the window, or the window's on
+    // the chip.
+    void ExpectItsData() {
+        const std::string action = GetParam().Action;
+        const TPiroxProject& p = *Window->Project;
+        if (action == "ReadFlash" || action == "ProgramFlash" || action == "VerifyFlash") {
+            EXPECT_EQ(Values(p.FlashBuffer), Chip->Flash());
+        }
+        if (action == "ReadEEPROM" || action == "ProgramEEPROM" || action == "Verifyeeprom") {
+            EXPECT_EQ(Values(p.EEPROMBuffer), Chip->Eeprom());
+        }
+        if (action == "ReadFuses") {
+            EXPECT_EQ(Window->FusePage()->GetFuses(ForSaving), ByteToBinStr(Chip->Fuse(fkLow)));
+            EXPECT_EQ(Window->FusePage()->GetHighFuses(ForSaving), ByteToBinStr(Chip->Fuse(fkHigh)));
+        }
+        if (action == "ReadCal") {
+            ASSERT_EQ(Script.Boxes.size(), 1u);
+            std::string expected = "Calibration Bytes are: ";
+            for (int i = 0; i < Chip->Description().CalibrationCount; ++i)
+                expected += "\r\n0x0" + IntToHex(static_cast<std::uint32_t>(i), 2) + "=" +
+                            IntToHex(Chip->Description().Calibration[i], 2);
+            EXPECT_EQ(Script.Boxes[0].Text, expected);
+        }
+    }
+};
+
+TEST_P(FaultyCommand, EndsInAnErrorAndKeepsWhatTheWindowShowed) {
+    const TCommandRow& row = GetParam();
+    StartChip(row.Device);
+    Prepare();
+    const TShown before = Shown();
+    // The chip that lands on the clip: the same kind, with calibration bytes of its own.
+    TChipDescription otherKind = Chip->Description();
+    for (std::uint8_t& b : otherKind.Calibration)
+        b = static_cast<std::uint8_t>(b + 0x10);
+    TSimChip other(otherKind, Time.Virtual);
+
+    const std::vector<std::string> lines = Run(row.Action, row.Fault, &other);
+    EXPECT_EQ(Window->StatusText(), row.Failure);
+    EXPECT_FALSE(AnyComplete(lines));
+    EXPECT_TRUE(Shown() == before);
+    EXPECT_TRUE(Script.Boxes.empty());
+    EXPECT_FALSE(Window->Busy());
+}
+
+TEST_P(FaultyCommand, WithoutTheFaultCompletesWithTheRightData) {
+    const TCommandRow& row = GetParam();
+    StartChip(row.Device);
+    Prepare();
+    const std::vector<std::string> lines = Run(row.Action, std::nullopt);
+    EXPECT_EQ(Window->StatusText().rfind("0|", 0), 0u) << Window->StatusText();
+    EXPECT_TRUE(AnyComplete(lines));
+    ExpectItsData();
+    EXPECT_TRUE(Chip->Violations().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultyCommand, testing::ValuesIn(CommandRows),
+                         [](const testing::TestParamInfo<TCommandRow>& info) { return info.param.Name; });
+
+// ---- production runs ----
+
+// The run keeps the chip's EEPROM: read first, then erased with the flash, programmed back and
+// verified. A read the chip did not stay for stops the run before its erase.
+TEST_F(ChipFaults, AProductionRunStopsAtAnUnprovenEEPROMReadBeforeItsErase) {
+    StartChip("ATmega8");
+    ChooseSteps(Window->Settings, {as_ReadEEPROM, as_EraseDevice, as_ProgramFlash, as_VerifyFlash,
+                                   as_ProgramEEPROM, as_VerifyEEPROM});
+    Fill(Chip->Eeprom(), 9);
+    Fill(Chip->Flash(), 4);
+    const std::vector<std::uint8_t> kept = Chip->Eeprom();
+    const std::vector<std::uint8_t> oldFlash = Chip->Flash();
+    Fill(Window->Project->FlashBuffer, 6);
+
+    const std::vector<std::string> failed = Run("AutoProgram", TFault{sfBrownOut, 300, 400});
+    EXPECT_FALSE(RunCompleted(failed));
+    EXPECT_EQ(Window->StatusText(), ReadFailed);
+    EXPECT_EQ(Chip->Eeprom(), kept);
+    EXPECT_EQ(Chip->Flash(), oldFlash);
+
+    // The next run, undisturbed, is the first to count.
+    const std::vector<std::string> run = Run("AutoProgram", std::nullopt);
+    ASSERT_TRUE(RunCompleted(run));
+    EXPECT_EQ(run.back().rfind("Auto Program: Complete (1 devices programmed this session", 0), 0u) << run.back();
+    EXPECT_EQ(Chip->Eeprom(), kept);
+    EXPECT_EQ(Chip->Flash(), Values(Window->Project->FlashBuffer));
+}
+
+// A calibration copy whose read is not proven programs nothing: the run stops before its flash step.
+TEST_F(ChipFaults, ACalibrationCopyThatIsNotProvenProgramsNothing) {
+    StartChip("ATmega8");
+    ChooseSteps(Window->Settings, {as_CopyCalibration, as_ProgramFlash});
+    const std::uint32_t last = static_cast<std::uint32_t>(Window->Project->FlashBuffer.Size()) - 1;
+    StoreCalibrationLocation(Window->Settings, cm_EndOfFlash, static_cast<int>(last));
+    Fill(Window->Project->FlashBuffer, 6);
+    const std::vector<std::uint8_t> image = Values(Window->Project->FlashBuffer);
+    const std::vector<std::uint8_t> erased = Chip->Flash();
+
+    for (const std::uint32_t writes : {20u, 50u, 80u}) {
+        SCOPED_TRACE(writes);
+        // During the second calibration byte's read.
+        const std::vector<std::string> failed = Run("AutoProgram", TFault{sfBrownOut, 5, writes});
+        EXPECT_FALSE(RunCompleted(failed));
+        EXPECT_EQ(Window->StatusText(), ReadFailed);
+        EXPECT_EQ(Values(Window->Project->FlashBuffer), image);
+        EXPECT_EQ(Chip->Flash(), erased);
+    }
+
+    ASSERT_TRUE(RunCompleted(Run("AutoProgram", std::nullopt)));
+    const std::vector<std::uint8_t> expected = {0xA1, 0xA4, 0xA8, 0xAC};
+    EXPECT_EQ(std::vector<std::uint8_t>(Chip->Flash().end() - 4, Chip->Flash().end()), expected);
+}
+
+// ---- lock mode 3 on the parts that hide their signature in it ----
+
+enum TLockFault { lfNone, lfPowerCutBeforeTheWrite, lfCellsDoNotProgram };
+
+struct TLockRow {
+    const char* Device;
+    TLockFault Fault;
+};
+
+class LockMode3 : public ChipFaults, public testing::WithParamInterface<TLockRow> {};
+
+TEST_P(LockMode3, CompletesOnlyWhenTheLockTook) {
+    const TLockRow& row = GetParam();
+    StartChip(row.Device);
+    Window->FusePage()->SetLockBitsValue("11111001", "");
+    ASSERT_EQ(Window->FusePage()->GetLockBits(), 0xF9);
+    std::optional<TFault> fault;
+    // The enable and the signature check go first.
+    if (row.Fault == lfPowerCutBeforeTheWrite) fault = TFault{sfPowerCut, 4};
+    if (row.Fault == lfCellsDoNotProgram) Chip->KeepFuse(fkLock);
+
+    const std::vector<std::string> lines = Run("ProgramLockbits", fault);
+    switch (row.Fault) {
+    case lfNone:
+        EXPECT_EQ(Window->StatusText().rfind("0|Lockbits: Programming Complete - Lockbits=11111001", 0), 0u)
+            << Window->StatusText();
+        EXPECT_EQ(Chip->Fuse(fkLock) & 0x06, 0);
+        break;
+    case lfPowerCutBeforeTheWrite:
+        EXPECT_EQ(Window->StatusText(), WriteFailed);
+        EXPECT_FALSE(AnyComplete(lines));
+        EXPECT_EQ(Chip->Fuse(fkLock) & 0x06, 0x06);
+        break;
+    case lfCellsDoNotProgram:
+        EXPECT_EQ(Window->StatusText(), "2|Lock Bits: Verification Failed");
+        EXPECT_FALSE(AnyComplete(lines));
+        EXPECT_EQ(Chip->Fuse(fkLock) & 0x06, 0x06);
+        break;
+    }
+}
+
+std::vector<TLockRow> LockRows() {
+    std::vector<TLockRow> rows;
+    for (const char* device : {"AT90S1200", "AT90S2343", "ATtiny22", "AT90S4433"})
+        for (const TLockFault fault : {lfNone, lfPowerCutBeforeTheWrite, lfCellsDoNotProgram})
+            rows.push_back({device, fault});
+    return rows;
+}
+
+std::string LockRowName(const testing::TestParamInfo<TLockRow>& info) {
+    const char* const faults[] = {"Undisturbed", "PowerCutBeforeTheWrite", "CellsDoNotProgram"};
+    return std::string(info.param.Device) + faults[info.param.Fault];
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, LockMode3, testing::ValuesIn(LockRows()), LockRowName);
+
+} // namespace
