@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -11,30 +12,20 @@ QByteArray Bytes(std::string_view text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-struct TSequence {
-    unsigned char FirstLead, LastLead;
-    std::size_t Length;
-    unsigned char SecondLow, SecondHigh; // the range of the byte after the lead
-};
+// The most bytes one character of the file system's encoding takes (UTF-8's four).
+constexpr std::size_t MaxCharacterBytes = 4;
 
-// The well-formed byte sequences of UTF-8, the file system's encoding on this platform.
-constexpr TSequence Sequences[] = {
-    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
-    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
-    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
-};
+// The bytes are whole characters of the file system's encoding: decoded and encoded again, they are
+// the same bytes.
+bool Encoded(std::string_view bytes) {
+    const QByteArray b = Bytes(bytes);
+    return QFile::encodeName(QFile::decodeName(b)) == b;
+}
 
 // The bytes of the encoded character that `text` starts with; 0 when it starts with none.
 std::size_t CharacterBytes(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    if (byte(0) < 0x80) return 1;
-    for (const TSequence& s : Sequences) {
-        if (byte(0) < s.FirstLead || byte(0) > s.LastLead) continue;
-        if (text.size() < s.Length || byte(1) < s.SecondLow || byte(1) > s.SecondHigh) return 0;
-        for (std::size_t i = 2; i < s.Length; ++i)
-            if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-        return s.Length;
-    }
+    for (std::size_t length = 1; length <= std::min(text.size(), MaxCharacterBytes); ++length)
+        if (Encoded(text.substr(0, length))) return length;
     return 0;
 }
 

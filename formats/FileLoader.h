@@ -1,5 +1,6 @@
 #pragma once
-// Detection, loading and saving of memory-image files: class operations only, no state.
+// Detection, loading and saving of memory-image files: class operations only, no state. Finding what
+// a file is (DetectFileType and the checks a load makes before it) lives in FileDetection.cpp.
 //
 // A load reads its file once and builds the image apart from any buffer, so that the caller
 // replaces its buffer (data, statuses and file name) only with an image it accepts. Files that

@@ -5,8 +5,9 @@
 #include <string>
 
 // Well-formed UTF-8 shows as its characters; every byte of a malformed sequence (a lone Latin-1
-// letter, a cut sequence, an overlong form, an encoded surrogate) shows as its Latin-1 character, so
-// nothing is hidden and nothing shows as another character.
+// letter, a cut sequence, an overlong form, an encoded surrogate), and of a byte-order mark, which
+// decoding drops, shows as its Latin-1 character, so nothing is hidden and nothing shows as another
+// character.
 TEST(QtPath, ShownTextDecodesWhatIsUtf8AndShowsEveryOtherByteAsLatin1) {
     const struct {
         std::string Bytes;
@@ -20,6 +21,7 @@ TEST(QtPath, ShownTextDecodesWhatIsUtf8AndShowsEveryOtherByteAsLatin1) {
         {"\xC0\xAF", QString::fromUtf8("\u00c0\u00af")},
         {"\xED\xA0\x80", QString::fromUtf8("\u00ed\u00a0\u0080")},
         {"\xD0\xBF\xBF", QString::fromUtf8("\u043f\u00bf")},
+        {"\xEF\xBB\xBF.hex", QString::fromUtf8("\u00ef\u00bb\u00bf.hex")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShownText(c.Bytes), c.Shown) << c.Bytes;
