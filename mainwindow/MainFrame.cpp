@@ -134,6 +134,11 @@ void TMain::ThrowIfAbortRequested() const {
     if (FAbortRequested) throw EAbortOp("Operation Aborted");
 }
 
+void TMain::CallProgrammer(const std::function<void(TISPProgrammer&)>& call) {
+    call(*Programmer);
+    ThrowIfAbortRequested();
+}
+
 void TMain::AppException(const std::exception& e) {
     RESET->setEnabled(true);
     DeviceSelector->setEnabled(true);
