@@ -88,9 +88,6 @@ public:
     bool CanOperate();
     // The programmers' progress callback: moves the bar, lets the window work, raises EAbortOp on Abort.
     void OperationProgress(std::int32_t position, std::int32_t maximum);
-    // Raises EAbortOp once the user has confirmed Abort: a command that finished its last
-    // instruction after the confirmation is cancelled all the same, not reported complete.
-    void ThrowIfAbortRequested() const;
     // Ends whatever frame is open and reports `e` by its class.
     void AppException(const std::exception& e);
     // Every slot enters here: no exception goes back into Qt's event dispatch.
@@ -164,6 +161,13 @@ public:
     struct TMemoryCommand; // what the flash and EEPROM commands differ in
 
 private:
+    // A command's call into the programmer, which must exist (MainFrame.cpp). An Abort confirmed
+    // during the call's last instruction finds no instruction left to refuse, so the call ends
+    // cancelled here, before the command takes its result into a buffer or a page or reports it
+    // complete.
+    void CallProgrammer(const std::function<void(TISPProgrammer&)>& call);
+    // Raises EAbortOp once the user has confirmed Abort.
+    void ThrowIfAbortRequested() const;
     const TDevice* CurrentDevice() const;
     // The current device's options for the programmer's kind; none without a programmer.
     const TDeviceOptions* CurrentOptions() const;

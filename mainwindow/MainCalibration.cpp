@@ -140,10 +140,8 @@ void TMain::WriteCalibrationBytes(std::uint8_t mode, std::int32_t location) {
     const TCalibrationPlace place = PlaceOf(*Project, count, mode, location);
     CheckPlace(place, location);
     if (!place.Buffer) return;
-    const std::vector<std::uint8_t> bytes = ReadCalibration(*Programmer, mode, count);
-    // A Yes answered during the last read finds no instruction left to stop: the copy ends here,
-    // before the buffer changes.
-    ThrowIfAbortRequested();
+    std::vector<std::uint8_t> bytes;
+    CallProgrammer([&](TISPProgrammer& p) { bytes = ReadCalibration(p, mode, count); });
     const auto first = static_cast<std::uint32_t>(place.First);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         place.Buffer->SetValue(first + static_cast<std::uint32_t>(i), bytes[i]);

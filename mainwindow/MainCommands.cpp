@@ -145,13 +145,11 @@ void TMain::RunMemoryCommand(const TMemoryCommand& command) {
             // A missing chip or an Abort halfway must leave the shown buffer as it was.
             THexList read = buffer;
             if (command.ClearFirst) read.Clear();
-            command.Operation(*Programmer, read);
-            ThrowIfAbortRequested();
+            CallProgrammer([&](TISPProgrammer& p) { command.Operation(p, read); });
             if (command.ClearFirst) view->ClearBuffer();
             buffer = std::move(read);
         } else {
-            command.Operation(*Programmer, buffer);
-            ThrowIfAbortRequested();
+            CallProgrammer([&](TISPProgrammer& p) { command.Operation(p, buffer); });
         }
     } catch (...) {
         if (command.RedrawOnFailure) Redraw(view);
@@ -188,15 +186,13 @@ void TMain::VerifyeepromExecute() {
 void TMain::DeviceEraseExecute() {
     if (!Programmer) return;
     StartOp("Erase: Erasing Device", "");
-    Programmer->ChipErase();
-    ThrowIfAbortRequested();
+    CallProgrammer([](TISPProgrammer& p) { p.ChipErase(); });
     EndOp("Erase: Complete", " ");
 }
 
 void TMain::DeviceRunExecute() {
     StartOp("Putting target in run mode", "");
-    if (Programmer) Programmer->RunTarget();
-    ThrowIfAbortRequested();
+    if (Programmer) CallProgrammer([](TISPProgrammer& p) { p.RunTarget(); });
     EndOp("Run Mode: Operation Complete", " ");
 }
 
@@ -206,22 +202,23 @@ void TMain::ProgramFusesExecute() {
     StartOp("Programming: Fuses", "");
     const TFuseRead read = ForProgramming(FuseWarnings());
     std::string report;
-    if (DeviceHas(dfWriteLowFuse)) {
-        const std::string bits = FFusePage->GetFuses(read);
-        Programmer->ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), false);
-        report += " Fuses=" + bits;
-    }
-    if (DeviceHas(dfHighFuse)) {
-        const std::string bits = FFusePage->GetHighFuses(read);
-        Programmer->ProgramHighFuses(static_cast<std::uint8_t>(BinStrToInt(bits)));
-        report += " HighFuses=" + bits;
-    }
-    if (DeviceHas(dfExtendedFuse)) {
-        const std::string bits = FFusePage->GetExtFuses(read);
-        Programmer->ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), true);
-        report += " ExtFuses=" + bits;
-    }
-    ThrowIfAbortRequested();
+    CallProgrammer([&](TISPProgrammer& p) {
+        if (DeviceHas(dfWriteLowFuse)) {
+            const std::string bits = FFusePage->GetFuses(read);
+            p.ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), false);
+            report += " Fuses=" + bits;
+        }
+        if (DeviceHas(dfHighFuse)) {
+            const std::string bits = FFusePage->GetHighFuses(read);
+            p.ProgramHighFuses(static_cast<std::uint8_t>(BinStrToInt(bits)));
+            report += " HighFuses=" + bits;
+        }
+        if (DeviceHas(dfExtendedFuse)) {
+            const std::string bits = FFusePage->GetExtFuses(read);
+            p.ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), true);
+            report += " ExtFuses=" + bits;
+        }
+    });
     EndOp("Fuses: Programmed - " + report, " ");
 }
 
@@ -231,14 +228,14 @@ void TMain::ReadFusesExecute() {
     if (!Programmer || !FFusePage) return;
     StartOp("Fuses: Reading", "");
     std::optional<std::string> low, high, extended;
-    if (DeviceHas(dfReadLowFuse)) low = ByteToBinStr(Programmer->ReadFuses(false));
-    if (DeviceHas(dfHighFuse)) high = ByteToBinStr(Programmer->ReadHighFuses());
-    if (DeviceHas(dfExtendedFuse)) {
-        const bool viaHigh =
-            DeviceHas(dfExtFuseViaHigh) && Programmer->HardwareName == ExtFuseViaHighHardware;
-        extended = ByteToBinStr(viaHigh ? Programmer->ReadHighFuses() : Programmer->ReadFuses(true));
-    }
-    ThrowIfAbortRequested();
+    CallProgrammer([&](TISPProgrammer& p) {
+        if (DeviceHas(dfReadLowFuse)) low = ByteToBinStr(p.ReadFuses(false));
+        if (DeviceHas(dfHighFuse)) high = ByteToBinStr(p.ReadHighFuses());
+        if (DeviceHas(dfExtendedFuse)) {
+            const bool viaHigh = DeviceHas(dfExtFuseViaHigh) && p.HardwareName == ExtFuseViaHighHardware;
+            extended = ByteToBinStr(viaHigh ? p.ReadHighFuses() : p.ReadFuses(true));
+        }
+    });
     std::string report = "!";
     if (low) {
         FFusePage->SetFusesValue(*low);
@@ -259,8 +256,7 @@ void TMain::ReadFusesExecute() {
 void TMain::ProgramLockbitsExecute() {
     if (!Programmer || !FFusePage || !DeviceHas(dfWriteLockBits)) return;
     StartOp("Programming: Lockbits", "");
-    Programmer->ProgramLockBits(FFusePage->GetLockBits());
-    ThrowIfAbortRequested();
+    CallProgrammer([&](TISPProgrammer& p) { p.ProgramLockBits(FFusePage->GetLockBits()); });
     EndOp("Lockbits: Programming Complete - Lockbits=" + ByteToBinStr(FFusePage->GetLockBits()), " ");
 }
 
@@ -270,8 +266,8 @@ void TMain::ReadLockBitsExecute() {
     std::string report;
     const TDeviceOptions* options = CurrentOptions();
     if (options && (options->Features & dfReadLockBits) != 0) {
-        const std::string bits = ByteToBinStr(Programmer->ReadLockBits());
-        ThrowIfAbortRequested();
+        std::string bits;
+        CallProgrammer([&](TISPProgrammer& p) { bits = ByteToBinStr(p.ReadLockBits()); });
         FFusePage->SetLockBitsValue(bits, options->LockBits ? options->LockBits->ReadLayout : "");
         report = "- Lockbits=" + bits;
     }
@@ -284,8 +280,7 @@ void TMain::ReadCalExecute() {
     if (!Programmer || !Programmer->Device) return;
     StartOp("Calibration: Reading", "");
     std::string bytes;
-    Programmer->ReadCalibrationBytes(Programmer->Device->CalibrationBytes, bytes);
-    ThrowIfAbortRequested();
+    CallProgrammer([&](TISPProgrammer& p) { p.ReadCalibrationBytes(p.Device->CalibrationBytes, bytes); });
     EndOp("Calibration: Read Complete", " ");
     std::string text = "Calibration Bytes are: ";
     for (std::size_t i = 0; i < bytes.size() / 2; ++i)

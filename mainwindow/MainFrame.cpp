@@ -19,8 +19,9 @@ namespace {
 const char* const VerifyHint =
     "Verification can fail if your target is running slowly, you can change the programming speed from "
     "the setup screen";
-const char* const CancelledAfterWrite =
-    "Operation Cancelled by user - the write had already gone to the chip";
+const char* const Cancelled = "Operation Cancelled by user";
+// The detail follows a "!", so the status line keeps the cancel message alone.
+const char* const CancelledAfterWrite = "Operation Cancelled by user!the write had already gone to the chip";
 
 std::string TwoDigits(std::int32_t value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
@@ -133,6 +134,11 @@ void TMain::ThrowIfAbortRequested() const {
     if (FAbortRequested) throw EAbortOp("Operation Aborted");
 }
 
+void TMain::CallProgrammer(const std::function<void(TISPProgrammer&)>& call) {
+    call(*Programmer);
+    ThrowIfAbortRequested();
+}
+
 void TMain::AppException(const std::exception& e) {
     RESET->setEnabled(true);
     DeviceSelector->setEnabled(true);
@@ -145,7 +151,7 @@ void TMain::AppException(const std::exception& e) {
             FailOp(isp->Message, "");
     } else if (dynamic_cast<const EAbortOp*>(&e)) {
         // The chip keeps what reached it before the Abort; the user must not take it for untouched.
-        FailOp(Programmer && Programmer->WriteSent ? CancelledAfterWrite : "Operation Cancelled by user", "");
+        FailOp(Programmer && Programmer->WriteSent ? CancelledAfterWrite : Cancelled, "");
     } else if (dynamic_cast<const EVerifyError*>(&e)) {
         FailOp(e.what(), VerifyHint);
     } else if (dynamic_cast<const ETargetNotFound*>(&e)) {

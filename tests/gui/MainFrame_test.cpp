@@ -360,6 +360,44 @@ TEST_F(MainFrame, AbortConfirmedDuringALongOperationCancelsIt) {
     EXPECT_TRUE(Window->CanOperate());
 }
 
+// The status line says the cancel alone; whether a write had already reached the chip goes to the
+// log, and into the pop-up warning with the message whole.
+TEST_F(MainFrame, AnAbortSaysOnTheLogOnlyWhetherAWriteHadGoneOut) {
+    const struct {
+        bool WriteSent;
+        const char* LogLine;
+        const char* Box;
+    } cases[] = {
+        {false, "Operation Cancelled by user", "Operation Cancelled by user"},
+        {true, "Operation Cancelled by user - the write had already gone to the chip",
+         "Operation Cancelled by user!the write had already gone to the chip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.LogLine);
+        Window = std::make_unique<TMain>();
+        Window->PopUpWarnings1->setChecked(true);
+        TFakeProgrammer& fake = InstallProgrammer();
+        fake.Steps = 100;
+        fake.OnStep = [&](int step) {
+            if (step == 5) fake.WriteSent = c.WriteSent;
+            if (step == 10) QMetaObject::invokeMethod(Window->RESET, "click", Qt::QueuedConnection);
+        };
+        Script.Answers = {true};
+        Script.Boxes.clear();
+        Window->Dispatch([&] {
+            Window->StartProgressOp("Erase: Erasing Device");
+            Window->Programmer->ChipErase();
+            Window->EndOp("Erase: Complete", " ");
+        });
+        EXPECT_EQ(Window->StatusText(), "2|Operation Cancelled by user");
+        EXPECT_EQ(FromQ(Window->StatusPanel->toolTip()), "Operation Cancelled by user");
+        EXPECT_EQ(LastLog(), c.LogLine);
+        ASSERT_EQ(Script.Boxes.size(), 1u);
+        EXPECT_EQ(Script.Boxes[0].Text, c.Box);
+        ExpectIdle();
+    }
+}
+
 TEST_F(MainFrame, AbortRefusedOrWithoutProgressLetsTheOperationFinish) {
     TFakeProgrammer& fake = InstallProgrammer();
     fake.Steps = 50;

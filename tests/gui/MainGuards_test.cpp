@@ -220,13 +220,14 @@ TEST_F(Guards, AbortAnsweredWhileTheFrameOpensIsHonoured) {
     QMetaObject::invokeMethod(Window->RESET, "click", Qt::QueuedConnection);
     Trigger("ProgramLockbits");
     EXPECT_EQ(Window->StatusText(), "2|Operation Cancelled by user");
+    EXPECT_EQ(LastLog(), "Operation Cancelled by user");
     EXPECT_FALSE(AnyComplete());
     EXPECT_EQ(Chip->Log().size(), from);
     EXPECT_EQ(Chip->Fuse(fkLock), 0xFF);
     EXPECT_FALSE(Window->Programmer->Aborted);
 }
 
-// Yes answered while the lock write itself goes out: it reaches the chip, and the status says so.
+// Yes answered while the lock write itself goes out: it reaches the chip, and the log says so.
 TEST_F(Guards, AbortAnsweredDuringTheWriteSaysTheChipWasWritten) {
     Start("ATmega8");
     Window->PopUpWarnings1->setChecked(false);
@@ -249,7 +250,8 @@ TEST_F(Guards, AbortAnsweredDuringTheWriteSaysTheChipWasWritten) {
     };
     Trigger("ProgramLockbits");
     Watched->OnChange = nullptr;
-    EXPECT_EQ(Window->StatusText(), "2|Operation Cancelled by user - the write had already gone to the chip");
+    EXPECT_EQ(Window->StatusText(), "2|Operation Cancelled by user");
+    EXPECT_EQ(LastLog(), "Operation Cancelled by user - the write had already gone to the chip");
     EXPECT_EQ(Chip->Fuse(fkLock), 0xFC);
     EXPECT_FALSE(AnyComplete());
 }
