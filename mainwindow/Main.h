@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -471,8 +472,10 @@ private:
     TBaseFuseForm* FFusePage = nullptr; // owned by the window
     std::string FCommandLine;
     bool FStartupPosted = false;
-    bool FEnvironmentLoaded = false; // only a loaded environment is written back
-    bool FHandleExceptions = false;  // the window reports failures; off once it has closed
+    // What the registry held when the environment was read: a close writes only the changes since.
+    // None when it could not be read; then nothing is written back.
+    std::optional<TPlaceContents> FEnvironmentAsLoaded;
+    bool FHandleExceptions = false; // the window reports failures; off once it has closed
 
     std::uint32_t FStartTick = 0;
     bool FTickTaken = false; // FStartTick holds the start of an open frame (a tick of 0 is a valid time)

@@ -126,8 +126,7 @@ void TMain::StartupInit() {
 // stores nothing at close, so the file can still be mended or recovered.
 void TMain::LoadEnvironment() {
     try {
-        Settings.LoadGroup(TRegIniFile(EnvironmentKey()), EnvironmentGroup);
-        FEnvironmentLoaded = true;
+        FEnvironmentAsLoaded = Settings.LoadGroup(TRegIniFile(EnvironmentKey()), EnvironmentGroup);
     } catch (const Exception& e) {
         const std::string message = "Environment not loaded: " + e.Message;
         SetStatusMessage(message, ss_error, EnvironmentKeptHint);
@@ -173,10 +172,11 @@ void TMain::SaveEnvironment() {
     EEPROMViewer->SetData(nullptr);
     Programmer.reset();
     Project.reset();
-    // An environment that was never read would erase the stored one.
-    if (FEnvironmentLoaded) {
+    // An environment that was never read would erase the stored one. Another window may have stored
+    // its own since this one read it: only this window's changes go in.
+    if (FEnvironmentAsLoaded) {
         TRegIniFile environment(EnvironmentKey());
-        Settings.SaveGroup(environment, EnvironmentGroup);
+        Settings.SaveGroupChanges(environment, EnvironmentGroup, *FEnvironmentAsLoaded);
     }
 }
 

@@ -1,12 +1,14 @@
 #include "model/AtomicFile.h"
 
 #include "model/Exceptions.h"
+#include "model/HexConversions.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,10 +163,13 @@ std::string SaveTarget(const std::string& path) {
     throw FileError("Cannot write", path, ELOOP);
 }
 
-// Opens a new file beside `path` with a name no one else holds; the umask applies as for any new file.
-int CreateTemporary(const std::string& path, std::string& tempPath) {
+// Opens a new file in `folder` with a name no one else holds; the umask applies as for any new file.
+// The name is short and hidden whatever the target's name, so that a target of the longest name a
+// folder takes still has a temporary name beside it.
+int CreateTemporary(const std::string& folder, std::string& tempPath) {
+    std::random_device random;
     for (unsigned attempt = 0;; ++attempt) {
-        tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        tempPath = folder + "/.halvex-" + IntToHex(random(), 8) + IntToHex(random(), 8) + ".tmp";
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
     }
@@ -178,8 +183,9 @@ void WriteFileAtomically(const std::string& path, std::string_view contents) {
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) throw FileError("Cannot write", path, NotRegular(old.st_mode));
 
+    const std::string folder = FolderOf(target);
     std::string tempPath;
-    const int fd = CreateTemporary(target, tempPath);
+    const int fd = CreateTemporary(folder, tempPath);
     if (fd < 0) throw FileError("Cannot write", path, errno);
 
     bool ok = WriteAll(fd, contents);
@@ -199,6 +205,6 @@ void WriteFileAtomically(const std::string& path, std::string_view contents) {
         throw FileError("Cannot write", path, error);
     }
     // The rename itself reaches the disk only with the folder.
-    const TDescriptor dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) ::fsync(dir.Get());
 }

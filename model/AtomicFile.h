@@ -38,8 +38,10 @@ TFileRead ReadRegularFile(const std::string& path, std::size_t limit);
 // that name.
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t limit);
 
-// Writes a temporary file beside `path`, flushes it to disk and renames it over `path`. On failure the
-// old file is untouched and the temporary file is gone. An existing file keeps its permission bits.
+// Writes a temporary file beside `path`, flushes it to disk and renames it over `path`. The temporary
+// file has a short hidden name of its own (".halvex-" and a random part), created exclusively, so a
+// target of any valid name can be saved. On failure the old file is untouched and the temporary file
+// is gone. An existing file keeps its permission bits.
 // A symbolic link stays a link: its target is what gets replaced. Anything but a regular file in the
 // target's place is refused.
 void WriteFileAtomically(const std::string& path, std::string_view contents);

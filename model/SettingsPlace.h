@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The most a settings file may hold; far above anything the program writes, far below what would
@@ -19,6 +20,20 @@ struct TNameValue {
     bool operator==(const TNameValue&) const = default;
 };
 
+// A place's section as it was read: its name and its lines in order.
+struct TPlaceSection {
+    std::string Name;
+    std::vector<TNameValue> Lines;
+
+    bool operator==(const TPlaceSection&) const = default;
+};
+using TPlaceContents = std::vector<TPlaceSection>;
+
+// Removes from `lines` the one whose name matches `name` ignoring ASCII case, if any; `index` maps each
+// line's upper-cased name to its position and is kept up to date.
+void EraseNamedLine(std::vector<TNameValue>& lines, std::unordered_map<std::string, std::size_t>& index,
+                    std::string_view name);
+
 class TSettingsPlace {
 public:
     virtual ~TSettingsPlace() = default;
@@ -27,6 +42,8 @@ public:
     // The section's lines in order; a missing section gives none. Names match ignoring case.
     virtual std::vector<TNameValue> ReadSectionValues(std::string_view section) const = 0;
     virtual void EraseSection(std::string_view section) = 0;
+    // Removes the section's key that matches ignoring case; a missing one is no error.
+    virtual void DeleteKey(std::string_view section, std::string_view key) = 0;
     // Creates the section when needed; replaces the value of a key that matches ignoring case.
     virtual void WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
     // Writes the place to disk, creating it when it does not exist yet.

@@ -79,11 +79,15 @@ void TISPSettings::DeleteGroup(std::uint8_t group) {
     if (std::erase_if(List, [&](const TSetting& s) { return s.Group == group; })) Reindex();
 }
 
-void TISPSettings::LoadGroup(const TSettingsPlace& place, std::uint8_t group) {
+TPlaceContents TISPSettings::LoadGroup(const TSettingsPlace& place, std::uint8_t group) {
     DeleteGroup(group);
-    for (const std::string& section : place.ReadSections())
-        for (const TNameValue& line : place.ReadSectionValues(section))
+    TPlaceContents read;
+    for (const std::string& section : place.ReadSections()) {
+        read.push_back({section, place.ReadSectionValues(section)});
+        for (const TNameValue& line : read.back().Lines)
             WriteValue(section, line.Name, TSettingValue(line.Value), group);
+    }
+    return read;
 }
 
 void TISPSettings::SaveGroup(TSettingsPlace& place, std::uint8_t group) const {
@@ -91,6 +95,76 @@ void TISPSettings::SaveGroup(TSettingsPlace& place, std::uint8_t group) const {
         place.EraseSection(section);
     for (const TSetting& s : List)
         if (s.Group == group) place.WriteString(s.Section, s.Key, s.Value.Text());
+    place.UpdateFile();
+}
+
+namespace {
+
+// Sections and lines under names folded to upper case: what a place holds after a series of writes.
+class TFoldedPlace {
+public:
+    struct TSection {
+        std::string Name;
+        std::vector<TNameValue> Lines;
+        std::unordered_map<std::string, std::size_t> Index;
+
+        const TNameValue* Find(std::string_view key) const {
+            const auto it = Index.find(AsciiUpper(key));
+            return it == Index.end() ? nullptr : &Lines[it->second];
+        }
+    };
+
+    // With `replace` a later value of a name replaces the earlier one, as a write to a place does;
+    // without it the first stays, as a read of a place finds it. The first spelling stays either way.
+    void Set(std::string_view section, std::string_view key, std::string_view value, bool replace) {
+        const auto [at, addedSection] = Index.emplace(AsciiUpper(section), Sections.size());
+        if (addedSection) Sections.push_back({std::string(section), {}, {}});
+        TSection& s = Sections[at->second];
+        const auto [it, added] = s.Index.emplace(AsciiUpper(key), s.Lines.size());
+        if (added)
+            s.Lines.push_back({std::string(key), std::string(value)});
+        else if (replace)
+            s.Lines[it->second].Value = value;
+    }
+    const TSection* Find(std::string_view section) const {
+        const auto it = Index.find(AsciiUpper(section));
+        return it == Index.end() ? nullptr : &Sections[it->second];
+    }
+    const std::vector<TSection>& All() const { return Sections; }
+
+private:
+    std::vector<TSection> Sections;
+    std::unordered_map<std::string, std::size_t> Index;
+};
+
+} // namespace
+
+void TISPSettings::SaveGroupChanges(TSettingsPlace& place, std::uint8_t group,
+                                    const TPlaceContents& loaded) const {
+    TFoldedPlace before;
+    for (const TPlaceSection& section : loaded)
+        for (const TNameValue& line : section.Lines)
+            before.Set(section.Name, line.Name, line.Value, false);
+    TFoldedPlace now;
+    for (const TSetting& s : List)
+        if (s.Group == group) now.Set(s.Section, s.Key, s.Value.Text(), true);
+
+    for (const TFoldedPlace::TSection& old : before.All()) {
+        const TFoldedPlace::TSection* kept = now.Find(old.Name);
+        if (!kept) {
+            place.EraseSection(old.Name);
+            continue;
+        }
+        for (const TNameValue& line : old.Lines)
+            if (!kept->Find(line.Name)) place.DeleteKey(old.Name, line.Name);
+    }
+    for (const TFoldedPlace::TSection& section : now.All()) {
+        const TFoldedPlace::TSection* old = before.Find(section.Name);
+        for (const TNameValue& line : section.Lines) {
+            const TNameValue* was = old ? old->Find(line.Name) : nullptr;
+            if (!was || was->Value != line.Value) place.WriteString(section.Name, line.Name, line.Value);
+        }
+    }
     place.UpdateFile();
 }
 

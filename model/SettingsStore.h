@@ -41,11 +41,21 @@ public:
     void SetSectionGroup(std::string_view section, std::uint8_t group);
     void DeleteGroup(std::uint8_t group);
 
-    // Replaces the group with the place's sections and lines, in the place's order, as text values.
-    void LoadGroup(const TSettingsPlace& place, std::uint8_t group);
+    // Replaces the group with the place's sections and lines, in the place's order, as text values;
+    // gives what it read, for SaveGroupChanges.
+    TPlaceContents LoadGroup(const TSettingsPlace& place, std::uint8_t group);
     // Erases every section of the place, whatever group it belongs to, writes the group's entries and
     // writes the place out. The store is unchanged.
     void SaveGroup(TSettingsPlace& place, std::uint8_t group) const;
+    // Writes out only what the group changed since the place held `loaded`, so that what others
+    // stored in the place since then stays unless the group changed the same value: a value whose
+    // text differs from the loaded one, or that was not loaded, is written; a loaded value the group
+    // no longer has is deleted; a loaded section of which the group has no entry left is erased
+    // whole, as SaveGroup would erase it, with whatever others added to it. A value written again
+    // as it was loaded is no change. Names match ignoring case, and where the group holds two entries
+    // of one name the later one's value is the group's, as SaveGroup leaves it. The store is
+    // unchanged.
+    void SaveGroupChanges(TSettingsPlace& place, std::uint8_t group, const TPlaceContents& loaded) const;
 
     const std::vector<TSetting>& Entries() const { return List; }
 

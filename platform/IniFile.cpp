@@ -119,6 +119,10 @@ void TIniFile::EraseSection(std::string_view section) {
     SectionIndex.erase(it);
 }
 
+void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
+    if (TSection* s = FindSection(section)) EraseNamedLine(s->Keys, s->KeyIndex, key);
+}
+
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     const auto refuse = [&](const char* why) {
         throw Exception("Cannot store [" + std::string(section) + "] " + std::string(key) + " in " +

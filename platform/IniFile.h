@@ -40,6 +40,7 @@ public:
     // The first key of that name in the section; `def` when there is none.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
     void EraseSection(std::string_view section) override;
+    void DeleteKey(std::string_view section, std::string_view key) override;
     // Refuses what would not read back as written: line breaks and zero bytes anywhere, blanks at
     // either end of a name or value, an "=" in a key, a key beginning with "[".
     void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
@@ -77,6 +78,7 @@ public:
         return File.ReadSectionValues(section);
     }
     void EraseSection(std::string_view section) override { File.EraseSection(section); }
+    void DeleteKey(std::string_view section, std::string_view key) override { File.DeleteKey(section, key); }
     void WriteString(std::string_view section, std::string_view key, std::string_view value) override {
         File.WriteString(section, key, value);
     }

@@ -9,6 +9,11 @@ std::string TRegIniFile::SubKey(std::string_view section) const {
     return Key + "\\" + std::string(section);
 }
 
+void TRegIniFile::Change(TStep step) {
+    step(Registry);
+    Steps.push_back(std::move(step));
+}
+
 std::vector<std::string> TRegIniFile::ReadSections() const {
     return Registry.SubKeyNames(Key);
 }
@@ -18,13 +23,20 @@ std::vector<TNameValue> TRegIniFile::ReadSectionValues(std::string_view section)
 }
 
 void TRegIniFile::EraseSection(std::string_view section) {
-    const std::string key = SubKey(section);
-    Registry.DeleteValues(key);
-    if (Registry.SubKeyNames(key).empty()) Registry.DeleteKey(key);
+    Change([key = SubKey(section)](TRegistry& registry) {
+        registry.DeleteValues(key);
+        if (registry.SubKeyNames(key).empty()) registry.DeleteKey(key);
+    });
+}
+
+void TRegIniFile::DeleteKey(std::string_view section, std::string_view key) {
+    Change([subKey = SubKey(section), name = std::string(key)](TRegistry& registry) {
+        registry.DeleteValue(subKey, name);
+    });
 }
 
 void TRegIniFile::DeleteSubKey(std::string_view name) {
-    Registry.DeleteKey(SubKey(name));
+    Change([key = SubKey(name)](TRegistry& registry) { registry.DeleteKey(key); });
 }
 
 void TRegIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -32,10 +44,15 @@ void TRegIniFile::WriteString(std::string_view section, std::string_view key, st
     if (section.empty() || section.find('\\') != std::string_view::npos)
         throw Exception("Cannot store [" + std::string(section) + "] " + std::string(key) + " under \"" +
                         Key + "\": a section name must be a single registry key name");
-    Registry.WriteString(SubKey(section), key, value);
+    Change([subKey = SubKey(section), name = std::string(key),
+            text = std::string(value)](TRegistry& registry) { registry.WriteString(subKey, name, text); });
 }
 
 void TRegIniFile::UpdateFile() {
-    Registry.CreateKey(Key);
-    Registry.UpdateFile();
+    Registry = TRegistry::Update(Registry.FileName(), [this](TRegistry& registry) {
+        for (const TStep& step : Steps)
+            step(registry);
+        registry.CreateKey(Key);
+    });
+    Steps.clear();
 }

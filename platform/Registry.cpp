@@ -3,6 +3,7 @@
 #include "model/AtomicFile.h"
 #include "model/Exceptions.h"
 #include "model/HexConversions.h"
+#include "platform/WriteLock.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +191,12 @@ void TRegistry::DeleteValues(std::string_view key) {
     k.ValueIndex.clear();
 }
 
+void TRegistry::DeleteValue(std::string_view key, std::string_view name) {
+    if (!KeyExists(key)) return;
+    TKey& k = Create(key);
+    EraseNamedLine(k.Values, k.ValueIndex, name);
+}
+
 std::string TRegistry::Text() const {
     std::string text;
     const auto write = [&](const auto& self, const TKey& key, const std::string& path) -> void {
@@ -205,10 +212,15 @@ std::string TRegistry::Text() const {
     return text;
 }
 
-void TRegistry::UpdateFile() const {
-    const std::filesystem::path folder = std::filesystem::path(Path).parent_path();
+TRegistry TRegistry::Update(std::string fileName, const std::function<void(TRegistry&)>& change) {
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) throw Exception("Cannot create the folder \"" + folder.string() + "\": " + error.message());
-    WriteFileAtomically(Path, Text());
+    // A fixed short name, whatever the registry file is called.
+    const TWriteLock lock(fileName, (folder / "registry.lock").string(), LockTimeoutMs);
+    TRegistry fresh(std::move(fileName));
+    change(fresh);
+    WriteFileAtomically(fresh.Path, fresh.Text());
+    return fresh;
 }

@@ -2,8 +2,10 @@
 // The per-user registry: a tree of keys, each with named string values, kept in one file under
 // $XDG_CONFIG_HOME (default ~/.config). Key paths are names joined by "\"; key and value names compare
 // ignoring ASCII case and keep the case they were created with; subkeys and values keep their order.
-// The file is read when the object is made and written, atomically, only by UpdateFile. Names are
-// looked up through hashes, so reading and writing take time in proportion to the entries.
+// The file is read when the object is made. It is written only by Update, which reads it afresh, lets
+// the caller change it and writes it atomically, all under the lock file "registry.lock" beside it, so
+// that what another window stored meanwhile is kept. The lock file stays there; it holds nothing.
+// Names are looked up through hashes, so reading and writing take time in proportion to the entries.
 //
 // File layout: one "[path]" line per key that holds values or no subkeys, followed by its
 // "name=value" lines; "%" followed by two hex digits stands for a byte that would break the layout.
@@ -11,6 +13,8 @@
 
 #include "model/SettingsPlace.h"
 
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -21,6 +25,14 @@ class TRegistry {
 public:
     // $XDG_CONFIG_HOME/halvex/registry, with ~/.config when the variable is unset, empty or relative.
     static std::string DefaultFileName();
+    // How long a save waits for another window's save to end.
+    static constexpr std::uint32_t LockTimeoutMs = 5000;
+
+    // Takes the lock, reads the file as it is now (a missing file is an empty tree), runs `change` on
+    // the tree and writes it, creating the file's folder when needed; gives the tree written. Raises
+    // Exception naming the file when the lock does not come within LockTimeoutMs, when the file cannot
+    // be read or written, and when `change` raises it; the file is then as it was.
+    static TRegistry Update(std::string fileName, const std::function<void(TRegistry&)>& change);
 
     // A missing file is an empty tree and is not created. A damaged file, and anything but a regular
     // file of at most SettingsFileLimit bytes, raise Exception naming the file and the reason.
@@ -44,9 +56,9 @@ public:
     void DeleteKey(std::string_view key);
     // Removes the key's values and keeps its subkeys; a missing key is no error.
     void DeleteValues(std::string_view key);
+    // Removes one value; a missing key or value is no error.
+    void DeleteValue(std::string_view key, std::string_view name);
 
-    // Writes the whole tree, creating the file's folder when needed.
-    void UpdateFile() const;
     std::string Text() const;
 
 private:

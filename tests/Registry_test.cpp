@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -133,13 +134,11 @@ TEST_F(RegistryFileTest, NamesCompareIgnoringCaseAndKeepTheirFirstSpelling) {
 TEST_F(RegistryFileTest, SubkeysListAndDeleteUnderEachRootApart) {
     const std::string roots[] = {"Software\\Corvel\\Ferlac\\PROJECTS\\",
                                  "Software\\Pirox\\Halvex\\PROJECTS\\"};
-    {
-        TRegistry reg;
+    TRegistry::Update(RegistryFile(), [&](TRegistry& reg) {
         reg.WriteString(roots[0] + "job", "CONFIG", "x");
         reg.WriteString(roots[1] + "job\\CONFIG", "DEVICE", "ATmega8");
         reg.WriteString(roots[1] + "other\\CONFIG", "DEVICE", "ATtiny12");
-        reg.UpdateFile();
-    }
+    });
     TRegIniFile second(roots[1]);
     EXPECT_EQ(second.ReadSections(), (std::vector<std::string>{"job", "other"}));
     second.DeleteSubKey("JOB");
@@ -157,12 +156,10 @@ TEST_F(RegistryFileTest, SubkeysListAndDeleteUnderEachRootApart) {
 
 TEST_F(RegistryFileTest, AnyBytesInNamesAndValuesRoundTripWithoutBreakingTheLayout) {
     const std::string odd = "a=b;[c] %41 \r\n[X]\ny=z\t ";
-    {
-        TRegistry reg;
+    TRegistry::Update(RegistryFile(), [&](TRegistry& reg) {
         reg.WriteString(RegistryRoot + "\\k[1]", odd, odd);
         reg.WriteString(RegistryRoot + "\\" + odd, "n", "");
-        reg.UpdateFile();
-    }
+    });
     const std::string text = ReadText(RegistryFile());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
     const TRegistry reg;
@@ -208,7 +205,8 @@ TEST_F(RegistryFileTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     TRegIniFile key(Global);
     EXPECT_THROW(s.SaveGroup(key, 1), Exception);
     EXPECT_EQ(ReadText(RegistryFile()), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder + "/config/halvex"), {}), 1);
+    // The registry and the lock file the first save left, and nothing else.
+    EXPECT_EQ(NamesIn(Folder + "/config/halvex"), (std::set<std::string>{"registry", "registry.lock"}));
 
     // A config folder that cannot exist.
     WriteText(PathOf("plain"), "x");

@@ -150,6 +150,7 @@ TEST(Settings, LoadedValuesAreTextAndTypedReadsFallBackToTheDefault) {
                     {"T", "true"}, {"F", "FALSE"}, {"ONE", "1"},   {"ZERO", "0"},  {"WORD", "yes"}};
         }
         void EraseSection(std::string_view) override {}
+        void DeleteKey(std::string_view, std::string_view) override {}
         void WriteString(std::string_view, std::string_view, std::string_view) override {}
         void UpdateFile() override {}
     } place;

@@ -1,3 +1,5 @@
+#include "WhenShown.h"
+
 #include "dialogs/AutoProgramDialog.h"
 #include "dialogs/CalibrationLocationDialog.h"
 #include "dialogs/HexEdit.h"
@@ -12,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Runs `inside` on the next modal dialog once it is shown; `inside` must close it.
-template <class TForm> void WhenShown(std::function<void(TForm&)> inside) {
-    QTimer::singleShot(0, [inside] {
-        auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        inside(*form);
-    });
-}
 
 std::vector<int> CheckedSteps(const TAutoProgramDialog& dialog) {
     std::vector<int> items;

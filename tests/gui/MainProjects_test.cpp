@@ -1,6 +1,8 @@
 #include "HostileFiles.h"
+#include "LongName.h"
 #include "MainWindowRig.h"
 #include "TypedFileBox.h"
+#include "WhenShown.h"
 
 #include "dialogs/AutoProgramDialog.h"
 #include "dialogs/HexWindow.h"
@@ -15,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -97,15 +98,6 @@ std::string GroupValue(const TISPSettings& store, const std::string& section, co
     for (const TSetting& entry : store.Entries())
         if (entry.Section == section && entry.Key == key && entry.Group == group) return entry.Value.Text();
     return "<none>";
-}
-
-// Runs `inside` on the next modal dialog once it is shown; `inside` must close it.
-void WhenShown(std::function<void(TLoadConfigForm&)> inside) {
-    QTimer::singleShot(0, [inside] {
-        auto* form = qobject_cast<TLoadConfigForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        inside(*form);
-    });
 }
 
 std::vector<std::string> Lines(const QListWidget* list) {
@@ -768,6 +760,24 @@ TEST_F(Projects, SavedAutoProgramStepsStayInTheEnvironmentThroughARestart) {
     }
 }
 
+// The longest names a folder takes: the project is written and loads back, and nothing else is left
+// beside it.
+TEST_F(Projects, AProjectSavesUnderNamesOf250And255Bytes) {
+    StartOn("ATmega8");
+    for (const std::size_t bytes : {250, 255}) {
+        SCOPED_TRACE(bytes);
+        const std::string folder = PathOf(std::to_string(bytes));
+        std::filesystem::create_directory(folder);
+        const std::string name = LongName(bytes, ".prj");
+        SaveAs(folder + "/" + name);
+        EXPECT_TRUE(LastLog().starts_with("Workspace Saved successfully - ")) << LastLog();
+        EXPECT_EQ(NamesIn(folder), std::set<std::string>{name});
+        LoadFrom(folder + "/" + name);
+        EXPECT_TRUE(LastLog().starts_with("Workspace loaded successfully - ")) << LastLog();
+        EXPECT_EQ(Window->ProjectPath(), folder + "/" + name);
+    }
+}
+
 // A save that cannot write its file leaves the store, the last-project entry, the caption and the
 // old file as they were.
 TEST_F(Projects, AFailedSaveChangesNothing) {
@@ -849,7 +859,7 @@ TEST_F(Projects, AnOldRegistryProjectIsImported) {
                                          {"AUTOPROGRAM", "3", "True"},
                                          {"HALVEX", "RESETDELAY", "4321"}});
     StartOn("ATmega128");
-    WhenShown([](TLoadConfigForm& form) {
+    WhenShown<TLoadConfigForm>([](TLoadConfigForm& form) {
         EXPECT_EQ(FromQ(form.windowTitle()), "Load Configuration");
         EXPECT_EQ(Lines(form.lbselect), std::vector<std::string>{"Board A"});
         form.lbselect->setCurrentRow(0);
@@ -879,7 +889,7 @@ TEST_F(Projects, AnOldProjectsStepsAreReadInTheOldNumberingWhateverTheEnvironmen
     Store("AUTOPROGRAM", "6", "False");
     const std::function<void()> arrivals[] = {
         [this] {
-            WhenShown([](TLoadConfigForm& form) {
+            WhenShown<TLoadConfigForm>([](TLoadConfigForm& form) {
                 form.lbselect->setCurrentRow(0);
                 form.bOK->click();
             });
@@ -924,7 +934,7 @@ TEST_F(Projects, AnImportedBinaryOrDamagedImageIsRefusedInABox) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Project);
         Answers.Boxes.clear();
-        WhenShown([&c](TLoadConfigForm& form) {
+        WhenShown<TLoadConfigForm>([&c](TLoadConfigForm& form) {
             const std::vector<std::string> names = Lines(form.lbselect);
             const auto row = std::find(names.begin(), names.end(), c.Project) - names.begin();
             form.lbselect->setCurrentRow(static_cast<int>(row));
@@ -944,7 +954,7 @@ TEST_F(Projects, ACancelledImportLoadsNothing) {
     StoreOldProject(OldKey + "Board A", {{"CONFIG", "DEVICE", "ATmega8"}});
     StartOn("ATmega128");
     const std::size_t lines = Log().size();
-    WhenShown([](TLoadConfigForm& form) { form.bCancel->click(); });
+    WhenShown<TLoadConfigForm>([](TLoadConfigForm& form) { form.bCancel->click(); });
     Trigger("ImportoldHalvexprojects1");
     EXPECT_EQ(Window->Project->Device()->Name, "ATmega128");
     EXPECT_EQ(Log().size(), lines);
@@ -974,7 +984,7 @@ TEST_F(ConfigPicker, ListsTheSubkeysOfEveryKeyAndGivesThePickedPath) {
     StoreOldProject("Software\\C\\one", {{"CONFIG", "DEVICE", "ATmega8"}});
     StoreOldProject("Software\\C\\two", {{"CONFIG", "DEVICE", "ATmega16"}});
     std::string name = "unchanged";
-    WhenShown([](TLoadConfigForm& form) {
+    WhenShown<TLoadConfigForm>([](TLoadConfigForm& form) {
         EXPECT_EQ(Lines(form.lbselect), (std::vector<std::string>{"one", "two"}));
         EXPECT_TRUE(form.Edit1->isReadOnly());
         EXPECT_FALSE(form.bOK->isEnabled());
@@ -997,7 +1007,7 @@ TEST_F(ConfigPicker, DeletesOnlyTheSelectedLinesSubkey) {
     StoreOldProject("Software\\B\\same", {{"CONFIG", "DEVICE", "ATmega8"}});
     StoreOldProject("Software\\D\\same", {{"CONFIG", "DEVICE", "ATmega16"}});
     std::string name = "unchanged";
-    WhenShown([](TLoadConfigForm& form) {
+    WhenShown<TLoadConfigForm>([](TLoadConfigForm& form) {
         EXPECT_EQ(Lines(form.lbselect), (std::vector<std::string>{"same", "same"}));
         form.lbselect->setCurrentRow(1);
         form.Delete->click();
@@ -1016,7 +1026,7 @@ TEST_F(ConfigPicker, DeletesOnlyTheSelectedLinesSubkey) {
 TEST_F(ConfigPicker, SaveModeTakesTheTypedNameAndCancelKeepsTheName) {
     StoreOldProject("Software\\A\\first", {{"CONFIG", "DEVICE", "ATmega8"}});
     std::string name;
-    WhenShown([](TLoadConfigForm& form) {
+    WhenShown<TLoadConfigForm>([](TLoadConfigForm& form) {
         EXPECT_EQ(FromQ(form.windowTitle()), "Save Configuration");
         EXPECT_FALSE(form.Edit1->isReadOnly());
         EXPECT_FALSE(form.bOK->isEnabled());
@@ -1028,7 +1038,7 @@ TEST_F(ConfigPicker, SaveModeTakesTheTypedNameAndCancelKeepsTheName) {
     EXPECT_TRUE(Form->Execute(name, Keys, TLoadConfigForm::SaveMode));
     EXPECT_EQ(name, "Board B");
 
-    WhenShown([](TLoadConfigForm& form) {
+    WhenShown<TLoadConfigForm>([](TLoadConfigForm& form) {
         EXPECT_EQ(FromQ(form.Edit1->text()), "Board B");
         form.lbselect->setCurrentRow(0);
         QTest::keyClick(&form, Qt::Key_Escape);

@@ -1,12 +1,16 @@
 #include "HostileFiles.h"
 #include "MainWindowRig.h"
+#include "WhenShown.h"
 
 #include "dialogs/Advert.h"
+#include "dialogs/AutoProgramDialog.h"
 #include "dialogs/HexWindow.h"
 #include "fuses/BaseFusePage.h"
+#include "platform/WriteLock.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWindow>
 
@@ -198,6 +202,85 @@ TEST_F(MainStartup, ShutDownLogsPortFailuresAndStillStoresTheEnvironment) {
     EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATtiny12");
     EXPECT_EQ(Window->Programmer, nullptr);
     EXPECT_TRUE(Script.Boxes.empty());
+}
+
+// Two windows over one registry file, as two copies of the program run them: each close writes what
+// its own window changed into the file as it is then.
+class TwoWindows : public MainStartup {
+protected:
+    // Starts a window of its own on the registry as it is now.
+    std::unique_ptr<TMain> Open() {
+        Start();
+        return std::move(Window);
+    }
+    // The user ticks `steps` in the window's auto-program options and confirms.
+    static void ChooseSteps(TMain& window, const std::vector<TAutoStep>& steps) {
+        WhenShown<TAutoProgramDialog>([steps](TAutoProgramDialog& dialog) {
+            for (int item = 0; item < AutoProgramStepCount; ++item)
+                dialog.SetChecked(item, std::find(steps.begin(), steps.end(), item) != steps.end());
+            dialog.Button1->click();
+        });
+        window.AutoProgramoptionsExecute();
+    }
+};
+
+TEST_F(TwoWindows, StepsOneWindowStoredSurviveTheOthersCloseWithoutAChange) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    const std::unique_ptr<TMain> a = Open();
+    const std::unique_ptr<TMain> b = Open();
+    ChooseSteps(*a, {as_EraseDevice, as_ProgramFlash});
+    EXPECT_TRUE(a->close());
+    EXPECT_TRUE(b->close());
+    EXPECT_EQ(Stored("AUTOPROGRAM", "3"), "True");
+    EXPECT_EQ(Stored("AUTOPROGRAM", "6"), "True");
+    EXPECT_EQ(Stored("AUTOPROGRAM", "7"), "False");
+    EXPECT_EQ(Stored("PROJECT", "Version"), "2");
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega128");
+}
+
+// A value both windows changed is the later close's; what only one changed is that one's.
+TEST_F(TwoWindows, ForAValueBothChangedTheLaterCloseWins) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    const std::unique_ptr<TMain> a = Open();
+    const std::unique_ptr<TMain> b = Open();
+    Pick(a->DeviceSelector, "ATmega16");
+    ChooseSteps(*a, {as_VerifyFlash});
+    Pick(b->DeviceSelector, "ATmega8");
+    EXPECT_TRUE(b->close());
+    EXPECT_TRUE(a->close());
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega16");
+    EXPECT_EQ(Stored("AUTOPROGRAM", "7"), "True");
+
+    const std::unique_ptr<TMain> c = Open();
+    const std::unique_ptr<TMain> d = Open();
+    ChooseSteps(*c, {as_EraseDevice});
+    ChooseSteps(*d, {as_ProgramFlash});
+    EXPECT_TRUE(c->close());
+    EXPECT_TRUE(d->close());
+    // Each step is a value of its own: one ticked in either window is ticked, and the step both
+    // unticked is unticked.
+    EXPECT_EQ(Stored("AUTOPROGRAM", "3"), "True");
+    EXPECT_EQ(Stored("AUTOPROGRAM", "6"), "True");
+    EXPECT_EQ(Stored("AUTOPROGRAM", "7"), "False");
+}
+
+// A save that cannot have the registry's lock says so, and the window still closes; the file is as
+// it was.
+TEST_F(MainStartup, ACloseThatCannotHaveTheLockSaysSoAndChangesNothing) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    const std::string file = TRegistry::DefaultFileName();
+    const std::string before = Fingerprint(file);
+    Start();
+    Pick(Window->DeviceSelector, "ATmega16");
+    const std::string lockFile = Folder + "/config/halvex/registry.lock";
+    const TWriteLock other(file, lockFile, 0);
+    EXPECT_TRUE(Window->close());
+    EXPECT_FALSE(Window->isVisible());
+    ASSERT_EQ(Script.Boxes.size(), 1u);
+    EXPECT_EQ(Script.Boxes[0].Text, "Cannot write \"" + file +
+                                        "\": another program has held its lock file \"" + lockFile +
+                                        "\" for 5 seconds; nothing was written.");
+    EXPECT_EQ(Fingerprint(file), before);
 }
 
 TEST_F(MainStartup, AWindowClosedBeforeItsStartUpLeavesTheRegistryAlone) {
