@@ -72,6 +72,11 @@ protected:
     void ReadFlashInto(THexList& target);
     // The whole EEPROM into `target` as read, reporting each address.
     void ReadEEPROMInto(THexList& target);
+    using TReadInto = void (TISPUpdate::*)(THexList& target);
+    // A read through `readInto`, taken into `buffer` once the chip is known to have stayed.
+    void ReadProven(THexList& buffer, TReadInto readInto);
+    // A verify through `readInto` of the first `size` bytes; the number of mismatches.
+    std::uint32_t VerifyProven(THexList& buffer, std::uint32_t size, TReadInto readInto);
     // Compares the first `size` bytes read with `buffer`, marks each address verified or failed, logs
     // the first mismatch and returns the number of mismatches.
     std::uint32_t CompareRead(const THexList& read, THexList& buffer, std::uint32_t size);

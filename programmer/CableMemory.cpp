@@ -140,13 +140,28 @@ void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
     Instruction(*this, 0x4D, NoData, n, NoData);
 }
 
-// A read fills a copy; the buffer takes it only once the chip is known to have stayed.
 void TISPUpdate::ReadFlash(THexList& buffer) {
+    ReadProven(buffer, &TISPUpdate::ReadFlashInto);
+}
+
+// A read fills a copy; the buffer takes it only once the chip is known to have stayed.
+void TISPUpdate::ReadProven(THexList& buffer, TReadInto readInto) {
     BeginChecked();
     THexList read = buffer;
-    ReadFlashInto(read);
+    (this->*readInto)(read);
     RequireChipStayed(ccRead);
     buffer = std::move(read);
+}
+
+// Nothing is marked before the chip is known to have stayed: a chip that went away is reported as
+// such, not as a count of differences.
+std::uint32_t TISPUpdate::VerifyProven(THexList& buffer, std::uint32_t size, TReadInto readInto) {
+    BeginChecked();
+    THexList read;
+    read.SetSize(buffer.Size());
+    (this->*readInto)(read);
+    RequireChipStayed(ccRead);
+    return CompareRead(read, buffer, size);
 }
 
 void TISPUpdate::ReadFlashInto(THexList& target) {
@@ -167,16 +182,8 @@ void TISPUpdate::ReadFlashInto(THexList& target) {
     }
 }
 
-// Nothing is marked before the chip is known to have stayed: a chip that went away is reported as
-// such, not as a count of differences.
 void TISPUpdate::VerifyFlash(THexList& buffer, bool) {
-    BeginChecked();
-    THexList read;
-    read.SetSize(buffer.Size());
-    ReadFlashInto(read);
-    RequireChipStayed(ccRead);
-    const std::uint32_t size = FlashSize();
-    const std::uint32_t errors = CompareRead(read, buffer, size);
+    const std::uint32_t errors = VerifyProven(buffer, FlashSize(), &TISPUpdate::ReadFlashInto);
     if (errors)
         throw EISPException("Flash Failed Verify - " + std::to_string(errors) +
                                 " errors found : Check Setup button for options",
@@ -240,11 +247,7 @@ std::uint8_t TISPUpdate::ReadEEPROMByte(std::uint16_t address) {
 }
 
 void TISPUpdate::ReadEEPROM(THexList& buffer) {
-    BeginChecked();
-    THexList read = buffer;
-    ReadEEPROMInto(read);
-    RequireChipStayed(ccRead);
-    buffer = std::move(read);
+    ReadProven(buffer, &TISPUpdate::ReadEEPROMInto);
 }
 
 void TISPUpdate::ReadEEPROMInto(THexList& target) {
@@ -258,14 +261,9 @@ void TISPUpdate::ReadEEPROMInto(THexList& target) {
 
 // FFh bytes are compared like any other, also when blank bytes are skipped in programming.
 void TISPUpdate::VerifyEEPROM(THexList& buffer, bool) {
-    BeginChecked();
     const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));
-    THexList read;
-    read.SetSize(buffer.Size());
-    ReadEEPROMInto(read);
-    RequireChipStayed(ccRead);
-    const std::uint32_t errors = CompareRead(read, buffer, size);
+    const std::uint32_t errors = VerifyProven(buffer, size, &TISPUpdate::ReadEEPROMInto);
     if (errors)
         throw EISPException("EEPROM Failed Verify- " + std::to_string(errors) +
                                 " errors found  : Check Setup button for options",
