@@ -92,18 +92,20 @@ void PickDevice(TMain& window, const char* device) {
     emit window.DeviceSelector->activated(index);
     window.PageControl1->setCurrentWidget(window.FuseSheet);
     Settle();
-    window.FusesScrollBox->horizontalScrollBar()->setValue(0);
-    window.FusesScrollBox->verticalScrollBar()->setValue(0);
 }
 
-// Scrolls the fuse page's box to its bottom right corner; false when the page fits the box.
+// Scrolls the fuse page's box, and the boxes inside the page, to their bottom right corners; false
+// when everything fits.
 bool ScrollToEnd(TMain& window) {
     Settle();
     bool scrolled = false;
-    for (QScrollBar* bar :
-         {window.FusesScrollBox->horizontalScrollBar(), window.FusesScrollBox->verticalScrollBar()}) {
-        scrolled = scrolled || bar->maximum() > 0;
-        bar->setValue(bar->maximum());
+    QList<QScrollArea*> boxes = window.FusePage()->findChildren<QScrollArea*>();
+    boxes.push_back(window.FusesScrollBox);
+    for (QScrollArea* box : boxes) {
+        for (QScrollBar* bar : {box->horizontalScrollBar(), box->verticalScrollBar()}) {
+            scrolled = scrolled || bar->maximum() > 0;
+            bar->setValue(bar->maximum());
+        }
     }
     return scrolled;
 }
