@@ -1,17 +1,23 @@
 #include "dialogs/ProgramFonts.h"
 
+#include "dialogs/FontFiles.h"
+#include "dialogs/QtPath.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QString>
 
-void UseProgramFonts() {
-    for (const char* file : TahomaFiles)
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+void UseProgramFonts(const std::string& tahomaFile) {
+    if (!tahomaFile.empty()) QFontDatabase::addApplicationFont(PathToQ(tahomaFile));
     QFont::removeSubstitutions(QString::fromLatin1(TahomaFace));
     QFont::insertSubstitution(QString::fromLatin1(TahomaFace), QString::fromLatin1(SansFace));
     QFont font = QApplication::font();
     font.setFamilies({QString::fromLatin1(SansFace)});
     QApplication::setFont(font);
+}
+
+void UseProgramFonts() {
+    UseProgramFonts(FindFontFile(TahomaFace, TahomaFiles));
 }
 
 QFont MonoFont() {

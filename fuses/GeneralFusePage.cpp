@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -76,6 +77,20 @@ QLabel* Label(const char* caption, QWidget* parent) {
     return new QLabel(caption, parent);
 }
 
+// The tab's controls go on the returned widget, which scrolls inside the tab: on a small screen the
+// tab's content scrolls and the side tabs beside it stay whole in view.
+QWidget* ScrollingContent(QWidget* tab) {
+    auto* box = new QScrollArea(tab);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setWidgetResizable(true);
+    auto* content = new QWidget(box);
+    box->setWidget(content);
+    auto* fill = new QVBoxLayout(tab);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(box);
+    return content;
+}
+
 } // namespace
 
 Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Questions(args.Questions) {
@@ -107,7 +122,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     for (QWidget* hidden : std::initializer_list<QWidget*>{Label6, BootBlockB0, Label10, BootBlockB1, Label7,
                                                            BootSize, ResetVector})
         hidden->hide();
-    auto* lockColumn = new QVBoxLayout(LockBits);
+    auto* lockColumn = new QVBoxLayout(ScrollingContent(LockBits));
     for (QWidget* control : std::initializer_list<QWidget*>{Label5, LB, Label6, BootBlockB0, Label10,
                                                             BootBlockB1, Label7, BootSize, ResetVector})
         lockColumn->addWidget(control);
@@ -152,7 +167,7 @@ Tatmega128f::Tatmega128f(const TFuseFormArgs& args) : TBaseFuseForm(args), Quest
     MessageLab = Label("", TabSheet1);
     MessageLab->setWordWrap(true);
 
-    auto* columns = new QHBoxLayout(TabSheet1);
+    auto* columns = new QHBoxLayout(ScrollingContent(TabSheet1));
     auto* left = new QVBoxLayout;
     for (QWidget* control :
          std::initializer_list<QWidget*>{Label4, GeneralOptions, Label12, Label9, MessageLab})

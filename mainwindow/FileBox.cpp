@@ -4,7 +4,9 @@
 #include "dialogs/QtText.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include <optional>
 #include <string>
@@ -69,6 +71,20 @@ TFileBox::TFileBox(const TFileDialog& dialog, AcceptMode mode, QWidget* parent)
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         selectNameFilter(filters[dialog.FilterIndex - 1]);
     if (!dialog.FileName.empty()) selectFile(PathToQ(dialog.FileName));
+    // The detail view: name, size, type, date.
+    if (auto* details = findChild<QTreeView*>()) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
+QSize TFileBox::OpeningSize(const QRect& available) const {
+    const QFontMetrics font = fontMetrics();
+    const QSize wanted(130 * font.averageCharWidth(), 28 * font.lineSpacing());
+    const QSize room(available.width(), available.height() - 2 * font.height());
+    return wanted.expandedTo(minimumSizeHint()).boundedTo(room);
 }
 
 int TFileBox::ChosenEntry() const {

@@ -3,7 +3,8 @@
 // follows the entry's own patterns, since a stored label may name them wrongly ("Intel Hex (*hex)")
 // or not at all. A name typed without extension is completed from the chosen entry's extension, then
 // from the dialog's default extensions. A name the file system's encoding cannot hold is refused
-// with a warning, and the dialog stays open.
+// with a warning, and the dialog stays open. Sizes, types and dates show whole; names take the rest
+// of the width.
 
 #include "mainwindow/Prompts.h"
 
@@ -21,6 +22,11 @@ public:
     bool Take(TFileDialog& dialog) const;
     // The chosen entry, counting from 1; 0 when none is.
     int ChosenEntry() const;
+
+    // The size it opens at on a screen of `available` room where the user has given it none: room
+    // for names of some forty characters beside whole sizes, types and dates, within the screen and
+    // its title bar.
+    QSize OpeningSize(const QRect& available) const;
 
     void accept() override;
 

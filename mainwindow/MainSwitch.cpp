@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -103,6 +105,9 @@ void TMain::SwitchDevice(const std::string& deviceName, const std::string& hardw
     FusesHolder->layout()->addWidget(FFusePage);
     GuardChoicesFromWheel(*FFusePage);
     FFusePage->show();
+    // A new page starts at its top left, not where the last device's page was scrolled to.
+    FusesScrollBox->horizontalScrollBar()->setValue(0);
+    FusesScrollBox->verticalScrollBar()->setValue(0);
 
     Programmer->SetOnProgress(
         [this](std::int32_t position, std::int32_t maximum) { OperationProgress(position, maximum); });

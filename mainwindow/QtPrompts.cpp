@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -45,11 +46,6 @@ QMessageBox* OpenNotice(const QString& caption, const QString& text) {
             return box;
     }
     return nullptr;
-}
-
-bool RunFileDialog(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
-    TFileBox box(dialog, mode, QApplication::activeWindow());
-    return box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty() && box.Take(dialog);
 }
 
 } // namespace
@@ -100,6 +96,17 @@ bool TQtPrompts::OpenFileName(TFileDialog& dialog) {
 
 bool TQtPrompts::SaveFileName(TFileDialog& dialog) {
     return RunFileDialog(dialog, QFileDialog::AcceptSave);
+}
+
+bool TQtPrompts::RunFileDialog(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
+    TFileBox box(dialog, mode, QApplication::activeWindow());
+    const QRect available = box.screen()->availableGeometry();
+    const QSize opened =
+        FFileBoxSize.isValid() ? FFileBoxSize.boundedTo(available.size()) : box.OpeningSize(available);
+    box.resize(opened);
+    const bool chosen = box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty() && box.Take(dialog);
+    if (box.size() != opened) FFileBoxSize = box.size();
+    return chosen;
 }
 
 void TQtPrompts::Beep() {

@@ -1,7 +1,11 @@
 #pragma once
-// The prompts seam answered by the user through Qt's standard boxes and file dialogs.
+// The prompts seam answered by the user through Qt's standard boxes and file dialogs. One lives for
+// the run, and with it the size the user gave the file dialogs.
 
 #include "mainwindow/Prompts.h"
+
+#include <QFileDialog>
+#include <QSize>
 
 class TQtPrompts : public TPrompts {
 public:
@@ -13,4 +17,10 @@ public:
     bool OpenFileName(TFileDialog& dialog) override;
     bool SaveFileName(TFileDialog& dialog) override;
     void Beep() override;
+
+private:
+    bool RunFileDialog(TFileDialog& dialog, QFileDialog::AcceptMode mode);
+
+    // The size the user last gave a file dialog, which the next one opens at; none until then.
+    QSize FFileBoxSize;
 };

@@ -14,9 +14,9 @@ struct TSetupValues {
     int SpeedIndex = 0;             // 0 fastest .. 7 slowest
     std::uint32_t ResetDelay = 0;   // milliseconds
     bool SkipBlankEEPROM = false;
-    std::uint32_t FlashTime = 0; // delay overrides; 0 = the device's default
+    std::uint32_t FlashTime = 0; // delay overrides; 0 = the built-in delay
     std::uint32_t EEPROMTime = 0;
-    std::uint32_t DefaultFlashTime = 0; // the device's built-in delays, which 0 stands for
+    std::uint32_t DefaultFlashTime = 0; // what the driver waits where an override is 0
     std::uint32_t DefaultEEPROMTime = 0;
     int LinkState = 0; // 2: the intelligent programmer's link, ports chosen by name
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-void TSmartParallel::RunSetup(bool& skipBlankEEPROM) {
+void TSmartParallel::RunSetup(bool& skipBlankEEPROM, TWriteDelays builtIn) {
     TLptPort& port = RequireLptDriver();
     port.SetActive(1);
     TSetupValues values;
@@ -22,10 +22,8 @@ void TSmartParallel::RunSetup(bool& skipBlankEEPROM) {
     // The stored overrides, so that a plain Ok keeps "use the device's default" (0) as it was.
     values.FlashTime = FlashTimeOverride;
     values.EEPROMTime = EEPROMTimeOverride;
-    if (Device) {
-        values.DefaultFlashTime = static_cast<std::uint32_t>(Device->DefaultFlashDelay);
-        values.DefaultEEPROMTime = static_cast<std::uint32_t>(Device->DefaultEEPROMDelay);
-    }
+    values.DefaultFlashTime = builtIn.Flash;
+    values.DefaultEEPROMTime = builtIn.EEPROM;
     values.LinkState = LinkState;
     if (!DriverHost().RunSetupDialog(values)) throw EAbort("Cancelled");
 
@@ -41,8 +39,13 @@ void TSmartParallel::RunSetup(bool& skipBlankEEPROM) {
     Open();
 }
 
+// The programmer is sent the device's default delays where an override is 0.
 void TSmartParallel::ShowOptions() {
-    RunSetup(PartialWrite);
+    TWriteDelays builtIn;
+    if (Device)
+        builtIn = {static_cast<std::uint32_t>(Device->DefaultFlashDelay),
+                   static_cast<std::uint32_t>(Device->DefaultEEPROMDelay)};
+    RunSetup(PartialWrite, builtIn);
 }
 
 void TSmartParallel::ShowStatus(const std::string& version) {

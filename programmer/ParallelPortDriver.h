@@ -35,6 +35,12 @@ TLptPort& RequireOpenPort();
 
 class TFuseOptions;
 
+// What a flash and an EEPROM write wait while their override is 0, in the overrides' units.
+struct TWriteDelays {
+    std::uint32_t Flash = 0;
+    std::uint32_t EEPROM = 0;
+};
+
 // The fuse bytes a device describes for its programmer kind.
 enum TFuseByteKind { fbLow, fbExtended, fbHigh, fbLock };
 
@@ -156,9 +162,9 @@ public:
     std::uint8_t EEPROMTimeOverride = 0;
 
 protected:
-    // The setup dialog over the settings; on Ok the entries are stored, `skipBlankEEPROM` taking the
-    // skip option, and the port is reopened.
-    void RunSetup(bool& skipBlankEEPROM);
+    // The setup dialog over the settings, showing `builtIn` where an override is 0; on Ok the
+    // entries are stored, `skipBlankEEPROM` taking the skip option, and the port is reopened.
+    void RunSetup(bool& skipBlankEEPROM, TWriteDelays builtIn);
     // The selected device's memory sizes in bytes.
     std::uint32_t FlashSize() const;
     std::uint32_t EEPROMSize() const;

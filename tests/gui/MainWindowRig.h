@@ -11,11 +11,13 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,17 +54,18 @@ protected:
     }
     static std::vector<std::string> StoredSections() { return TRegIniFile(EnvironmentKey()).ReadSections(); }
 
-    // Creates and shows the window and lets the message loop deliver its deferred start-up, which
-    // opens the advert first.
-    void Launch(const std::string& commandLine = "") {
+    // Creates and shows the window (at `at` when given) and lets the message loop deliver its
+    // deferred start-up, which opens the advert first.
+    void Launch(const std::string& commandLine = "", std::optional<QPoint> at = std::nullopt) {
         Window = std::make_unique<TMain>();
         Window->SetCommandLine(commandLine);
+        if (at) Window->move(*at);
         Window->show();
         QCoreApplication::processEvents();
     }
     // Launch, then the user's Continue on the advert: the window has the keyboard again.
-    void Start(const std::string& commandLine = "") {
-        Launch(commandLine);
+    void Start(const std::string& commandLine = "", std::optional<QPoint> at = std::nullopt) {
+        Launch(commandLine, at);
         ASSERT_NE(Window->Form2, nullptr);
         Window->Form2->Button1Click();
         Window->activateWindow();

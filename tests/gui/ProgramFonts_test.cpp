@@ -68,12 +68,20 @@ TEST(ProgramFonts, EachFaceIsTheOneAskedFor) {
 }
 
 // The program's own stand-in, not one a test puts in its place: named by the program, since the
-// machine's font configuration would choose its own face for a family it does not have.
-TEST(ProgramFonts, WithoutTahomasFilesDejaVuSansTakesItsPlace) {
+// machine's font configuration would choose its own face for a family it does not have. A machine
+// without Tahoma's file hears nothing of it.
+TEST(ProgramFonts, WithoutTahomasFileDejaVuSansTakesItsPlaceSilently) {
+    QFontDatabase::removeAllApplicationFonts();
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+    UseProgramFonts(std::string());
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     // Qt keeps the names in lower case.
     EXPECT_EQ(QFont::substitutes(QString::fromLatin1(TahomaFace)).join(", ").toStdString(),
               QString::fromLatin1(SansFace).toLower().toStdString());
-    QFontDatabase::removeAllApplicationFonts();
     EXPECT_EQ(QFontInfo(Face(TahomaFace)).family(), QString::fromLatin1(SansFace));
     EXPECT_EQ(QFontInfo(Face(TahomaFace, true)).family(), QString::fromLatin1(SansFace));
     UseProgramFonts();

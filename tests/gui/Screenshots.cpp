@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -60,6 +62,7 @@ constexpr TDialogShot DialogShots[] = {
     {"checksum.png", "ViewCheckSum"},
     {"autoprogram.png", "AutoProgramoptions"},
     {"calibration.png", "calibrc"},
+    {"load-flash.png", "LoadFlash"},
 };
 
 QString Folder;
@@ -92,18 +95,20 @@ void PickDevice(TMain& window, const char* device) {
     emit window.DeviceSelector->activated(index);
     window.PageControl1->setCurrentWidget(window.FuseSheet);
     Settle();
-    window.FusesScrollBox->horizontalScrollBar()->setValue(0);
-    window.FusesScrollBox->verticalScrollBar()->setValue(0);
 }
 
-// Scrolls the fuse page's box to its bottom right corner; false when the page fits the box.
+// Scrolls the fuse page's box, and the boxes inside the page, to their bottom right corners; false
+// when everything fits.
 bool ScrollToEnd(TMain& window) {
     Settle();
     bool scrolled = false;
-    for (QScrollBar* bar :
-         {window.FusesScrollBox->horizontalScrollBar(), window.FusesScrollBox->verticalScrollBar()}) {
-        scrolled = scrolled || bar->maximum() > 0;
-        bar->setValue(bar->maximum());
+    QList<QScrollArea*> boxes = window.FusePage()->findChildren<QScrollArea*>();
+    boxes.push_back(window.FusesScrollBox);
+    for (QScrollArea* box : boxes) {
+        for (QScrollBar* bar : {box->horizontalScrollBar(), box->verticalScrollBar()}) {
+            scrolled = scrolled || bar->maximum() > 0;
+            bar->setValue(bar->maximum());
+        }
     }
     return scrolled;
 }
@@ -114,9 +119,12 @@ void ShootDialog(TMain& window, const TDialogShot& shot) {
     bool taken = false;
     QTimer poll;
     poll.setInterval(20);
+    int shown = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
+        // A file dialog lists its folder while it is open.
+        if (++shown < 10) return;
         if (!taken) Save(*dialog, shot.File);
         taken = true;
         dialog->reject();
@@ -191,6 +199,14 @@ int main(int argc, char** argv) {
         }
         window.PageControl1->setCurrentWidget(window.FlashTab);
 
+        // A folder for the file dialog to list: a short and a long name, a small and a larger file.
+        const QDir files(config.filePath("firmware"));
+        files.mkpath(".");
+        for (const auto& [name, size] : {std::pair{"small.hex", 270}, {"firmware for the production board.hex", 1500000}}) {
+            QFile file(files.filePath(QString::fromLatin1(name)));
+            if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(size, ':'));
+        }
+        window.LoadFlashd.FileName = FromQ(files.filePath("small.hex"));
         for (const TDialogShot& shot : DialogShots)
             ShootDialog(window, shot);
         window.SerialNum->show();
