@@ -3,6 +3,7 @@
 
 #include "model/Device.h"
 #include "platform/Clock.h"
+#include "programmer/CableDelays.h"
 #include "programmer/CableDriver.h"
 #include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
@@ -29,17 +30,13 @@ const TDeviceOptions& KindOptions(const TISPProgrammer& p) {
     return *options;
 }
 
-// The user's override when set, else the device's default; the default is never stored in the
+// The user's override when set, else what the device waits without one; that is never stored in the
 // override, so a later device gets its own.
-std::uint32_t FlashByteDelay(const TSmartParallel& p) {
-    return p.FlashTimeOverride ? p.FlashTimeOverride : KindOptions(p).Timings.FlashDelay;
+std::uint32_t FlashDelay(const TSmartParallel& p) {
+    return p.FlashTimeOverride ? p.FlashTimeOverride : CableBuiltInDelays(*p.Device, KindOptions(p)).Flash;
 }
-std::uint32_t FlashPageDelay(const TSmartParallel& p) {
-    return p.FlashTimeOverride ? p.FlashTimeOverride
-                               : static_cast<std::uint32_t>(p.Device->DefaultFlashDelay);
-}
-std::uint32_t EEPROMByteDelay(const TSmartParallel& p) {
-    return p.EEPROMTimeOverride ? p.EEPROMTimeOverride : KindOptions(p).Timings.EEPROMDelay;
+std::uint32_t EEPROMDelay(const TSmartParallel& p) {
+    return p.EEPROMTimeOverride ? p.EEPROMTimeOverride : CableBuiltInDelays(*p.Device, KindOptions(p)).EEPROM;
 }
 
 // Polling cannot tell a finished write of these values from one under way.
@@ -78,7 +75,7 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
     WriteInProgress = true;
     // An erased byte is not written.
     if (value == 0xFF) return;
-    const std::uint32_t delay = FlashByteDelay(*this);
+    const std::uint32_t delay = FlashDelay(*this);
     const std::uint32_t word = address >> 1;
     WriteInstruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
     if (Pollable(*this, value)) {
@@ -133,7 +130,7 @@ void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
         Instruction(*this, (i & 1) ? 0x48 : 0x40, NoData, Low((i >> 1) & inPageWords), data[i]);
     const std::uint32_t word = address >> 1;
     WriteInstruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
-    Clock().SleepMs(FlashPageDelay(*this) * FlashDelayUnitMs);
+    Clock().SleepMs(FlashDelay(*this) * FlashDelayUnitMs);
 }
 
 void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
@@ -228,7 +225,7 @@ void TISPUpdate::ProgramEEPROM(THexList& buffer) {
 void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
     WriteInProgress = true;
     if (value == 0xFF && ReadEEPROMByte(address) == 0xFF) return;
-    const std::uint32_t delay = EEPROMByteDelay(*this);
+    const std::uint32_t delay = EEPROMDelay(*this);
     WriteInstruction(*this, 0xC0, High(address), Low(address), value);
     // A part under way reads FFh, so polling cannot see a write of FFh end.
     if (value != 0xFF && Pollable(*this, value)) {
