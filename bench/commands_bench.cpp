@@ -5,9 +5,8 @@
 // reset pulse with every enable, so there each enable more than a command needs shows as 1.0 more.
 //
 //   commands_bench           every command once
-//   commands_bench --quick   the same (the run is short already)
+//   commands_bench --quick   the same: the run is short already, so no argument is looked at
 
-#include "bench/QuickMode.h"
 #include "model/Device.h"
 #include "model/MemoryImage.h"
 #include "platform/Clock.h"
@@ -165,8 +164,7 @@ bool Commands(const char* name, double& enableS) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QuickMode(argc, argv);
+int main() {
     CreateDeviceList();
     RegisterHalvexHardware();
     bool ok = true;
