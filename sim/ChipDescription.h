@@ -65,6 +65,8 @@ struct TChipDescription {
     TFuseByte HighFuse;
     TFuseByte ExtFuse;
     TFuseByte Lock;
+    // Lock bit 1 also locks the fuse bits against serial programming (lock modes 2 and 3).
+    bool FusesLocked = false;
 };
 
 // The ready-made descriptions, in table order.

@@ -13,6 +13,12 @@ bool IsEnable(const TInstructionBytes& b) {
 // sheet; notes to the serial programming instruction sets).
 constexpr std::string_view SignatureHiddenWhenLocked[] = {"AT90S1200", "AT90S4433", "AT90S2343", "ATtiny22"};
 
+// Lock bits 1 and 2 are the two lowest bits the lock byte implements, on every simulated part: the
+// boot lock bits of the parts that have them lie above.
+std::uint8_t LowestBit(std::uint8_t bits) {
+    return static_cast<std::uint8_t>(bits & -bits);
+}
+
 } // namespace
 
 TSimChip::TSimChip(const TChipDescription& description, TClock& clock)
@@ -168,6 +174,7 @@ void TSimChip::Execute(const TDecoded& d) {
         break;
     case inWriteFlashLow:
     case inWriteFlashHigh: {
+        if (WritesLocked()) break;
         const std::uint32_t a = FlashByteAddress(d, d.Pattern->Instruction == inWriteFlashHigh);
         FlashData[a] &= d.Data;
         StartBusy(bsFlash, Desc.FlashWriteUs, a, a);
@@ -181,6 +188,7 @@ void TSimChip::Execute(const TDecoded& d) {
         break;
     }
     case inWritePage: {
+        if (WritesLocked()) break;
         const std::uint32_t first = FlashByteAddress(d, false) / Desc.FlashPageSize * Desc.FlashPageSize;
         for (std::uint32_t i = 0; i < Desc.FlashPageSize; ++i)
             FlashData[first + i] &= PageBuffer[i];
@@ -192,6 +200,7 @@ void TSimChip::Execute(const TDecoded& d) {
         ExtAddress = d.Address;
         break;
     case inWriteEeprom: {
+        if (WritesLocked()) break;
         // EEPROM writes erase the byte first.
         const std::uint32_t a = d.Address % Desc.EepromSize;
         EepromData[a] = d.Data;
@@ -199,6 +208,7 @@ void TSimChip::Execute(const TDecoded& d) {
         break;
     }
     case inWriteFuse: {
+        if (WritesLocked() && Desc.FusesLocked) break;
         const std::uint8_t m = Kept[d.Pattern->Fuse] ? 0 : d.DataMask & FuseOf(Desc, d.Pattern->Fuse).Bits;
         std::uint8_t& f = Fuses[d.Pattern->Fuse];
         f = static_cast<std::uint8_t>((f & ~m) | (d.Data & m));
@@ -222,8 +232,11 @@ std::uint8_t TSimChip::ReadValue(const TDecoded& d) const {
     switch (p.Instruction) {
     case inReadFlashLow:
     case inReadFlashHigh:
+        // Locked, the part answers the low byte of the address it was sent.
+        if (ReadsLocked()) return OutputByte(p, Frame[2]);
         return PolledOrStored(smFlash, FlashByteAddress(d, p.Instruction == inReadFlashHigh));
     case inReadEeprom:
+        if (ReadsLocked()) return OutputByte(p, Frame[2]);
         return PolledOrStored(smEeprom, d.Address % Desc.EepromSize);
     case inReadSignature:
         // What a part hiding its signature answers instead the data sheets leave open; this one
@@ -240,9 +253,19 @@ std::uint8_t TSimChip::ReadValue(const TDecoded& d) const {
     }
 }
 
+bool TSimChip::WritesLocked() const {
+    return (Fuses[fkLock] & LowestBit(Desc.Lock.Bits)) == 0;
+}
+
+bool TSimChip::ReadsLocked() const {
+    const std::uint8_t lock1 = LowestBit(Desc.Lock.Bits);
+    const std::uint8_t lock2 = LowestBit(static_cast<std::uint8_t>(Desc.Lock.Bits & ~lock1));
+    return (Fuses[fkLock] & (lock1 | lock2)) == 0;
+}
+
 bool TSimChip::SignatureHidden() const {
     for (const std::string_view name : SignatureHiddenWhenLocked)
-        if (Desc.Name == name) return (Fuses[fkLock] & Desc.Lock.Bits) == 0;
+        if (Desc.Name == name) return ReadsLocked();
     return false;
 }
 

@@ -73,6 +73,11 @@ private:
     bool AllowedWhileBusy(const TDecoded& d) const;
     void Execute(const TDecoded& d);
     std::uint8_t ReadValue(const TDecoded& d) const;
+    // Lock bit 1 programmed (lock mode 2 or 3): flash and EEPROM take no writes, nor the fuses where
+    // the part's data sheet locks them too.
+    bool WritesLocked() const;
+    // Both lock bits programmed (lock mode 3): flash and EEPROM reads answer their address instead.
+    bool ReadsLocked() const;
     // Locked in the mode in which the part's data sheet makes the signature unreadable.
     bool SignatureHidden() const;
     std::uint8_t PolledOrStored(TSimMemory memory, std::uint32_t address) const;

@@ -26,3 +26,13 @@ void TSimFaults::Strike() {
     }
     Chip->SetPowered(false);
 }
+
+std::uint32_t TSimFaults::InputLevels() {
+    const std::uint32_t levels = Cable.InputLevels();
+    if (!Noise || !Struck() || Chip->ProgrammingMode()) return levels;
+    Noise ^= Noise << 13;
+    Noise ^= Noise >> 17;
+    Noise ^= Noise << 5;
+    const std::uint32_t miso = std::uint32_t{1} << TSimCable::kMiso;
+    return (levels & ~miso) | (Noise & 1 ? miso : 0);
+}

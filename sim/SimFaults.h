@@ -19,11 +19,15 @@ public:
 
     // Strikes `fault` before the first pin write after the chip has received `instructions` more
     // instructions; a brown-out lasts `pinWrites` writes, a swap puts `other` on the cable.
-    void Arm(TSimFault fault, std::size_t instructions, std::uint32_t pinWrites = 0, TSimChip* other = nullptr);
+    void Arm(TSimFault fault, std::size_t instructions, std::uint32_t pinWrites = 0,
+             TSimChip* other = nullptr);
     bool Struck() const { return State == fsStruck || State == fsOver; }
+    // From the strike on, MISO floats while the chip on the cable is out of programming mode, as on a
+    // board without a pull on the line: each read of it is a bit of noise from `seed`.
+    void FloatMiso(std::uint32_t seed) { Noise = seed ? seed : 1; }
 
     void OutputsChanged(std::uint32_t pinLevels) override;
-    std::uint32_t InputLevels() override { return Cable.InputLevels(); }
+    std::uint32_t InputLevels() override;
 
 private:
     enum TState { fsIdle, fsArmed, fsStruck, fsOver };
@@ -37,4 +41,5 @@ private:
     std::size_t StrikeAt = 0;
     std::uint32_t WritesLeft = 0;
     TSimChip* Other = nullptr;
+    std::uint32_t Noise = 0; // xorshift state; 0: MISO as the cable drives it
 };
