@@ -9,6 +9,7 @@
 #include "dialogs/SerialNumbers.h"
 #include "platform/Clock.h"
 #include "programmer/ParallelPortDriver.h"
+#include "programmer/SignatureCheck.h"
 
 #include <QComboBox>
 
@@ -35,6 +36,7 @@ void TMain::AutoProgramExecute() {
     FReportTotalTime = false;
     if (FAutoRunning) return;
     FAutoRunning = true;
+    if (Programmer) Programmer->BeginCommand();
     FRunAborted = false;
     FStepRefused = false;
     // The total holds this run's steps only, whatever an earlier failed run left in it.
@@ -99,11 +101,19 @@ bool TMain::RunAutoSteps(const TAutoProgramDialog& choice) {
         {as_Run, false, &TMain::DeviceRunExecute},
     };
     static_assert(std::size(Steps) == AutoProgramStepCount);
+    int done = 0;
     for (const TAutoStepRow& row : Steps) {
         if (!choice.Checked(row.Step) || (row.NeedsEEPROM && !DeviceHasMemory(false))) continue;
         ThrowIfRunAborted();
-        (this->*row.Run)();
+        try {
+            (this->*row.Run)();
+        } catch (const EChipChanged& e) {
+            if (done == 0) throw;
+            throw e.After(done == 1 ? "step 1 of the run was done"
+                                    : "steps 1-" + std::to_string(done) + " of the run were done");
+        }
         if (FStepRefused) return false;
+        ++done;
     }
     ThrowIfRunAborted();
     return true;

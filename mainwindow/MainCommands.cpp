@@ -9,10 +9,13 @@
 #include "fuses/BaseFusePage.h"
 #include "model/Device.h"
 #include "model/HexConversions.h"
+#include "programmer/SignatureCheck.h"
 
 #include <QTabWidget>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,13 @@ const char* const EmptyFlashHint =
     "The flash buffer contains all FFh values and this is the default state of an erased AVR";
 // The one hardware that reads the extended fuse through the high-fuse instruction.
 const char* const ExtFuseViaHighHardware = "Orvane";
+
+// What a Program Fuses stopped by another chip had written: "the low and high fuses were written".
+std::string FusesWritten(const std::vector<std::string>& fuses) {
+    if (fuses.empty()) return "nothing was written";
+    if (fuses.size() == 1) return "the " + fuses[0] + " fuse was written";
+    return "the " + fuses[0] + " and " + fuses[1] + " fuses were written";
+}
 
 // Invalidate and paint at once, so the statuses show before the next message.
 void Redraw(QWidget* widget) {
@@ -202,23 +212,30 @@ void TMain::ProgramFusesExecute() {
     StartOp("Programming: Fuses", "");
     const TFuseRead read = ForProgramming(FuseWarnings());
     std::string report;
-    CallProgrammer([&](TISPProgrammer& p) {
-        if (DeviceHas(dfWriteLowFuse)) {
-            const std::string bits = FFusePage->GetFuses(read);
-            p.ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), false);
-            report += " Fuses=" + bits;
-        }
-        if (DeviceHas(dfHighFuse)) {
-            const std::string bits = FFusePage->GetHighFuses(read);
-            p.ProgramHighFuses(static_cast<std::uint8_t>(BinStrToInt(bits)));
-            report += " HighFuses=" + bits;
-        }
-        if (DeviceHas(dfExtendedFuse)) {
-            const std::string bits = FFusePage->GetExtFuses(read);
-            p.ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), true);
-            report += " ExtFuses=" + bits;
-        }
-    });
+    std::vector<std::string> written;
+    try {
+        CallProgrammer([&](TISPProgrammer& p) {
+            if (DeviceHas(dfWriteLowFuse)) {
+                const std::string bits = FFusePage->GetFuses(read);
+                p.ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), false);
+                report += " Fuses=" + bits;
+                written.push_back("low");
+            }
+            if (DeviceHas(dfHighFuse)) {
+                const std::string bits = FFusePage->GetHighFuses(read);
+                p.ProgramHighFuses(static_cast<std::uint8_t>(BinStrToInt(bits)));
+                report += " HighFuses=" + bits;
+                written.push_back("high");
+            }
+            if (DeviceHas(dfExtendedFuse)) {
+                const std::string bits = FFusePage->GetExtFuses(read);
+                p.ProgramFuses(static_cast<std::uint8_t>(BinStrToInt(bits)), true);
+                report += " ExtFuses=" + bits;
+            }
+        });
+    } catch (const EChipChanged& e) {
+        throw e.After(FusesWritten(written));
+    }
     EndOp("Fuses: Programmed - " + report, " ");
 }
 
@@ -228,14 +245,18 @@ void TMain::ReadFusesExecute() {
     if (!Programmer || !FFusePage) return;
     StartOp("Fuses: Reading", "");
     std::optional<std::string> low, high, extended;
-    CallProgrammer([&](TISPProgrammer& p) {
-        if (DeviceHas(dfReadLowFuse)) low = ByteToBinStr(p.ReadFuses(false));
-        if (DeviceHas(dfHighFuse)) high = ByteToBinStr(p.ReadHighFuses());
-        if (DeviceHas(dfExtendedFuse)) {
-            const bool viaHigh = DeviceHas(dfExtFuseViaHigh) && p.HardwareName == ExtFuseViaHighHardware;
-            extended = ByteToBinStr(viaHigh ? p.ReadHighFuses() : p.ReadFuses(true));
-        }
-    });
+    try {
+        CallProgrammer([&](TISPProgrammer& p) {
+            if (DeviceHas(dfReadLowFuse)) low = ByteToBinStr(p.ReadFuses(false));
+            if (DeviceHas(dfHighFuse)) high = ByteToBinStr(p.ReadHighFuses());
+            if (DeviceHas(dfExtendedFuse)) {
+                const bool viaHigh = DeviceHas(dfExtFuseViaHigh) && p.HardwareName == ExtFuseViaHighHardware;
+                extended = ByteToBinStr(viaHigh ? p.ReadHighFuses() : p.ReadFuses(true));
+            }
+        });
+    } catch (const EChipChanged& e) {
+        throw e.After("nothing was changed");
+    }
     std::string report = "!";
     if (low) {
         FFusePage->SetFusesValue(*low);

@@ -56,6 +56,8 @@ void TMain::StartOp(const std::string& msg, const std::string& hint) {
     // Cleared before the window works: an Abort confirmed while the frame opens belongs to it.
     FAbortRequested = false;
     if (Programmer) Programmer->ClearAbort();
+    // The steps of an auto-program run are one command with the run.
+    if (Programmer && !FAutoRunning) Programmer->BeginCommand();
     FBusy = true;
     SetProgressCaption("");
     SetStatusMessage(msg, ss_working, hint);
@@ -85,6 +87,7 @@ void TMain::EndOp(const std::string& msg, const std::string& hint) {
     LMDProgress1->setValue(0);
     SetProgressCaption("Ready...");
     if (Programmer) Programmer->ClearAbort();
+    if (Programmer && !FAutoRunning) Programmer->EndCommand();
     SetFrameControlsEnabled(!FAutoRunning);
     FBusy = false;
     if (FTickTaken) {

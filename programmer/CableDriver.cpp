@@ -1,6 +1,7 @@
 #include "programmer/CableDriver.h"
 
 #include "model/Device.h"
+#include "model/PartFacts.h"
 #include "platform/Clock.h"
 #include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
@@ -60,6 +61,7 @@ void TISPUpdate::PollDelay(std::uint16_t n) {
 }
 
 bool TISPUpdate::Open() {
+    ChipProven = false;
     LoadSettings();
     TLptPort& port = RequireLptDriver();
     port.SetActive(1);
@@ -88,6 +90,7 @@ bool TISPUpdate::Open() {
 }
 
 void TISPUpdate::Close() {
+    ChipProven = false;
     TSmartParallel::Close();
     SaveSettings();
     if (LptDriver) {
@@ -127,16 +130,32 @@ void TISPUpdate::BeginOperation() {
     throw ETargetNotFound("Your target device is not responding, check power, connections & clock settings");
 }
 
-void TISPUpdate::BeginChecked() {
+bool TISPUpdate::OpenOperation() {
+    const bool later = ChipProven;
+    ChipProven = false;
+    if (later && !ChipStillSelected(*this, SignatureInMode())) ChipChanged(*this);
     BeginOperation();
-    RequireSelectedChip(*this, SignatureInMode());
+    return !later || !DeviceHas(dfProgEnableEcho);
+}
+
+void TISPUpdate::BeginChecked(TChipCommand command) {
+    if (OpenOperation()) RequireSelectedChip(*this, SignatureInMode(), command);
 }
 
 void TISPUpdate::RequireChipStayed(TChipCommand command) {
     if (!ChipStillSelected(*this, SignatureInMode())) ChipStoppedAnswering(*this, command);
+    ChipStayed();
 }
 
+void TISPUpdate::RequireUnlockedFor(TLockedWork work) {
+    if (!DeviceHas(dfReadLockBits) || (work == lwWriteFuses && !FusesLockedByLockBit1(*Device))) return;
+    const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
+    RequireUnlocked(*this, work, LockMode(lock, ReadCommandTemplate(lock.ReadTemplate)));
+}
+
+// Running, the chip has left programming mode on purpose: the command's next operation starts afresh.
 void TISPUpdate::RunTarget() {
+    ChipProven = false;
     BeginOperation();
     TLptPort& port = RequireLptDriver();
     port.SetPin(EnablePin1, true);

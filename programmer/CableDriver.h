@@ -3,6 +3,7 @@
 // calibration, fuses and lock bits, the port opening and reset sequence); THalvex adds the cable:
 // its pins and detection, the serial-clock timing and the bit transfer every byte goes through.
 
+#include "programmer/LockGuard.h"
 #include "programmer/MicrosecondTimer.h"
 #include "programmer/ParallelPortDriver.h"
 #include "programmer/SignatureCheck.h"
@@ -53,14 +54,22 @@ public:
     bool WriteInProgress = false;
 
 protected:
-    // The programming enable that opens an operation, then the check that the selected chip is on
-    // the cable, which rides on that enable.
-    void BeginChecked();
+    // The programming enable that opens an operation. A later operation of one command first reads
+    // the signature without it, so a chip that was reset or put on since the last one shows; true
+    // where the chip is to be checked after the enable: in the first operation, and on a part that
+    // every enable resets.
+    bool OpenOperation();
+    // The opening, then the check that the selected chip is on the cable, which rides on the enable.
+    void BeginChecked(TChipCommand command);
     // The three signature bytes as six hex digits, read as the chip is now: no enable goes first, so
     // a chip that left programming mode answers none.
     virtual std::string SignatureInMode();
     // The check after an operation's last instruction: the chip stayed in programming mode all along.
     void RequireChipStayed(TChipCommand command);
+    // The chip is known to have stayed: the next operation of the command may build on it.
+    void ChipStayed() { ChipProven = InCommand; }
+    // Where the part reads its lock bits, reads them and refuses `work` when they forbid it.
+    void RequireUnlockedFor(TLockedWork work);
 
     std::uint8_t ReadFlashByte(std::uint32_t address);
     void WriteFlashByte(std::uint16_t address, std::uint8_t value);

@@ -73,18 +73,21 @@ void TISPUpdate::RequireChipAfterFuseWrite() {
         if (extra == ExtraReadBacks) ChipStoppedAnswering(*this, ccWrite);
         FuseWriteDelay();
     }
+    ChipStayed();
 }
 
+// Only the locked answer, read twice alike, proves the lock: a line that no chip drives can match
+// once by chance.
 void TISPUpdate::RequireLockedChip() {
-    TLockedAnswer answer = laLocked;
-    for (int extra = 0; (answer = LockedAnswer(*Device, SignatureInMode())) != laLocked; ++extra) {
-        if (extra < ExtraReadBacks) {
-            FuseWriteDelay();
-            continue;
-        }
-        if (answer == laSilent) ChipStoppedAnswering(*this, ccWrite);
-        throw EVerifyError("Lock Bits: Verification Failed");
+    TLockedAnswer answer = LockedAnswer(*Device, SignatureInMode());
+    for (int extra = 0; answer != laLocked && extra < ExtraReadBacks; ++extra) {
+        FuseWriteDelay();
+        answer = LockedAnswer(*Device, SignatureInMode());
     }
+    if (answer == laLocked) answer = LockedAnswer(*Device, SignatureInMode());
+    if (answer == laLocked) return;
+    if (answer == laUnlocked) throw EVerifyError("Lock Bits: Verification Failed");
+    ChipStoppedAnswering(*this, ccWrite);
 }
 
 std::uint8_t TISPUpdate::ReadCommandTemplate(const std::string& tpl) {
@@ -112,7 +115,7 @@ std::string TISPUpdate::SignatureInMode() {
 }
 
 std::uint8_t TISPUpdate::ReadCalibrationByte() {
-    BeginChecked();
+    BeginChecked(ccRead);
     const std::uint8_t value = Instruction(*this, ReadCalibration, NoData, 0, ReplyClock);
     RequireChipStayed(ccRead);
     return value;
@@ -120,7 +123,7 @@ std::uint8_t TISPUpdate::ReadCalibrationByte() {
 
 // One enable for all the bytes: a further one between two of them would hide a chip reset there.
 void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
-    BeginChecked();
+    BeginChecked(ccRead);
     std::string read;
     for (int i = 0; i < count; ++i)
         read += IntToHex(
@@ -132,7 +135,8 @@ void TISPUpdate::ReadCalibrationBytes(int count, std::string& text) {
 // Each write is read back where the part can read the byte, then proven by the chip still
 // answering; only then is the value read compared, so a chip that went away is reported as such.
 void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
-    BeginChecked();
+    BeginChecked(ccWrite);
+    RequireUnlockedFor(lwWriteFuses);
     const TFuseOptions& fuse =
         FuseOptions(Device, ProgrammerKind(), extended ? fbExtended : fbLow, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
@@ -149,7 +153,8 @@ void TISPUpdate::ProgramFuses(std::uint8_t value, bool extended) {
 }
 
 void TISPUpdate::ProgramHighFuses(std::uint8_t value) {
-    BeginChecked();
+    BeginChecked(ccWrite);
+    RequireUnlockedFor(lwWriteFuses);
     const TFuseOptions& fuse = FuseOptions(Device, ProgrammerKind(), fbHigh, HardwareName);
     SendCommandTemplate(fuse.WriteTemplate, value);
     VerifyFuse(fuse, value, SameDefinedBits, "High Fuse: Verification Failed");
@@ -166,13 +171,16 @@ void TISPUpdate::VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadB
 // Locked that far, the part no longer shows its signature: what it answers instead tells whether
 // the lock took and the chip stayed.
 void TISPUpdate::ProgramLockBits(std::uint8_t value) {
-    BeginChecked();
+    BeginChecked(ccWrite);
     const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
     SendCommandTemplate(lock.WriteTemplate, value);
     const bool readable = Device->HasFeature(ProgrammerKind(), dfReadLockBits);
-    const std::optional<std::uint8_t> read =
+    const bool hides = LockHidesSignature(*Device, value);
+    std::optional<std::uint8_t> read =
         readable ? std::optional(ReadBack(lock, value, SameLetters)) : std::nullopt;
-    if (LockHidesSignature(*Device, value))
+    // Where the signature no longer answers, the lock read must also hold twice alike.
+    if (read && hides && SameLetters(lock, value, *read)) read = ReadCommandTemplate(lock.ReadTemplate);
+    if (hides)
         RequireLockedChip();
     else
         RequireChipAfterFuseWrite();
@@ -192,7 +200,7 @@ std::uint8_t TISPUpdate::ReadLockBits() {
 }
 
 std::uint8_t TISPUpdate::ReadChecked(const TFuseOptions& fuse) {
-    BeginChecked();
+    BeginChecked(ccRead);
     const std::uint8_t value = ReadCommandTemplate(fuse.ReadTemplate);
     RequireChipStayed(ccRead);
     return value;

@@ -2,6 +2,7 @@
 // flash and EEPROM, one serial-programming instruction at a time.
 
 #include "model/Device.h"
+#include "model/PartFacts.h"
 #include "platform/Clock.h"
 #include "programmer/CableDelays.h"
 #include "programmer/CableDriver.h"
@@ -46,19 +47,26 @@ bool Pollable(const TSmartParallel& p, std::uint8_t value) {
 
 } // namespace
 
-// The erase ends with a programming enable of its own; the check follows it.
+// The erase ends with a programming enable of its own. A part that ends its erase without a RESET
+// pulse is still in programming mode before that enable, unless it was reset or lost power during
+// the erase; one that needs the pulse is checked after it.
 void THalvex::ChipErase() {
-    BeginOperation();
-    RequireChipToErase(*this, SignatureInMode());
+    if (OpenOperation()) RequireChipToErase(*this, SignatureInMode());
     WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
-    BeginOperation();
+    if (EraseEndsWithResetPulse(*Device)) {
+        BeginOperation();
+        RequireChipStayed(ccWrite);
+        return;
+    }
     RequireChipStayed(ccWrite);
+    BeginOperation();
 }
 
 void TISPUpdate::ProgramFlash(THexList& buffer) {
-    BeginChecked();
+    BeginChecked(ccWrite);
     if (DeviceHas(dfNoFlashWrite)) return;
+    RequireUnlockedFor(lwWriteMemory);
     if (DeviceHas(dfFlashPaged)) {
         ProgramFlashPages(buffer);
     } else {
@@ -143,7 +151,8 @@ void TISPUpdate::ReadFlash(THexList& buffer) {
 
 // A read fills a copy; the buffer takes it only once the chip is known to have stayed.
 void TISPUpdate::ReadProven(THexList& buffer, TReadInto readInto) {
-    BeginChecked();
+    BeginChecked(ccRead);
+    RequireUnlockedFor(lwReadMemory);
     THexList read = buffer;
     (this->*readInto)(read);
     RequireChipStayed(ccRead);
@@ -153,7 +162,8 @@ void TISPUpdate::ReadProven(THexList& buffer, TReadInto readInto) {
 // Nothing is marked before the chip is known to have stayed: a chip that went away is reported as
 // such, not as a count of differences.
 std::uint32_t TISPUpdate::VerifyProven(THexList& buffer, std::uint32_t size, TReadInto readInto) {
-    BeginChecked();
+    BeginChecked(ccRead);
+    RequireUnlockedFor(lwReadMemory);
     THexList read;
     read.SetSize(buffer.Size());
     (this->*readInto)(read);
@@ -210,7 +220,8 @@ std::uint32_t TISPUpdate::CompareRead(const THexList& read, THexList& buffer, st
 }
 
 void TISPUpdate::ProgramEEPROM(THexList& buffer) {
-    BeginChecked();
+    BeginChecked(ccWrite);
+    RequireUnlockedFor(lwWriteMemory);
     const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));
     for (std::uint32_t a = 0; a < size; ++a) {

@@ -82,6 +82,16 @@ public:
         Aborted = false;
         WriteSent = false;
     }
+    // A command of the window opens and closes: inside one, every operation after the first must find
+    // the chip the last one left in programming mode.
+    void BeginCommand() {
+        InCommand = true;
+        ChipProven = false;
+    }
+    void EndCommand() {
+        InCommand = false;
+        ChipProven = false;
+    }
     // Raises EAbortOp once an abort is requested: called before every instruction, so that none
     // goes to the chip after the user's confirmation.
     void HonourAbort() const;
@@ -94,6 +104,11 @@ public:
     bool Aborted = false;
     // An instruction that changes the chip has gone out since the last ClearAbort.
     bool WriteSent = false;
+    // A command of the window is open.
+    bool InCommand = false;
+    // An operation of the open command ended with the selected chip still in programming mode, and
+    // nothing has let it leave on purpose since.
+    bool ChipProven = false;
     std::uint8_t ECRValue = 0;
     bool SkipBlankEEPROM = false;
     const TDevice* Device = nullptr;

@@ -1,13 +1,11 @@
 #include "programmer/SignatureCheck.h"
 
 #include "model/Device.h"
+#include "model/PartFacts.h"
 #include "programmer/DriverHost.h"
 #include "programmer/Programmer.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -20,20 +18,15 @@ const char* const ProgramAgainHint =
     "Check the target's power and connections, then erase and program the chip again";
 const char* const StoppedAnsweringRead = "the chip stopped answering during the read; nothing was changed";
 const char* const ReadAgainHint = "Check the target's power and connections, then read the chip again";
+const char* const ChipChangedMessage = "the chip was reset or changed between two operations of the command";
+const char* const ChipChangedHint =
+    "Check the target's power and the clip, then run the command again with the chip on the cable";
+// What a part locked in lock mode 3 answers in place of its signature: each byte's address.
+const char* const LockedSignature = "000102";
 
-// Parts whose signature bytes cannot be read in lock mode 3, both lock bits programmed (AT90S1200
-// data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2323/2343 data sheet 1004D, the ATtiny22/22L
-// data sheet; notes to the serial programming instruction sets). Only the ATtiny22's says what is
-// read instead ($00, $01, $02).
-constexpr std::string_view HiddenSignatures[] = {"AT90S1200", "AT90S4433", "AT90S2323", "AT90S2343",
-                                                 "ATtiny22"};
-// Their lock bits as they travel in the lock write: bit 2 lock bit 2, bit 1 lock bit 1.
+// The lock bits of the parts that hide their signature, as they travel in the lock write: bit 2 lock
+// bit 2, bit 1 lock bit 1.
 constexpr std::uint8_t LockMode3Bits = 0x06;
-
-bool HidesSignature(const TDevice& device) {
-    return std::find(std::begin(HiddenSignatures), std::end(HiddenSignatures), device.Name) !=
-           std::end(HiddenSignatures);
-}
 
 // The first device in table order with exactly that signature.
 const TDevice* DeviceWithSignature(const std::string& signature) {
@@ -54,17 +47,19 @@ const TDevice& SelectedDevice(const TISPProgrammer& programmer) {
     return *programmer.Device;
 }
 
-[[noreturn]] void RefuseChip(const TISPProgrammer& programmer, const std::string& signature) {
+[[noreturn]] void RefuseChip(const TISPProgrammer& programmer, const std::string& signature,
+                             TChipCommand command) {
     const TDevice& selected = *programmer.Device;
     const TDevice* found = DeviceWithSignature(signature);
     throw EISPException("Wrong device: the selected " + selected.Name + " has signature " +
                             Alternatives(selected.Signatures) + ", the chip answers " + signature +
-                            (found ? " (" + found->Name + ")" : std::string()) + "; nothing was written",
+                            (found ? " (" + found->Name + ")" : std::string()) +
+                            (command == ccRead ? "; nothing was read" : "; nothing was written"),
                         programmer.HardwareName, WrongChipHint);
 }
 
 bool LockedChipToErase(const TDevice& selected, const std::string& signature) {
-    if (!HidesSignature(selected) || DeviceWithSignature(signature)) return false;
+    if (!HidesSignatureWhenLocked(selected) || DeviceWithSignature(signature)) return false;
     const std::string& name = selected.Name;
     const std::string answer = "The chip answers the signature " + signature + ", which is no device's.";
     const std::string why = "An " + name + " locked in lock mode 3 hides its signature.";
@@ -74,14 +69,15 @@ bool LockedChipToErase(const TDevice& selected, const std::string& signature) {
 
 } // namespace
 
-void RequireSelectedChip(const TISPProgrammer& programmer, const std::string& signature) {
-    if (!SelectedDevice(programmer).HasSignature(signature)) RefuseChip(programmer, signature);
+void RequireSelectedChip(const TISPProgrammer& programmer, const std::string& signature,
+                         TChipCommand command) {
+    if (!SelectedDevice(programmer).HasSignature(signature)) RefuseChip(programmer, signature, command);
 }
 
 void RequireChipToErase(const TISPProgrammer& programmer, const std::string& signature) {
     const TDevice& selected = SelectedDevice(programmer);
     if (selected.HasSignature(signature) || LockedChipToErase(selected, signature)) return;
-    RefuseChip(programmer, signature);
+    RefuseChip(programmer, signature, ccWrite);
 }
 
 bool ChipStillSelected(const TISPProgrammer& programmer, const std::string& signature) {
@@ -93,12 +89,19 @@ void ChipStoppedAnswering(const TISPProgrammer& programmer, TChipCommand command
     throw EISPException(StoppedAnsweringWrite, programmer.HardwareName, ProgramAgainHint);
 }
 
+EChipChanged EChipChanged::After(const std::string& done) const {
+    return EChipChanged(Message + "; " + done, Source, Hint);
+}
+
+void ChipChanged(const TISPProgrammer& programmer) {
+    throw EChipChanged(ChipChangedMessage, programmer.HardwareName, ChipChangedHint);
+}
+
 bool LockHidesSignature(const TDevice& device, std::uint8_t lockValue) {
-    return HidesSignature(device) && (lockValue & LockMode3Bits) == 0;
+    return HidesSignatureWhenLocked(device) && (lockValue & LockMode3Bits) == 0;
 }
 
 TLockedAnswer LockedAnswer(const TDevice& device, const std::string& signature) {
-    if (device.HasSignature(signature)) return laUnlocked;
-    if (signature == "000000" || signature == "FFFFFF") return laSilent;
-    return laLocked;
+    if (signature == LockedSignature) return laLocked;
+    return device.HasSignature(signature) ? laUnlocked : laNoChip;
 }

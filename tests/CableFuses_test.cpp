@@ -31,7 +31,13 @@ public:
     std::uint8_t TransferByte(std::uint8_t value, bool) override {
         const std::size_t position = Sent.size() % 4;
         Sent.push_back(value);
-        return Replies[position];
+        return position == 3 && UnlockedLock && ReadsLock() ? 0xFF : Replies[position];
+    }
+    bool ReadsLock() const {
+        const TDeviceOptions* options = Device->GetOptions(ProgrammerKind());
+        if (!options || !options->LockBits) return false;
+        const TInstruction lock = TemplateBytes(options->LockBits->ReadTemplate, 0xFF);
+        return std::equal(lock.begin(), lock.begin() + 3, Sent.end() - 4);
     }
     TBytes LastInstruction() const {
         return {Sent[Sent.size() - 4], Sent[Sent.size() - 3], Sent[Sent.size() - 2], Sent[Sent.size() - 1]};
@@ -40,6 +46,8 @@ public:
     int Enables = 0;
     std::vector<std::uint8_t> Sent;
     TBytes Replies = {0x11, 0x22, 0x33, 0x44};
+    // The lock read answers unprogrammed lock bits, whatever the other replies.
+    bool UnlockedLock = false;
 };
 
 std::unique_ptr<TScriptedCable> ScriptedCable(TCableRig& rig) {
@@ -133,6 +141,7 @@ TEST(CableTemplates, ATmega162ExtendedFuseIsComparedWhereItIsWritten) {
             auto cable = ScriptedCable(rig);
             cable->SetDevice(DeviceList->FindByName(name, TCableRig::CableKind));
             cable->Replies[3] = c.Reply;
+            cable->UnlockedLock = true;
             if (c.Fails)
                 EXPECT_THROW(cable->ProgramFuses(c.Written, true), EVerifyError);
             else

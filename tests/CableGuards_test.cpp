@@ -67,13 +67,13 @@ TEST(CableGuards, PowerLostDuringAWriteIsReportedNotCompleted) {
     }
 }
 
-// Every read, verify and calibration read refuses another part on the cable with the writes' message
-// and reads nothing from it.
+// Every read, verify and calibration read refuses another part on the cable and reads nothing from
+// it.
 TEST(CableGuards, ReadsRefuseAnotherPart) {
     TOpenCableRig rig("ATtiny13");
     rig.Driver->SetDevice(TCableRig::FindDevice("ATmega8"));
     const std::string refusal = "Wrong device: the selected ATmega8 has signature 1E9307, the chip answers "
-                                "1E9007 (ATtiny13); nothing was written";
+                                "1E9007 (ATtiny13); nothing was read";
     THexList flash = Image(8192, 8192);
     THexList eeprom = Image(512, 512);
     const THexList flashBefore = flash;
@@ -129,17 +129,18 @@ TEST(CableGuards, ALockedPartThatHidesItsSignatureIsErasedOnlyOnTheUsersWord) {
         EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xF9)); // both: mode 3
         EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);
         const std::string refusal = "Wrong device: the selected " + name + " has signature " + c.Signatures +
-                                    ", the chip answers 000102; nothing was written";
+                                    ", the chip answers 000102; nothing was ";
         THexList flash = rig.FlashBuffer();
-        EXPECT_EQ(MessageOf([&] { rig.Driver->ReadFlash(flash); }), refusal);
-        EXPECT_EQ(MessageOf([&] { rig.Driver->ProgramFlash(flash); }), refusal);
+        EXPECT_EQ(MessageOf([&] { rig.Driver->ReadFlash(flash); }), refusal + "read");
+        EXPECT_EQ(MessageOf([&] { rig.Driver->ProgramFlash(flash); }), refusal + "written");
         EXPECT_TRUE(rig.Host.Questions.empty());
 
         rig.Host.Yes = false;
-        EXPECT_EQ(MessageOf([&] { rig.Driver->ChipErase(); }), refusal);
+        EXPECT_EQ(MessageOf([&] { rig.Driver->ChipErase(); }), refusal + "written");
         ASSERT_EQ(rig.Host.Questions.size(), 1u);
         EXPECT_EQ(rig.Host.Questions[0], "The chip answers the signature 000102, which is no device's. An " +
-                                             name + " locked in lock mode 3 hides its signature.\n\nIs the "
+                                             name +
+                                             " locked in lock mode 3 hides its signature.\n\nIs the "
                                              "chip on the cable a locked " +
                                              name + ", to be erased anyway?");
         EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x00);

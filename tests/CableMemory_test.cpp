@@ -201,20 +201,32 @@ TEST_P(CableFullImageRoundTrip, RandomImageSignatureAndCalibration) {
 INSTANTIATE_TEST_SUITE_P(Devices, CableFullImageRoundTrip,
                          testing::Values("ATmega8", "ATmega16", "ATtiny13", "ATmega2560"));
 
-TEST(CableMemory, ChipEraseWaitsTheEraseDelay) {
-    TOpenCableRig rig("ATmega8");
-    rig.Chip.Flash()[5] = 0x00;
-    const std::size_t from = rig.Chip.Log().size();
-    rig.Driver->ChipErase();
-    // The erase, then its own second enable, which the closing check follows.
-    const auto log = rig.OperationLogFrom(from);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].Bytes, Bytes(0xAC, 0x80, 0x00, 0x00));
-    EXPECT_TRUE(IsEnable(log[1].Bytes));
-    // ATmega8 erases in 9 units of 5 ms.
-    EXPECT_GE(log[1].TimeNs - log[0].TimeNs, 45 * Ms);
-    EXPECT_LT(log[1].TimeNs - log[0].TimeNs, 47 * Ms);
-    EXPECT_EQ(rig.Chip.Flash()[5], 0xFF);
+// After the erase delay a part that needs no RESET pulse to end its erase is asked for its signature
+// before the erase's own second enable; one that needs the pulse is asked after that enable.
+TEST(CableMemory, ChipEraseWaitsTheEraseDelayThenProvesTheChipStayed) {
+    const struct {
+        const char* Part;
+        std::uint64_t DelayMs; // units of 5 ms
+        bool CheckBeforeEnable;
+    } cases[] = {{"ATmega8", 45, true}, {"ATtiny13", 45, true}, {"AT90S2313", 90, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Part);
+        TOpenCableRig rig(c.Part);
+        rig.Chip.Flash()[5] = 0x00;
+        const std::size_t from = rig.Chip.Log().size();
+        rig.Driver->ChipErase();
+        const auto log = rig.LogFrom(from);
+        ASSERT_EQ(log.size(), 9u);
+        TCableRig::ExpectSignatureCheck(log, 0);
+        EXPECT_EQ(log[4].Bytes, Bytes(0xAC, 0x80, 0x00, 0x00));
+        const std::size_t check = c.CheckBeforeEnable ? 5 : 6;
+        TCableRig::ExpectSignatureRead(log, check);
+        EXPECT_TRUE(IsEnable(log[c.CheckBeforeEnable ? 8 : 5].Bytes));
+        EXPECT_GE(log[5].TimeNs - log[4].TimeNs, c.DelayMs * Ms);
+        EXPECT_LT(log[5].TimeNs - log[4].TimeNs, (c.DelayMs + 2) * Ms);
+        EXPECT_EQ(rig.Chip.Flash()[5], 0xFF);
+        EXPECT_EQ(Violations(rig.Chip), "");
+    }
 }
 
 TEST(CableMemory, ProgressReports) {
@@ -318,7 +330,8 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
         ASSERT_EQ(log.size(), pageSize + 1);
         for (std::uint32_t i = 0; i < pageSize; ++i) {
             const std::uint8_t opcode = (i & 1) ? 0x48 : 0x40;
-            EXPECT_EQ(log[i].Bytes, Bytes(opcode, 0x00, static_cast<std::uint8_t>(i >> 1), Pattern(page + i)));
+            EXPECT_EQ(log[i].Bytes,
+                      Bytes(opcode, 0x00, static_cast<std::uint8_t>(i >> 1), Pattern(page + i)));
         }
         const std::uint32_t word = page >> 1;
         EXPECT_EQ(log[pageSize].Bytes,

@@ -6,6 +6,7 @@
 #include "TracePort.h"
 #include "VirtualClockScope.h"
 
+#include "model/CommandTemplate.h"
 #include "model/Device.h"
 #include "model/MemoryImage.h"
 #include "model/SettingsStore.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,15 +90,27 @@ public:
     }
     static bool IsEnable(const TInstructionBytes& b) { return b[0] == 0xAC && b[1] == 0x53; }
     // The instructions of an operation from `from` on, without the checks around them: the enable
-    // and the signature read that open every operation, and the signature read, with no enable of its
-    // own, that closes it.
+    // and the signature read that open every operation, the lock read that follows them where the
+    // part reads its lock bits and the operation is one they may forbid, and the signature read,
+    // with no enable of its own, that closes it (before the erase's own enable, on a part that ends
+    // its erase without a RESET pulse).
     std::vector<TSimInstruction> OperationLogFrom(std::size_t from) const {
         std::vector<TSimInstruction> log = LogFrom(from);
         EXPECT_GE(log.size(), 7u);
         if (log.size() < 7) return log;
         ExpectSignatureCheck(log, 0);
-        ExpectSignatureRead(log, log.size() - 3);
-        return {log.begin() + 4, log.end() - 3};
+        const std::size_t end = log.size() - (IsEnable(log.back().Bytes) ? 1 : 0);
+        ExpectSignatureRead(log, end - 3);
+        const std::size_t first = end > 8 && IsLockRead(log[4].Bytes) ? 5 : 4;
+        return {log.begin() + static_cast<std::ptrdiff_t>(first),
+                log.begin() + static_cast<std::ptrdiff_t>(end - 3)};
+    }
+    // The device's lock read, on a part that reads its lock bits.
+    bool IsLockRead(const TInstructionBytes& b) const {
+        const TDeviceOptions* options = Dev().GetOptions(CableKind);
+        if (!options || !options->LockBits || !Dev().HasFeature(CableKind, dfReadLockBits)) return false;
+        const TInstruction lock = TemplateBytes(options->LockBits->ReadTemplate, 0xFF);
+        return std::equal(lock.begin(), lock.begin() + 3, b.begin());
     }
     // An enable, then the three signature reads.
     static void ExpectSignatureCheck(const std::vector<TSimInstruction>& log, std::size_t at) {

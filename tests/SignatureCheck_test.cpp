@@ -119,19 +119,22 @@ TEST(SignatureCheck, TheSelectedChipIsWrittenAfterItsSignatureIsRead) {
     }
 }
 
-// After the lock write that hides it: the part's own signature means the lock did not take, a line
-// no chip drives reads all 00h or all FFh, and any other answer (the ATtiny22's data sheet prints
-// 00h, 01h, 02h) is a locked part.
+// After the lock write that hides it: the part's own signature means the lock did not take, only
+// the bytes' addresses (the ATtiny22's data sheet prints 00h, 01h, 02h) a locked part, and anything
+// else (a line no chip drives, noise, another part) no locked chip of this kind.
 TEST(SignatureCheck, WhatALockedPartAnswersTellsWhetherTheLockTook) {
     const struct {
         const char* Device;
         const char* Answer;
         TLockedAnswer Means;
     } cases[] = {
-        {"AT90S1200", "1E9001", laUnlocked}, {"ATtiny22", "1E9103", laUnlocked}, {"ATtiny22", "1E9106", laUnlocked},
-        {"AT90S1200", "000000", laSilent},   {"AT90S4433", "FFFFFF", laSilent},  {"ATtiny22", "000102", laLocked},
-        {"AT90S2343", "1E9001", laLocked},   {"AT90S4433", "00FF00", laLocked},
+        {"AT90S1200", "1E9001", laUnlocked}, {"ATtiny22", "1E9103", laUnlocked},
+        {"ATtiny22", "1E9106", laUnlocked},  {"AT90S1200", "000000", laNoChip},
+        {"AT90S4433", "FFFFFF", laNoChip},   {"ATtiny22", "000102", laLocked},
+        {"AT90S2343", "1E9001", laNoChip},   {"AT90S4433", "00FF00", laNoChip},
+        {"AT90S1200", "000102", laLocked},   {"AT90S4433", "000103", laNoChip},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LockedAnswer(*TCableRig::FindDevice(c.Device), c.Answer), c.Means) << c.Device << " " << c.Answer;
+        EXPECT_EQ(LockedAnswer(*TCableRig::FindDevice(c.Device), c.Answer), c.Means)
+            << c.Device << " " << c.Answer;
 }

@@ -100,10 +100,10 @@ TEST_F(Guards, ReadsAndVerifiesRefuseWhatIsNotTheSelectedChip) {
         {"no port", "ATmega8", "", true, false, "2|Error: Parallel Port unavailable or port in use"},
         {"no chip", "AT90S1200", "", false, true,
          "2|HALVEX: Wrong device: the selected AT90S1200 has signature 1E9001, the chip answers 000000; "
-         "nothing was written"},
+         "nothing was read"},
         {"another chip", "ATmega8", "ATtiny13", false, false,
          "2|HALVEX: Wrong device: the selected ATmega8 has signature 1E9307, the chip answers 1E9007 "
-         "(ATtiny13); nothing was written"},
+         "(ATtiny13); nothing was read"},
     };
     const char* const commands[] = {"ReadFlash", "VerifyFlash",  "ReadEEPROM", "Verifyeeprom",
                                     "ReadFuses", "ReadLockBits", "ReadCal"};
@@ -333,6 +333,9 @@ TEST_F(Guards, ALockedAT90S1200IsErasedOnlyWhenTheUserSaysSo) {
     const std::string refusal =
         "2|HALVEX: Wrong device: the selected AT90S1200 has signature 1E9001, the chip "
         "answers 000102; nothing was written";
+    const std::string readRefusal =
+        "2|HALVEX: Wrong device: the selected AT90S1200 has signature 1E9001, the chip "
+        "answers 000102; nothing was read";
 
     Script.Answers = {false};
     Trigger("DeviceErase");
@@ -346,7 +349,7 @@ TEST_F(Guards, ALockedAT90S1200IsErasedOnlyWhenTheUserSaysSo) {
     Trigger("ProgramFlash");
     EXPECT_EQ(Window->StatusText(), refusal);
     Trigger("ReadFlash");
-    EXPECT_EQ(Window->StatusText(), refusal);
+    EXPECT_EQ(Window->StatusText(), readRefusal);
     EXPECT_EQ(Script.Asked.size(), 1u);
 
     Script.Answers = {true};

@@ -1,0 +1,56 @@
+#include "programmer/LockGuard.h"
+
+#include "model/Device.h"
+#include "model/Exceptions.h"
+#include "model/FuseLetters.h"
+#include "model/HexConversions.h"
+#include "programmer/Programmer.h"
+
+#include <string>
+
+namespace {
+
+constexpr char LockBit1 = 'T';
+constexpr char LockBit2 = 'U';
+
+const char* const EraseFirstHint = "Erase the chip first: the erase clears the lock bits";
+const char* const ReadLockedHint =
+    "Only a chip erase clears the lock, and it erases the flash and EEPROM with it";
+
+bool Programmed(const std::string& bits, const std::string& layout, char letter) {
+    return LayoutPosition(layout, letter) >= 0 && LayoutBit(bits, layout, letter) == '0';
+}
+
+[[noreturn]] void Refuse(const TISPProgrammer& programmer, int mode, const char* what, const char* done,
+                         const char* hint) {
+    throw EISPException("the chip is in lock mode " + std::to_string(mode) + ": its " + what + done,
+                        programmer.HardwareName, hint);
+}
+
+} // namespace
+
+int LockMode(const TFuseOptions& lock, std::uint8_t read) {
+    const std::string bits = ByteToBinStr(read);
+    if (!Programmed(bits, lock.ReadLayout, LockBit1)) return 1;
+    return Programmed(bits, lock.ReadLayout, LockBit2) ? 3 : 2;
+}
+
+void RequireUnlocked(const TISPProgrammer& programmer, TLockedWork work, int mode) {
+    switch (work) {
+    case lwWriteMemory:
+        if (mode >= 2)
+            Refuse(programmer, mode, "flash and EEPROM cannot be programmed until the chip is erased",
+                   "; nothing was written", EraseFirstHint);
+        return;
+    case lwWriteFuses:
+        if (mode >= 2)
+            Refuse(programmer, mode, "fuses cannot be programmed until the chip is erased",
+                   "; nothing was written", EraseFirstHint);
+        return;
+    case lwReadMemory:
+        if (mode == 3)
+            Refuse(programmer, mode, "flash and EEPROM cannot be read or verified", "; nothing was changed",
+                   ReadLockedHint);
+        return;
+    }
+}

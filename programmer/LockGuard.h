@@ -1,0 +1,20 @@
+#pragma once
+// The guard of the lock bits: lock bit 1 programmed (lock mode 2) forbids writes of flash and EEPROM,
+// and on many parts of the fuses; both lock bits (lock mode 3) forbid reads of flash and EEPROM too.
+// A command the lock forbids is refused before it sends anything that would not take, or reads
+// answers that are no data.
+
+#include <cstdint>
+
+class TFuseOptions;
+class TISPProgrammer;
+
+// What an operation is about to do that the lock bits may forbid.
+enum TLockedWork { lwWriteMemory, lwReadMemory, lwWriteFuses };
+
+// 1, 2 or 3 from the lock byte as read through `lock`'s read layout; 1 where the layout names no
+// lock bit 1.
+int LockMode(const TFuseOptions& lock, std::uint8_t read);
+
+// Raises EISPException naming the lock mode when `mode` forbids `work`.
+void RequireUnlocked(const TISPProgrammer& programmer, TLockedWork work, int mode);
