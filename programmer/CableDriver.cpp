@@ -99,19 +99,20 @@ void TISPUpdate::Close() {
     }
 }
 
+bool TISPUpdate::EnableEchoed() {
+    HonourAbort();
+    std::uint8_t third = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t reply = TransferByte(ProgEnable[i], true);
+        if (i == 2) third = reply;
+    }
+    return third == ProgEnableEcho;
+}
+
 void TISPUpdate::BeginOperation() {
     RequireOpenPort();
     const bool echo = Device && Device->HasFeature(ProgrammerKind(), dfProgEnableEcho);
-    const auto sendEnable = [this] {
-        HonourAbort();
-        std::uint8_t third = 0;
-        for (int i = 0; i < 4; ++i) {
-            const std::uint8_t reply = TransferByte(ProgEnable[i], true);
-            if (i == 2) third = reply;
-        }
-        return third == ProgEnableEcho;
-    };
-    if (echo && sendEnable()) return;
+    if (echo && EnableEchoed()) return;
 
     TLptPort& port = RequireLptDriver();
     port.SetPin(EnablePin1, false);
@@ -122,11 +123,11 @@ void TISPUpdate::BeginOperation() {
     Clock().SleepMs(EnablePulseMs);
 
     if (!echo) {
-        sendEnable();
+        EnableEchoed();
         return;
     }
     for (int attempt = 0; attempt < EnableTries; ++attempt)
-        if (sendEnable()) return;
+        if (EnableEchoed()) return;
     throw ETargetNotFound("Your target device is not responding, check power, connections & clock settings");
 }
 
@@ -134,8 +135,14 @@ bool TISPUpdate::OpenOperation() {
     const bool later = ChipProven;
     ChipProven = false;
     if (later && !ChipStillSelected(*this, SignatureInMode())) ChipChanged(*this);
-    BeginOperation();
-    return !later || !DeviceHas(dfProgEnableEcho);
+    if (!later || !DeviceHas(dfProgEnableEcho)) {
+        BeginOperation();
+        return true;
+    }
+    // The enable must find the chip still in programming mode: one that had to be started again
+    // would be a chip put on between the signature and the enable.
+    if (!EnableEchoed()) ChipChanged(*this);
+    return false;
 }
 
 void TISPUpdate::BeginChecked(TChipCommand command) {

@@ -54,6 +54,8 @@ public:
     bool WriteInProgress = false;
 
 protected:
+    // One programming enable; whether the part echoed it, as a part already in programming mode does.
+    bool EnableEchoed();
     // The programming enable that opens an operation. A later operation of one command first reads
     // the signature without it, so a chip that was reset or put on since the last one shows; true
     // where the chip is to be checked after the enable: in the first operation, and on a part that

@@ -49,18 +49,18 @@ bool Pollable(const TSmartParallel& p, std::uint8_t value) {
 
 // The erase ends with a programming enable of its own. A part that ends its erase without a RESET
 // pulse is still in programming mode before that enable, unless it was reset or lost power during
-// the erase; one that needs the pulse is checked after it.
+// the erase, and the enable must find it so; one that needs the pulse is checked after the enable.
 void THalvex::ChipErase() {
     if (OpenOperation()) RequireChipToErase(*this, SignatureInMode());
     WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
-    if (EraseEndsWithResetPulse(*Device)) {
+    if (EraseEndsWithResetPulse(*Device) || !DeviceHas(dfProgEnableEcho)) {
         BeginOperation();
         RequireChipStayed(ccWrite);
         return;
     }
     RequireChipStayed(ccWrite);
-    BeginOperation();
+    if (!EnableEchoed()) ChipStoppedAnswering(*this, ccWrite);
 }
 
 void TISPUpdate::ProgramFlash(THexList& buffer) {
