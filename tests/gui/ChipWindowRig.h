@@ -28,6 +28,7 @@ protected:
     // Starts the window as the program does, then picks `device`; the chip on the cable is `chip`,
     // the device itself unless named.
     void Start(const std::string& device, const std::string& chip = "") {
+        FaultsIn.reset();
         Chip.emplace(*FindChipDescription(chip.empty() ? device : chip), Time.Virtual);
         Cable.emplace(&*Chip);
         Port.Attach(&*Cable);

@@ -4,11 +4,9 @@
 // End to end: the window against the cable driver on a simulated port, cable and chip.
 
 #include "AutoProgramSettings.h"
-#include "ChipWindowRig.h"
+#include "ChipFaultsRig.h"
 
 #include "dialogs/CalibrationLocationDialog.h"
-#include "fuses/BaseFusePage.h"
-#include "model/HexConversions.h"
 
 #include <gtest/gtest.h>
 
@@ -17,94 +15,6 @@
 #include <vector>
 
 namespace {
-
-const char* const ReadFailed = "2|HALVEX: the chip stopped answering during the read; nothing was changed";
-const char* const WriteFailed =
-    "2|HALVEX: the chip stopped answering during the write; it may hold part of the data";
-
-struct TFault {
-    TSimFault Kind;
-    std::size_t At;             // instructions into the command
-    std::uint32_t PinWrites = 0; // how long a brown-out lasts
-};
-
-std::vector<std::uint8_t> Values(const THexList& buffer) {
-    std::vector<std::uint8_t> values;
-    for (std::uint32_t a = 0; a < buffer.Size(); ++a)
-        values.push_back(buffer.GetValue(a));
-    return values;
-}
-
-std::vector<std::uint8_t> Statuses(const THexList& buffer) {
-    std::vector<std::uint8_t> statuses;
-    for (std::uint32_t a = 0; a < buffer.Size(); ++a)
-        statuses.push_back(buffer.GetStatus(a));
-    return statuses;
-}
-
-// What the window shows and keeps: both buffers with their statuses and the fuse page's bytes.
-struct TShown {
-    std::vector<std::uint8_t> Flash, FlashStatus, EEPROM, EEPROMStatus;
-    std::string Low, High, Lock;
-    bool operator==(const TShown&) const = default;
-};
-
-class ChipFaults : public ChipWindowRig {
-protected:
-    void StartChip(const std::string& device) {
-        Start(device);
-        Window->PopUpWarnings1->setChecked(false);
-        Window->SetFuseWarnings(false);
-        // What the start-up said before the device was chosen.
-        Script.Boxes.clear();
-    }
-
-    bool Has(std::uint32_t feature) const {
-        return Window->Project->Device()->HasFeature(Window->Programmer->ProgrammerKind(), feature);
-    }
-
-    TShown Shown() const {
-        const TPiroxProject& p = *Window->Project;
-        TBaseFuseForm& page = *Window->FusePage();
-        return {Values(p.FlashBuffer),
-                Statuses(p.FlashBuffer),
-                Values(p.EEPROMBuffer),
-                Statuses(p.EEPROMBuffer),
-                Has(dfReadLowFuse) ? page.GetFuses(ForSaving) : "",
-                Has(dfHighFuse) ? page.GetHighFuses(ForSaving) : "",
-                ByteToBinStr(page.GetLockBits())};
-    }
-
-    // Runs the action, with `fault` struck during it; the log lines it added.
-    std::vector<std::string> Run(const std::string& action, const std::optional<TFault>& fault,
-                                 TSimChip* other = nullptr) {
-        if (fault) Faults().Arm(fault->Kind, fault->At, fault->PinWrites, other);
-        const std::size_t before = Log().size();
-        Window->Dispatch([&] { Trigger(action); });
-        if (fault) {
-            EXPECT_TRUE(Faults().Struck());
-        }
-        const std::vector<std::string> log = Log();
-        return {log.begin() + static_cast<std::ptrdiff_t>(before), log.end()};
-    }
-
-    static bool AnyComplete(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines)
-            if (line.find("Complete") != std::string::npos) return true;
-        return false;
-    }
-
-    static void Fill(THexList& buffer, std::uint8_t seed) {
-        for (std::uint32_t a = 0; a < buffer.Size(); ++a) {
-            buffer.SetValue(a, static_cast<std::uint8_t>(a * 7 + seed));
-            buffer.SetStatus(a, a % 3 ? ps_normal : ps_verified);
-        }
-    }
-    static void Fill(std::vector<std::uint8_t>& memory, std::uint8_t seed) {
-        for (std::size_t a = 0; a < memory.size(); ++a)
-            memory[a] = static_cast<std::uint8_t>(a * 11 + seed);
-    }
-};
 
 // ---- one command, with and without its fault ----
 
@@ -119,13 +29,18 @@ struct TCommandRow {
 const TCommandRow CommandRows[] = {
     {"ReadEEPROMPowerCut", "ATmega8", "ReadEEPROM", {sfPowerCut, 300}, ReadFailed},
     {"ReadFlashPowerCut", "ATmega128", "ReadFlash", {sfPowerCut, 20000}, ReadFailed},
-    // The low fuse's read is an operation of eight instructions; the high fuse's check takes four.
+    // The low fuse's read is an operation of eight instructions; the high fuse's opens with the
+    // signature and the enable.
     {"ReadFusesPowerCutBeforeTheHighFuse", "ATmega8", "ReadFuses", {sfPowerCut, 12}, ReadFailed},
     {"ReadCalibrationChipSwappedAfterTheCheck", "ATmega8", "ReadCal", {sfSwap, 4}, ReadFailed},
     {"VerifyFlashBrownOut", "ATmega8", "VerifyFlash", {sfBrownOut, 2000, 400}, ReadFailed},
     {"VerifyEEPROMBrownOut", "ATmega8", "Verifyeeprom", {sfBrownOut, 100, 400}, ReadFailed},
     {"ProgramFlashBrownOutATmega8", "ATmega8", "ProgramFlash", {sfBrownOut, 2000, 400}, WriteFailed},
-    {"ProgramFlashLongBrownOutATmega128", "ATmega128", "ProgramFlash", {sfBrownOut, 30000, 20000}, WriteFailed},
+    {"ProgramFlashLongBrownOutATmega128",
+     "ATmega128",
+     "ProgramFlash",
+     {sfBrownOut, 30000, 20000},
+     WriteFailed},
     {"ProgramFlashBrownOutAT90S1200", "AT90S1200", "ProgramFlash", {sfBrownOut, 300, 400}, WriteFailed},
     {"ProgramEEPROMBrownOut", "ATmega8", "ProgramEEPROM", {sfBrownOut, 100, 400}, WriteFailed},
 };
@@ -234,7 +149,8 @@ TEST_F(ChipFaults, AProductionRunStopsAtAnUnprovenEEPROMReadBeforeItsErase) {
     // The next run, undisturbed, is the first to count.
     const std::vector<std::string> run = Run("AutoProgram", std::nullopt);
     ASSERT_TRUE(RunCompleted(run));
-    EXPECT_EQ(run.back().rfind("Auto Program: Complete (1 devices programmed this session", 0), 0u) << run.back();
+    EXPECT_EQ(run.back().rfind("Auto Program: Complete (1 devices programmed this session", 0), 0u)
+        << run.back();
     EXPECT_EQ(Chip->Eeprom(), kept);
     EXPECT_EQ(Chip->Flash(), Values(Window->Project->FlashBuffer));
 }

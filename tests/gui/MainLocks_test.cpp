@@ -1,0 +1,176 @@
+// A chip whose lock bits forbid the command: lock mode 2 refuses writes of flash, EEPROM and (where
+// the part locks them) fuses, lock mode 3 also reads and verifies of flash and EEPROM, each before
+// anything goes to the chip and with the window as it was. Unlocked, the same commands complete. A
+// production run stops at its first refused step; one that erases first programs a locked chip.
+// And lock mode 3 on the parts that hide their signature counts only when the chip answers as a
+// locked one, not when noise on a line no chip drives does.
+
+#include "AutoProgramSettings.h"
+#include "ChipFaultsRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const WriteRefused =
+    "its flash and EEPROM cannot be programmed until the chip is erased; nothing was written";
+const char* const FusesRefused =
+    "its fuses cannot be programmed until the chip is erased; nothing was written";
+const char* const ReadRefused = "its flash and EEPROM cannot be read or verified; nothing was changed";
+
+// The lock byte of each lock mode as these parts write it: lock bit 1 in bit 0, lock bit 2 in bit 1.
+constexpr std::uint8_t LockByte[] = {0xFF, 0xFF, 0xFE, 0xFC};
+
+struct TLockedRow {
+    const char* Device;
+    int Mode;
+    const char* Action;
+};
+
+class LockedChip : public ChipFaults {
+protected:
+    void Lock(int mode) {
+        Fill(Chip->Flash(), 1);
+        Fill(Chip->Eeprom(), 2);
+        if (mode > 1) Window->Programmer->ProgramLockBits(LockByte[mode]);
+        ASSERT_EQ(Chip->Fuse(fkLock) & 0x03, LockByte[mode] & 0x03);
+        ChipBefore = Now();
+    }
+    struct TChip {
+        std::vector<std::uint8_t> Flash, Eeprom;
+        std::uint8_t Low, High, Lock;
+        bool operator==(const TChip&) const = default;
+    };
+    TChip Now() {
+        return {Chip->Flash(), Chip->Eeprom(), Chip->Fuse(fkLow), Chip->Fuse(fkHigh), Chip->Fuse(fkLock)};
+    }
+
+    TChip ChipBefore;
+};
+
+class LockedCommand : public LockedChip, public testing::WithParamInterface<TLockedRow> {
+protected:
+    // The window's buffers: other bytes than the chip's, or the chip's where a verify compares.
+    void Prepare(const std::string& action) {
+        Fill(Window->Project->FlashBuffer, 3);
+        Fill(Window->Project->EEPROMBuffer, 5);
+        if (action.rfind("Verify", 0) == 0) {
+            for (std::uint32_t a = 0; a < Window->Project->FlashBuffer.Size(); ++a)
+                Window->Project->FlashBuffer.SetValue(a, Chip->Flash()[a]);
+            for (std::uint32_t a = 0; a < Window->Project->EEPROMBuffer.Size(); ++a)
+                Window->Project->EEPROMBuffer.SetValue(a, Chip->Eeprom()[a]);
+        }
+        Window->FusePage()->SetFusesValue("01100100");
+    }
+};
+
+TEST_P(LockedCommand, DoesOnlyWhatTheLockAllows) {
+    const TLockedRow& row = GetParam();
+    const std::string action = row.Action;
+    StartChip(row.Device);
+    Lock(row.Mode);
+    Prepare(action);
+    const TShown before = Shown();
+
+    const std::vector<std::string> lines = Run(action, std::nullopt);
+    const bool writes = action.rfind("Program", 0) == 0;
+    if (writes ? row.Mode >= 2 : row.Mode == 3) {
+        const char* what = action == "ProgramFuses" ? FusesRefused : writes ? WriteRefused : ReadRefused;
+        EXPECT_EQ(Window->StatusText(),
+                  "2|HALVEX: the chip is in lock mode " + std::to_string(row.Mode) + ": " + what);
+        EXPECT_EQ(Hint(), writes ? "HINT: Erase the chip first: the erase clears the lock bits"
+                                 : "HINT: Only a chip erase clears the lock, and it erases the flash "
+                                   "and EEPROM with it");
+        EXPECT_FALSE(AnyComplete(lines));
+        EXPECT_TRUE(Shown() == before);
+        EXPECT_TRUE(Now() == ChipBefore);
+    } else {
+        EXPECT_EQ(Window->StatusText().rfind("0|", 0), 0u) << Window->StatusText();
+        EXPECT_TRUE(AnyComplete(lines) || action == "ProgramFuses");
+        // Flash programming only clears bits: without an erase the image lands over what was there.
+        if (action == "ProgramFlash") {
+            std::vector<std::uint8_t> over = Values(Window->Project->FlashBuffer);
+            for (std::size_t a = 0; a < over.size(); ++a)
+                over[a] &= ChipBefore.Flash[a];
+            EXPECT_EQ(Chip->Flash(), over);
+        }
+        if (action == "ProgramEEPROM") EXPECT_EQ(Chip->Eeprom(), Values(Window->Project->EEPROMBuffer));
+        if (action == "ProgramFuses")
+            EXPECT_EQ(ByteToBinStr(Chip->Fuse(fkLow)), Window->FusePage()->GetFuses(ForSaving));
+        if (action == "ReadFlash" || action == "VerifyFlash")
+            EXPECT_EQ(Values(Window->Project->FlashBuffer), Chip->Flash());
+        if (action == "ReadEEPROM" || action == "Verifyeeprom")
+            EXPECT_EQ(Values(Window->Project->EEPROMBuffer), Chip->Eeprom());
+    }
+    EXPECT_TRUE(Chip->Violations().empty());
+}
+
+std::vector<TLockedRow> LockedRows() {
+    std::vector<TLockedRow> rows;
+    for (const char* device : {"ATmega8", "ATtiny13", "ATmega128"})
+        for (const int mode : {1, 2, 3})
+            for (const char* action : {"ProgramFlash", "ProgramEEPROM", "ProgramFuses", "ReadFlash",
+                                       "ReadEEPROM", "VerifyFlash", "Verifyeeprom"})
+                rows.push_back({device, mode, action});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LockedCommand, testing::ValuesIn(LockedRows()),
+                         [](const testing::TestParamInfo<TLockedRow>& info) {
+                             return std::string(info.param.Device) + "Mode" +
+                                    std::to_string(info.param.Mode) + info.param.Action;
+                         });
+
+// The run keeps the chip's EEPROM by reading it first: a chip in lock mode 3 has none to give, so the
+// run stops there, before its erase, and the chip is as it was.
+TEST_F(LockedChip, ARunThatKeepsTheEEPROMStopsAtTheReadOfALockedChip) {
+    StartChip("ATmega8");
+    Lock(3);
+    ChooseSteps(Window->Settings, {as_ReadEEPROM, as_EraseDevice, as_ProgramFlash, as_VerifyFlash,
+                                   as_ProgramEEPROM, as_VerifyEEPROM});
+    Fill(Window->Project->FlashBuffer, 6);
+    const std::vector<std::string> lines = Run("AutoProgram", std::nullopt);
+    EXPECT_FALSE(RunCompleted(lines));
+    EXPECT_EQ(Window->StatusText(), std::string("2|HALVEX: the chip is in lock mode 3: ") + ReadRefused);
+    EXPECT_TRUE(Now() == ChipBefore);
+}
+
+// A run whose first step is the erase clears the lock and programs the chip.
+TEST_F(LockedChip, ARunThatErasesFirstProgramsALockedChip) {
+    StartChip("ATmega8");
+    Lock(3);
+    ChooseSteps(Window->Settings,
+                {as_EraseDevice, as_ProgramFlash, as_VerifyFlash, as_ProgramEEPROM, as_VerifyEEPROM});
+    Fill(Window->Project->FlashBuffer, 6);
+    Fill(Window->Project->EEPROMBuffer, 7);
+    ASSERT_TRUE(RunCompleted(Run("AutoProgram", std::nullopt)));
+    EXPECT_EQ(Chip->Flash(), Values(Window->Project->FlashBuffer));
+    EXPECT_EQ(Chip->Eeprom(), Values(Window->Project->EEPROMBuffer));
+    EXPECT_EQ(Chip->Fuse(fkLock), 0xFF);
+}
+
+// The lock write lost to a brown-out, and MISO floating afterwards: whatever the noise reads, the
+// command never takes it for the locked answer.
+class NoisyLockWrite : public ChipFaults, public testing::WithParamInterface<const char*> {};
+
+TEST_P(NoisyLockWrite, IsNeverTakenForLockMode3) {
+    StartChip(GetParam());
+    Window->FusePage()->SetLockBitsValue("11111001", "");
+    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE(seed);
+        Faults().FloatMiso(seed);
+        // The enable and the signature check go first; the chip resets as the write starts.
+        const std::vector<std::string> lines = Run("ProgramLockbits", TFault{sfBrownOut, 4, 0});
+        EXPECT_FALSE(AnyComplete(lines));
+        EXPECT_EQ(Window->StatusText().rfind("2|", 0), 0u) << Window->StatusText();
+        EXPECT_EQ(Chip->Fuse(fkLock) & 0x06, 0x06);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, NoisyLockWrite,
+                         testing::Values("AT90S1200", "AT90S2343", "ATtiny22", "AT90S4433"));
+
+} // namespace
