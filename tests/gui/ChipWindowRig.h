@@ -31,7 +31,7 @@ protected:
         FaultsIn.reset();
         Chip.emplace(*FindChipDescription(chip.empty() ? device : chip), Time.Virtual);
         Cable.emplace(&*Chip);
-        Port.Attach(&*Cable);
+        PutBack();
         LptDriver = &Port;
         Window->show();
         QCoreApplication::processEvents();
@@ -48,6 +48,13 @@ protected:
         });
         Window->ClearStatus1Click();
         ASSERT_EQ(Window->Project->Device()->Name, device);
+    }
+
+    // The chip back on the clip, with no fault in front of the cable.
+    void PutBack() {
+        FaultsIn.reset();
+        Cable->SetChip(&*Chip);
+        Port.Attach(&*Cable);
     }
 
     // Faults struck in front of the cable from now on.

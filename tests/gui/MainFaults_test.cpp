@@ -16,6 +16,8 @@
 
 namespace {
 
+const std::string ChangedNothingChanged = std::string(ChipChangedFailure) + "; nothing was changed";
+
 // ---- one command, with and without its fault ----
 
 struct TCommandRow {
@@ -43,6 +45,23 @@ const TCommandRow CommandRows[] = {
      WriteFailed},
     {"ProgramFlashBrownOutAT90S1200", "AT90S1200", "ProgramFlash", {sfBrownOut, 300, 400}, WriteFailed},
     {"ProgramEEPROMBrownOut", "ATmega8", "ProgramEEPROM", {sfBrownOut, 100, 400}, WriteFailed},
+    // Another chip on the clip between two reads: the low fuse's read is eight instructions, the
+    // high fuse's as many.
+    {"ReadFusesChipSwappedBeforeTheHighFuse",
+     "ATmega8",
+     "ReadFuses",
+     {sfSwap, 8},
+     ChangedNothingChanged.c_str()},
+    {"ReadFusesChipSwappedBeforeTheExtendedFuse",
+     "ATmega128",
+     "ReadFuses",
+     {sfSwap, 16},
+     ChangedNothingChanged.c_str()},
+    {"ReadFusesResetBeforeTheHighFuse",
+     "ATmega8",
+     "ReadFuses",
+     {sfBrownOut, 8, 0},
+     ChangedNothingChanged.c_str()},
 };
 
 class FaultyCommand : public ChipFaults, public testing::WithParamInterface<TCommandRow> {
@@ -126,6 +145,93 @@ TEST_P(FaultyCommand, WithoutTheFaultCompletesWithTheRightData) {
 INSTANTIATE_TEST_SUITE_P(Rows, FaultyCommand, testing::ValuesIn(CommandRows),
                          [](const testing::TestParamInfo<TCommandRow>& info) { return info.param.Name; });
 
+// ---- the erase ----
+
+struct TEraseRow {
+    const char* Device;
+    TFault Fault;
+};
+
+class FaultyErase : public ChipFaults, public testing::WithParamInterface<TEraseRow> {
+protected:
+    // Flash and EEPROM hold data and lock bit 1 is programmed, so an erase that took shows.
+    void Prepare() {
+        Fill(Chip->Flash(), 1);
+        Fill(Chip->Eeprom(), 2);
+        Window->Programmer->ProgramLockBits(0xFE);
+        ASSERT_EQ(Chip->Fuse(fkLock) & 0x01, 0);
+    }
+};
+
+// The fault strikes as the erase instruction goes out, after the enable and the signature check.
+TEST_P(FaultyErase, EndsInAnErrorWhenTheChipMissedTheErase) {
+    StartChip(GetParam().Device);
+    Prepare();
+    const std::vector<std::uint8_t> flash = Chip->Flash();
+    TSimChip other(Chip->Description(), Time.Virtual);
+    const std::vector<std::string> lines = Run("DeviceErase", GetParam().Fault, &other);
+    EXPECT_EQ(Window->StatusText(), WriteFailed);
+    EXPECT_FALSE(AnyComplete(lines));
+    EXPECT_EQ(Chip->Flash(), flash);
+    EXPECT_EQ(Chip->Fuse(fkLock) & 0x01, 0);
+}
+
+TEST_P(FaultyErase, WithoutTheFaultErasesAndClearsTheLock) {
+    StartChip(GetParam().Device);
+    Prepare();
+    EXPECT_TRUE(AnyComplete(Run("DeviceErase", std::nullopt)));
+    EXPECT_EQ(Window->StatusText().rfind("0|Erase: Complete", 0), 0u) << Window->StatusText();
+    EXPECT_EQ(Chip->Flash(), std::vector<std::uint8_t>(Chip->Flash().size(), 0xFF));
+    EXPECT_EQ(Chip->Fuse(fkLock), 0xFF);
+    EXPECT_TRUE(Chip->Violations().empty());
+}
+
+std::vector<TEraseRow> EraseRows() {
+    std::vector<TEraseRow> rows;
+    for (const char* device : {"ATmega8", "ATtiny13", "ATmega2560"}) {
+        for (const std::uint32_t writes : {0u, 10u, 30u})
+            rows.push_back({device, {sfBrownOut, 4, writes}});
+        rows.push_back({device, {sfSwap, 4}});
+    }
+    return rows;
+}
+
+std::string EraseRowName(const testing::TestParamInfo<TEraseRow>& info) {
+    const TFault& f = info.param.Fault;
+    return std::string(info.param.Device) + (f.Kind == sfSwap
+                                                 ? std::string("ChipSwapped")
+                                                 : "BrownOutOf" + std::to_string(f.PinWrites) + "Writes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultyErase, testing::ValuesIn(EraseRows()), EraseRowName);
+
+// ---- Program Fuses with another chip put on after the low fuse ----
+
+class FusesOnTwoChips : public ChipFaults, public testing::WithParamInterface<const char*> {};
+
+// The low fuse's operation: the enable, the signature, the lock read, the write, its read-back and
+// the closing signature.
+TEST_P(FusesOnTwoChips, EndsSayingTheLowFuseWasWritten) {
+    StartChip("ATmega8");
+    Window->FusePage()->SetFusesValue("01100100");
+    Window->FusePage()->SetHighFusesValue("11010001");
+    const std::uint8_t high = Chip->Fuse(fkHigh);
+    TSimChip other(*FindChipDescription(GetParam()), Time.Virtual);
+    const std::uint8_t otherLow = other.Fuse(fkLow), otherHigh = other.Fuse(fkHigh);
+
+    const std::vector<std::string> lines = Run("ProgramFuses", TFault{sfSwap, 10}, &other);
+    EXPECT_EQ(Window->StatusText(), std::string(ChipChangedFailure) + "; the low fuse was written");
+    EXPECT_FALSE(AnyComplete(lines));
+    EXPECT_EQ(Chip->Fuse(fkLow), 0x64);
+    EXPECT_EQ(Chip->Fuse(fkHigh), high);
+    EXPECT_EQ(other.Fuse(fkLow), otherLow);
+    EXPECT_EQ(other.Fuse(fkHigh), otherHigh);
+    // It heard only the signature reads that found it out of programming mode.
+    EXPECT_LE(other.Log().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, FusesOnTwoChips, testing::Values("ATmega8", "ATtiny13"));
+
 // ---- production runs ----
 
 // The run keeps the chip's EEPROM: read first, then erased with the flash, programmed back and
@@ -153,6 +259,83 @@ TEST_F(ChipFaults, AProductionRunStopsAtAnUnprovenEEPROMReadBeforeItsErase) {
         << run.back();
     EXPECT_EQ(Chip->Eeprom(), kept);
     EXPECT_EQ(Chip->Flash(), Values(Window->Project->FlashBuffer));
+}
+
+// An erase the chip missed stops the run before the image goes over the old one.
+TEST_F(ChipFaults, AProductionRunStopsAtAnEraseTheChipMissed) {
+    StartChip("ATmega8");
+    ChooseSteps(Window->Settings, {as_EraseDevice, as_ProgramFlash, as_ProgramEEPROM});
+    Fill(Chip->Flash(), 4);
+    const std::vector<std::uint8_t> oldFlash = Chip->Flash();
+    Fill(Window->Project->FlashBuffer, 6);
+
+    EXPECT_FALSE(RunCompleted(Run("AutoProgram", TFault{sfBrownOut, 4, 20})));
+    EXPECT_EQ(Window->StatusText(), WriteFailed);
+    EXPECT_EQ(Chip->Flash(), oldFlash);
+
+    ASSERT_TRUE(RunCompleted(Run("AutoProgram", std::nullopt)));
+    EXPECT_EQ(Chip->Flash(), Values(Window->Project->FlashBuffer));
+}
+
+bool IsSignatureRead(const TInstructionBytes& b, std::uint8_t i) {
+    return b[0] == 0x30 && b[2] == i;
+}
+
+// Another chip of the same kind put on the clip before any signature check of a run: the checks
+// that open and close each step's operation. Whichever it is, the run ends in an error; between two
+// steps the error says which steps were done.
+TEST_F(ChipFaults, AProductionRunNeverCompletesOnASecondChip) {
+    StartChip("ATmega8");
+    ChooseSteps(Window->Settings, {as_ReadEEPROM, as_EraseDevice, as_ProgramFlash, as_VerifyFlash,
+                                   as_ProgramEEPROM, as_VerifyEEPROM});
+    Fill(Chip->Flash(), 4);
+    Fill(Chip->Eeprom(), 9);
+    const std::vector<std::uint8_t> flash = Chip->Flash(), eeprom = Chip->Eeprom();
+    Fill(Window->Project->FlashBuffer, 6);
+
+    // Where the checks stand in an undisturbed run: after its first enable, then every three
+    // signature reads in a row.
+    const std::size_t from = Chip->Log().size();
+    ASSERT_TRUE(RunCompleted(Run("AutoProgram", std::nullopt)));
+    std::vector<std::size_t> checks;
+    const std::vector<TSimInstruction>& log = Chip->Log();
+    for (std::size_t i = from; i + 2 < log.size(); ++i)
+        if (IsSignatureRead(log[i].Bytes, 0) && IsSignatureRead(log[i + 1].Bytes, 1) &&
+            IsSignatureRead(log[i + 2].Bytes, 2))
+            checks.push_back(i - from);
+    // Two for each of the six steps' operations: the one that opens it, and the one that closes it.
+    ASSERT_EQ(checks.size(), 12u);
+    const auto done = [](const char* steps) { return std::string(ChipChangedFailure) + "; " + steps; };
+    const std::string expected[] = {
+        "2|HALVEX: Wrong device: the selected ATmega8 has signature 1E9307, the chip answers 000000; nothing "
+        "was read",
+        ReadFailed,
+        done("step 1 of the run was done"),
+        WriteFailed,
+        done("steps 1-2 of the run were done"),
+        WriteFailed,
+        done("steps 1-3 of the run were done"),
+        ReadFailed,
+        done("steps 1-4 of the run were done"),
+        WriteFailed,
+        done("steps 1-5 of the run were done"),
+        ReadFailed,
+    };
+
+    for (std::size_t n = 0; n < checks.size(); ++n) {
+        SCOPED_TRACE(n);
+        // Back on the clip, the first chip starts afresh, as after a power-up.
+        PutBack();
+        Chip->SetPowered(false);
+        Chip->SetPowered(true);
+        Chip->Flash() = flash;
+        Chip->Eeprom() = eeprom;
+        TSimChip other(Chip->Description(), Time.Virtual);
+        const std::vector<std::string> lines = Run("AutoProgram", TFault{sfSwap, checks[n]}, &other);
+        EXPECT_FALSE(RunCompleted(lines));
+        EXPECT_EQ(Window->StatusText(), expected[n]);
+        EXPECT_NE(other.Flash(), Values(Window->Project->FlashBuffer));
+    }
 }
 
 // A calibration copy whose read is not proven programs nothing: the run stops before its flash step.
