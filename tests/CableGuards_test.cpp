@@ -260,3 +260,22 @@ TEST(CableGuards, APortThatDidNotOpenRefusesEveryOperation) {
         EXPECT_EQ(call.rfind("open ", 0), 0u) << call;
     LptDriver = &rig.Trace;
 }
+
+// Lock bit 1 and lock bit 2 found by their letters in each read layout: mega "xxYXWVUT", ATtiny22
+// "TUxxxxxx", AT90S4433 "xxxxxUTx". Lock bit 2 alone is no lock mode the data sheets name.
+TEST(LockGuard, TheModeComesFromTheLockBitsWhereTheReadLayoutPutsThem) {
+    const struct {
+        const char* Device;
+        std::uint8_t Read;
+        int Mode;
+    } cases[] = {
+        {"ATmega8", 0xFF, 1},   {"ATmega8", 0xFE, 2},   {"ATmega8", 0xFC, 3},   {"ATmega8", 0xFD, 1},
+        {"ATmega8", 0xC3, 1},   {"ATtiny22", 0xFF, 1},  {"ATtiny22", 0x7F, 2},  {"ATtiny22", 0x3F, 3},
+        {"ATtiny22", 0xFE, 1},  {"AT90S4433", 0xFD, 2}, {"AT90S4433", 0xF9, 3}, {"AT90S4433", 0xFB, 1},
+    };
+    for (const auto& c : cases) {
+        const TDevice* device = TCableRig::FindDevice(c.Device);
+        EXPECT_EQ(LockMode(*device->GetOptions(TCableRig::CableKind)->LockBits, c.Read), c.Mode)
+            << c.Device << " " << int{c.Read};
+    }
+}

@@ -691,6 +691,64 @@ TEST(SimChip, LockBitsPerFamily) {
     EXPECT_EQ(b.Chip.Fuse(fkLock), 0xFF);
 }
 
+// Lock mode 2 stops flash, EEPROM and (where the sheet locks them) fuse writes; lock mode 3 also makes
+// flash and EEPROM reads answer the low byte of the address sent. The erase clears it all.
+TEST(SimChip, LockModesAsTheDataSheetsKeepThem) {
+    const struct {
+        const char* Part;
+        TInstructionBytes Mode2, Mode3;
+        bool FusesLocked;
+    } cases[] = {
+        {"ATmega8", {0xAC, 0xE0, 0x00, 0xFE}, {0xAC, 0xE0, 0x00, 0xFC}, true},
+        {"ATtiny13", {0xAC, 0xE0, 0x00, 0xFE}, {0xAC, 0xE0, 0x00, 0xFC}, true},
+        {"ATmega16", {0xAC, 0xE0, 0x00, 0xFE}, {0xAC, 0xE0, 0x00, 0xFC}, false},
+        {"AT90S4433", {0xAC, 0xFD, 0x00, 0x00}, {0xAC, 0xF9, 0x00, 0x00}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Part);
+        TBench b(c.Part);
+        const TChipDescription& d = b.Chip.Description();
+        const bool paged = d.FlashPageSize != 0;
+        b.Chip.Flash()[0x102] = 0x5A;
+        b.Chip.Eeprom()[0x05] = 0x3C;
+        b.EnterProgramming();
+        const std::uint8_t low = b.Chip.Fuse(fkLow);
+        // Flash byte 0, EEPROM byte 0 and every bit of the low fuse byte programmed.
+        const auto writes = [&] {
+            b.Send(0x40, 0x00, 0x00, 0x12);
+            if (paged) b.Send(0x4C, 0x00, 0x00, 0x00);
+            b.WaitUs(d.FlashWriteUs);
+            b.Send(0xC0, 0x00, 0x00, 0x34);
+            b.WaitUs(d.EepromWriteUs);
+            b.Send(0xAC, 0xA0, 0x00, 0x00);
+            b.WaitUs(d.FuseWriteUs);
+        };
+
+        b.Send(c.Mode2[0], c.Mode2[1], c.Mode2[2], c.Mode2[3]);
+        b.WaitUs(d.FuseWriteUs);
+        writes();
+        EXPECT_EQ(b.Chip.Flash()[0], 0xFF);
+        EXPECT_EQ(b.Chip.Eeprom()[0], 0xFF);
+        EXPECT_EQ(b.Chip.Fuse(fkLow) == low, c.FusesLocked);
+        EXPECT_EQ(b.Read(0x20, 0x00, 0x81), 0x5A);
+        EXPECT_EQ(b.Read(0xA0, 0x00, 0x05), 0x3C);
+
+        b.Send(c.Mode3[0], c.Mode3[1], c.Mode3[2], c.Mode3[3]);
+        b.WaitUs(d.FuseWriteUs);
+        EXPECT_EQ(b.Read(0x20, 0x00, 0x81), 0x81);
+        EXPECT_EQ(b.Read(0x28, 0x00, 0x81), 0x81);
+        EXPECT_EQ(b.Read(0xA0, 0x00, 0x05), 0x05);
+
+        b.Send(0xAC, 0x80, 0x00, 0x00);
+        b.WaitUs(d.EraseUs);
+        EXPECT_EQ(b.Read(0xA0, 0x00, 0x05), 0xFF);
+        writes();
+        EXPECT_EQ(b.Chip.Flash()[0], 0x12);
+        EXPECT_EQ(b.Chip.Eeprom()[0], 0x34);
+        EXPECT_EQ(b.LastViolation(), "");
+    }
+}
+
 TEST(SimChip, FlippedBytesReadBackInverted) {
     TBench b("ATmega128");
     b.Chip.Flash()[0x100] = 0x5A;
