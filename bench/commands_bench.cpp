@@ -1,8 +1,11 @@
 // What a short command costs on the cable: the programming enables and instructions the chip
-// receives, the port accesses and the waits the driver asks for, on the simulated AT90S1200 and
-// ATmega8 on the virtual clock. The ratio sets a command's waits against those of one programming
-// enable of the AT90S1200, measured first in the same run: a part without the enable echo gets a
-// reset pulse with every enable, so there each enable more than a command needs shows as 1.0 more.
+// receives, the port accesses and the waits the driver asks for, on the simulated AT90S1200, ATmega8
+// and ATmega128 on the virtual clock. The ratio sets a command's waits against those of one
+// programming enable of the AT90S1200, measured first in the same run: a part without the enable
+// echo gets a reset pulse with every enable, so there each enable more than a command needs shows as
+// 1.0 more. Commands of several operations (Read Fuses, a six-step production run) run twice, as one
+// command whose later operations read the signature before their enable, and as one command per
+// operation; the ratio of their instructions shows what proving one chip across them costs.
 //
 //   commands_bench           every command once
 //   commands_bench --quick   the same: the run is short already, so no argument is looked at
@@ -60,6 +63,7 @@ private:
 
 struct TCost {
     int Enables = 0;
+    int LockReads = 0; // the lock read that opens an operation the lock bits may forbid
     std::size_t Instructions = 0;
     std::size_t Busy = 0; // instructions that met the part busy, read again after the write delay
     std::uint64_t Accesses = 0;
@@ -79,8 +83,11 @@ struct TRig {
         Clock.AskedNs = 0;
         command();
         TCost cost;
-        for (std::size_t i = from; i < Chip.Log().size(); ++i)
-            cost.Enables += Chip.Log()[i].Bytes[0] == 0xAC && Chip.Log()[i].Bytes[1] == 0x53;
+        for (std::size_t i = from; i < Chip.Log().size(); ++i) {
+            const TInstructionBytes& b = Chip.Log()[i].Bytes;
+            cost.Enables += b[0] == 0xAC && b[1] == 0x53;
+            cost.LockReads += b[0] == 0x58 && b[1] == 0x00;
+        }
         cost.Instructions = Chip.Log().size() - from;
         for (std::size_t i = violations; i < Chip.Violations().size(); ++i)
             cost.Busy += Chip.Violations()[i].Reason == "busy";
@@ -91,10 +98,56 @@ struct TRig {
 };
 
 void Print(const char* device, const char* command, const TCost& cost, double enableS) {
-    std::printf("%-10s %-22s enables %d, instructions %4zu (busy %zu), accesses %6llu, waits %7.3f s, %6.3f "
-                "enables' worth\n",
-                device, command, cost.Enables, cost.Instructions, cost.Busy,
+    std::printf("%-10s %-26s enables %2d, instructions %5zu (busy %zu, lock reads %d), accesses %8llu, waits "
+                "%7.3f s, %6.3f enables' worth\n",
+                device, command, cost.Enables, cost.Instructions, cost.Busy, cost.LockReads,
                 static_cast<unsigned long long>(cost.Accesses), cost.WaitsS, cost.WaitsS / enableS);
+}
+
+// `operations` as one command of the window, then each as a command of its own, side by side.
+void Compare(TRig& rig, const char* device, const char* command, const std::function<void()>& operations,
+             double enableS) {
+    const TCost one = rig.Measure([&] {
+        rig.Driver.BeginCommand();
+        operations();
+        rig.Driver.EndCommand();
+    });
+    const TCost apart = rig.Measure(operations);
+    Print(device, (std::string(command) + ", one command").c_str(), one, enableS);
+    Print(device, (std::string(command) + ", apart").c_str(), apart, enableS);
+    std::printf("%-10s %-26s instructions one command / apart %.3f\n", device, command,
+                static_cast<double>(one.Instructions) / static_cast<double>(apart.Instructions));
+}
+
+// Read Fuses and a production run that keeps the EEPROM: read it, erase, program and verify both
+// memories.
+void Sequences(TRig& rig, const TDevice& device, double enableS) {
+    const char* name = device.Name.c_str();
+    if (!device.HasFeature(CableKind, dfHighFuse)) return;
+    Compare(
+        rig, name, "read fuses",
+        [&] {
+            rig.Driver.ReadFuses(false);
+            rig.Driver.ReadHighFuses();
+            if (device.HasFeature(CableKind, dfExtendedFuse)) rig.Driver.ReadFuses(true);
+        },
+        enableS);
+    THexList flash, eeprom;
+    flash.SetSize(static_cast<std::uint32_t>(device.FlashSize));
+    eeprom.SetSize(static_cast<std::uint32_t>(device.EEPROMSize));
+    for (std::uint32_t a = 0; a < 1024; ++a)
+        flash.SetValue(a, static_cast<std::uint8_t>(a * 7));
+    Compare(
+        rig, name, "six-step run",
+        [&] {
+            rig.Driver.ReadEEPROM(eeprom);
+            rig.Driver.ChipErase();
+            rig.Driver.ProgramFlash(flash);
+            rig.Driver.VerifyFlash(flash, true);
+            rig.Driver.ProgramEEPROM(eeprom);
+            rig.Driver.VerifyEEPROM(eeprom, true);
+        },
+        enableS);
 }
 
 // Every command on `name`; `enableS` is the unit of the ratio, 0 to take this part's first enable.
@@ -145,15 +198,19 @@ bool Commands(const char* name, double& enableS) {
         {"read calibration", dfCalibrationBytes, [&] { driver.ReadCalibrationBytes(4, text); }},
         {"program lock bits", 0, [&] { driver.ProgramLockBits(0xFD); }},
     };
-    for (const auto& command : commands)
-        if (!command.Needs || device->HasFeature(CableKind, command.Needs))
-            Print(name, command.Name, rig.Measure(command.Run), enableS);
+    for (const auto& command : commands) {
+        if (command.Needs && !device->HasFeature(CableKind, command.Needs)) continue;
+        // The commands of several operations go before the lock write.
+        if (command.Needs == 0 && std::string(command.Name) == "program lock bits")
+            Sequences(rig, *device, enableS);
+        Print(name, command.Name, rig.Measure(command.Run), enableS);
+    }
 
     bool clean = true;
     for (const TSimViolation& v : chip.Violations()) {
         if (v.Reason == "busy") continue;
-        std::fprintf(stderr, "%s: %02X %02X %02X %02X: %s\n", name, v.Bytes[0], v.Bytes[1], v.Bytes[2], v.Bytes[3],
-                     v.Reason.c_str());
+        std::fprintf(stderr, "%s: %02X %02X %02X %02X: %s\n", name, v.Bytes[0], v.Bytes[1], v.Bytes[2],
+                     v.Bytes[3], v.Reason.c_str());
         clean = false;
     }
     driver.Close();
@@ -169,7 +226,7 @@ int main() {
     RegisterHalvexHardware();
     bool ok = true;
     double enableS = 0;
-    for (const char* name : {"AT90S1200", "ATmega8"}) {
+    for (const char* name : {"AT90S1200", "ATmega8", "ATmega128"}) {
         try {
             ok = Commands(name, enableS) && ok;
         } catch (const std::exception& e) {

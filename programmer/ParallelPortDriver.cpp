@@ -80,7 +80,7 @@ void TSmartParallel::LeaveProgMode() {
     if (!InProgMode) return;
     InProgMode = false;
     SendCommand('p');
-    EndCommand();
+    ReadCommandStatus();
 }
 
 bool TSmartParallel::DeviceHas(std::uint32_t feature) const {

@@ -119,7 +119,7 @@ public:
     // Waits up to two seconds for ready; true when the programmer has data for the host.
     virtual bool WaitReady();
     // Reads and evaluates the status that ends every command.
-    virtual void EndCommand();
+    virtual void ReadCommandStatus();
     virtual std::uint16_t RequiredFirmware() const { return StandardFirmware; }
     virtual std::string GetExpectedID() const;
     // Parameters, programming mode and a signature the device has, before every operation; one

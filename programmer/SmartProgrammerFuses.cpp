@@ -30,7 +30,7 @@ std::uint8_t SlowQuery(TSmartParallel& p, char letter, std::initializer_list<std
     for (const std::uint8_t byte : arguments)
         p.WriteByte(byte);
     const std::uint8_t value = p.ReadByte();
-    p.EndCommand();
+    p.ReadCommandStatus();
     p.SendParameters(false);
     return value;
 }
@@ -48,7 +48,7 @@ void WriteFuse(TSmartParallel& p, const TFuseOptions& fuse, std::uint8_t value) 
     p.WriteByte(TemplateByte(tpl, 0, value, 0x00));
     p.WriteByte(TemplateByte(tpl, 1, value, 0x00));
     p.WriteByte(TemplateByte(tpl, 3, value, 0xFF));
-    p.EndCommand();
+    p.ReadCommandStatus();
 }
 
 // A byte that reads in the layout it is written in must read back as written.
@@ -68,7 +68,7 @@ void TSmartParallel::ReadSignature(std::string& signature) {
     SendCommand('s');
     for (int i = 0; i < 3; ++i)
         signature += IntToHex(ReadByte(), 2);
-    EndCommand();
+    ReadCommandStatus();
     SendParameters(false);
 }
 
@@ -103,7 +103,7 @@ void TSmartParallel::ProgramLockBits(std::uint8_t value) {
     SendCommand('L');
     WriteByte(TemplateByte(tpl, 1, value, 0x00));
     WriteByte(TemplateByte(tpl, 3, value, 0x00));
-    EndCommand();
+    ReadCommandStatus();
 }
 
 std::uint8_t TSmartParallel::ReadLockBits() {

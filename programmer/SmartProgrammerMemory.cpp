@@ -48,7 +48,7 @@ void TSmartParallel::ChipErase() {
     SetAddress(0);
     SendCommand('E');
     Clock().SleepMs(EraseWaitMs);
-    EndCommand();
+    ReadCommandStatus();
     SendParameters(false);
 }
 
@@ -73,7 +73,7 @@ void TSmartParallel::ProgramFlash(THexList& buffer) {
             WriteByte(buffer.GetValue(address + i));
         DoProgress(static_cast<std::int32_t>(address + FlashBlock), static_cast<std::int32_t>(FlashSize()));
         if (!WaitReady()) TimedOut();
-        EndCommand();
+        ReadCommandStatus();
         sent = address + FlashBlock;
     }
 }
@@ -118,7 +118,7 @@ void TSmartParallel::WritePagePass(THexList& buffer, std::uint32_t base, std::ui
         }
         DoProgress(++counted, maximum);
     }
-    EndCommand();
+    ReadCommandStatus();
 }
 
 void TSmartParallel::ReadFlashBlocks(const std::function<void(std::uint32_t, std::uint16_t)>& block) {
@@ -194,7 +194,7 @@ void TSmartParallel::ProgramEEPROM(THexList& buffer) {
         }
         DoProgress(static_cast<std::int32_t>(a), static_cast<std::int32_t>(size));
     }
-    EndCommand();
+    ReadCommandStatus();
 }
 
 void TSmartParallel::ReadEEPROM(THexList& buffer) {
@@ -211,7 +211,7 @@ void TSmartParallel::ReadEEPROM(THexList& buffer) {
             DriverHost().ProcessMessages();
             buffer.SetStatus(address + i, ps_read);
         }
-        EndCommand();
+        ReadCommandStatus();
     }
 }
 
@@ -238,7 +238,7 @@ void TSmartParallel::VerifyEEPROM(THexList& buffer, bool) {
             DriverHost().AddLogLine(MismatchLine(a, read, expected));
             differed = true;
         }
-        EndCommand();
+        ReadCommandStatus();
     }
     if (differed) throw EVerifyError("EEPROM: Verification Failed");
 }

@@ -101,7 +101,7 @@ void TSmartParallel::SendCommand(char letter) {
     WriteByte(static_cast<std::uint8_t>(letter));
 }
 
-void TSmartParallel::EndCommand() {
+void TSmartParallel::ReadCommandStatus() {
     WaitReady();
     const std::uint8_t status = ReadByte();
     if (status == Done) return;
@@ -125,7 +125,7 @@ void TSmartParallel::CommandString(char letter, int count, std::string& text) {
     text.clear();
     for (int i = 0; i < count; ++i)
         text += static_cast<char>(ReadByte());
-    EndCommand();
+    ReadCommandStatus();
 }
 
 void TSmartParallel::CheckBlockFits(std::size_t size, std::uint32_t start, std::uint32_t count) const {
@@ -144,12 +144,12 @@ void TSmartParallel::CommandBlock(std::span<std::uint8_t> buffer, char letter, s
     WriteByte(High(count));
     for (std::uint32_t i = 0; i < count; ++i)
         buffer[start + i] = ReadByte();
-    EndCommand();
+    ReadCommandStatus();
 }
 
 void TSmartParallel::EnterProgMode() {
     SendCommand('P');
-    EndCommand();
+    ReadCommandStatus();
     InProgMode = true;
 }
 
@@ -169,7 +169,7 @@ void TSmartParallel::CheckFirmware() {
     SendCommand('V');
     const std::uint8_t high = ReadByte();
     const std::uint8_t low = ReadByte();
-    EndCommand();
+    ReadCommandStatus();
     // A newer firmware is refused too: the protocol is that of exactly one version.
     if ((high << 8 | low) != RequiredFirmware()) throw EFirmwareMisMatch("Your ISP needs a firmware update");
 }
@@ -228,18 +228,18 @@ void TSmartParallel::SendParameters(bool slow) {
     WriteByte(flash);
     WriteByte(EEPROMTimeOverride ? EEPROMTimeOverride : Low(Device->DefaultEEPROMDelay));
     WriteByte(Low(Device->DefaultEraseDelay));
-    EndCommand();
+    ReadCommandStatus();
 
     SendCommand('O');
     WriteByte(option1);
     WriteByte(option2);
     WriteByte(speed);
-    EndCommand();
+    ReadCommandStatus();
 
     SendCommand('X');
     WriteByte(High(ResetDelay));
     WriteByte(Low(ResetDelay));
-    EndCommand();
+    ReadCommandStatus();
 }
 
 std::string TSmartParallel::PrepareTarget() {
@@ -294,7 +294,7 @@ void TSmartParallel::SetAddress(std::uint32_t address) {
     SendCommand('A');
     WriteByte(High(address));
     WriteByte(Low(address));
-    EndCommand();
+    ReadCommandStatus();
     if (address == 0x10000) bank(1);
 }
 
@@ -305,7 +305,7 @@ std::uint8_t TSmartParallel::TargetInstruction(std::uint8_t b1, std::uint8_t b2,
         SendCommand('I');
         WriteByte(byte);
         answer = ReadByte();
-        EndCommand();
+        ReadCommandStatus();
     }
     return answer;
 }

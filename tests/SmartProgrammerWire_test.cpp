@@ -270,7 +270,7 @@ TEST(SmartWire, HandshakeFailuresEndInTheirMessageAfterTheirLimit) {
              r.Driver->SendCommand('T');
              for (const std::uint8_t delay : {5, 5, 9, 250})
                  r.Driver->WriteByte(delay);
-             r.Driver->EndCommand();
+             r.Driver->ReadCommandStatus();
          },
          [](TSmartParallel& d) { d.SendCommand('E'); }, TimedOut, 1000 * Ms, 1001 * Ms},
     };

@@ -97,13 +97,18 @@ TEST_P(LockedCommand, DoesOnlyWhatTheLockAllows) {
                 over[a] &= ChipBefore.Flash[a];
             EXPECT_EQ(Chip->Flash(), over);
         }
-        if (action == "ProgramEEPROM") EXPECT_EQ(Chip->Eeprom(), Values(Window->Project->EEPROMBuffer));
-        if (action == "ProgramFuses")
+        if (action == "ProgramEEPROM") {
+            EXPECT_EQ(Chip->Eeprom(), Values(Window->Project->EEPROMBuffer));
+        }
+        if (action == "ProgramFuses") {
             EXPECT_EQ(ByteToBinStr(Chip->Fuse(fkLow)), Window->FusePage()->GetFuses(ForSaving));
-        if (action == "ReadFlash" || action == "VerifyFlash")
+        }
+        if (action == "ReadFlash" || action == "VerifyFlash") {
             EXPECT_EQ(Values(Window->Project->FlashBuffer), Chip->Flash());
-        if (action == "ReadEEPROM" || action == "Verifyeeprom")
+        }
+        if (action == "ReadEEPROM" || action == "Verifyeeprom") {
             EXPECT_EQ(Values(Window->Project->EEPROMBuffer), Chip->Eeprom());
+        }
     }
     EXPECT_TRUE(Chip->Violations().empty());
 }
