@@ -453,6 +453,12 @@ private:
     // The "ISP Initialized" report: the signature read and the device it names.
     void ReportSignature();
     void LoadEnvironment();
+    // The hardware, the device and the port mode, from the environment.
+    void ConnectAtStartup();
+    // The environment's own values as the window holds them now.
+    void StoreEnvironmentValues();
+    // What the window starts with, read or by default, so that a close does not take it for a change.
+    void NoteStartedEnvironment();
     void LoadCommandLineProject();
 
     void SetProgressCaption(const std::string& caption);
@@ -475,6 +481,8 @@ private:
     // What the registry held when the environment was read: a close writes only the changes since.
     // None when it could not be read; then nothing is written back.
     std::optional<TPlaceContents> FEnvironmentAsLoaded;
+    // The environment as the window held it once started.
+    TPlaceContents FEnvironmentStarted;
     bool FHandleExceptions = false; // the window reports failures; off once it has closed
 
     std::uint32_t FStartTick = 0;

@@ -92,7 +92,24 @@ void TMain::StartupInit() {
     Form2->show();
     Project = std::make_unique<TPiroxProject>();
     LoadEnvironment();
+    try {
+        ConnectAtStartup();
+    } catch (...) {
+        NoteStartedEnvironment();
+        throw;
+    }
+    NoteStartedEnvironment();
 
+    if (FCommandLine.empty()) {
+        ReportSignature();
+        return;
+    }
+    // The project load reads and reports the signature itself.
+    EndOp("ISP Initialized", "");
+    LoadCommandLineProject();
+}
+
+void TMain::ConnectAtStartup() {
     THardware first;
     GetHardware(0, first);
     const std::string hardware =
@@ -112,14 +129,11 @@ void TMain::StartupInit() {
     for (const std::string& ignored : environment.Ignored())
         AddLogLine("Setting ignored: " + ignored);
     Programmer->ApplyECR();
+}
 
-    if (FCommandLine.empty()) {
-        ReportSignature();
-        return;
-    }
-    // The project load reads and reports the signature itself.
-    EndOp("ISP Initialized", "");
-    LoadCommandLineProject();
+void TMain::NoteStartedEnvironment() {
+    StoreEnvironmentValues();
+    FEnvironmentStarted = Settings.GroupContents(EnvironmentGroup);
 }
 
 // A damaged registry file is reported and kept as it is: the run goes on with the defaults and
@@ -148,12 +162,18 @@ void TMain::LoadCommandLineProject() {
     if (complete) EndOp("Workspace loaded successfully", "");
 }
 
-void TMain::SaveEnvironment() {
+void TMain::StoreEnvironmentValues() {
     if (Project && Project->Device())
         Settings.WriteValue(Environment, "LASTDEVICE", Project->Device()->Name, EnvironmentGroup);
     if (Programmer) {
         Settings.WriteValue(Environment, "LASTHARDWARE", Programmer->HardwareName, EnvironmentGroup);
         Settings.WriteValue(Environment, "ECRregister", Programmer->ECRValue, EnvironmentGroup);
+    }
+}
+
+void TMain::SaveEnvironment() {
+    StoreEnvironmentValues();
+    if (Programmer) {
         // A port that fails now must not keep the environment from being stored.
         const auto release = [this](const char* step, void (TISPProgrammer::*operation)()) {
             try {
@@ -173,10 +193,11 @@ void TMain::SaveEnvironment() {
     Programmer.reset();
     Project.reset();
     // An environment that was never read would erase the stored one. Another window may have stored
-    // its own since this one read it: only this window's changes go in.
+    // its own since this one read it: only this window's changes go in, and what it started with by
+    // default only where nobody stored that value yet.
     if (FEnvironmentAsLoaded) {
         TRegIniFile environment(EnvironmentKey());
-        Settings.SaveGroupChanges(environment, EnvironmentGroup, *FEnvironmentAsLoaded);
+        Settings.SaveGroupChanges(environment, EnvironmentGroup, *FEnvironmentAsLoaded, FEnvironmentStarted);
     }
 }
 

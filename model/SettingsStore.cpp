@@ -139,12 +139,28 @@ private:
 
 } // namespace
 
-void TISPSettings::SaveGroupChanges(TSettingsPlace& place, std::uint8_t group,
-                                    const TPlaceContents& loaded) const {
-    TFoldedPlace before;
-    for (const TPlaceSection& section : loaded)
-        for (const TNameValue& line : section.Lines)
-            before.Set(section.Name, line.Name, line.Value, false);
+TPlaceContents TISPSettings::GroupContents(std::uint8_t group) const {
+    TFoldedPlace now;
+    for (const TSetting& s : List)
+        if (s.Group == group) now.Set(s.Section, s.Key, s.Value.Text(), true);
+    TPlaceContents contents;
+    for (const TFoldedPlace::TSection& section : now.All())
+        contents.push_back({section.Name, section.Lines});
+    return contents;
+}
+
+void TISPSettings::SaveGroupChanges(TSettingsPlace& place, std::uint8_t group, const TPlaceContents& loaded,
+                                    const TPlaceContents& started) const {
+    // A place read gives a name's first line, a place written its last: each side as its own.
+    const auto fold = [](const TPlaceContents& contents, bool replace) {
+        TFoldedPlace folded;
+        for (const TPlaceSection& section : contents)
+            for (const TNameValue& line : section.Lines)
+                folded.Set(section.Name, line.Name, line.Value, replace);
+        return folded;
+    };
+    const TFoldedPlace before = fold(loaded, false);
+    const TFoldedPlace atStart = fold(started, true);
     TFoldedPlace now;
     for (const TSetting& s : List)
         if (s.Group == group) now.Set(s.Section, s.Key, s.Value.Text(), true);
@@ -160,9 +176,15 @@ void TISPSettings::SaveGroupChanges(TSettingsPlace& place, std::uint8_t group,
     }
     for (const TFoldedPlace::TSection& section : now.All()) {
         const TFoldedPlace::TSection* old = before.Find(section.Name);
+        const TFoldedPlace::TSection* first = atStart.Find(section.Name);
         for (const TNameValue& line : section.Lines) {
             const TNameValue* was = old ? old->Find(line.Name) : nullptr;
-            if (!was || was->Value != line.Value) place.WriteString(section.Name, line.Name, line.Value);
+            if (was && was->Value == line.Value) continue;
+            const TNameValue* startedAs = first ? first->Find(line.Name) : nullptr;
+            if (!was && startedAs && startedAs->Value == line.Value)
+                place.WriteMissing(section.Name, line.Name, line.Value);
+            else
+                place.WriteString(section.Name, line.Name, line.Value);
         }
     }
     place.UpdateFile();

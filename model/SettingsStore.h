@@ -47,15 +47,19 @@ public:
     // Erases every section of the place, whatever group it belongs to, writes the group's entries and
     // writes the place out. The store is unchanged.
     void SaveGroup(TSettingsPlace& place, std::uint8_t group) const;
-    // Writes out only what the group changed since the place held `loaded`, so that what others
-    // stored in the place since then stays unless the group changed the same value: a value whose
-    // text differs from the loaded one, or that was not loaded, is written; a loaded value the group
-    // no longer has is deleted; a loaded section of which the group has no entry left is erased
-    // whole, as SaveGroup would erase it, with whatever others added to it. A value written again
-    // as it was loaded is no change. Names match ignoring case, and where the group holds two entries
-    // of one name the later one's value is the group's, as SaveGroup leaves it. The store is
-    // unchanged.
-    void SaveGroupChanges(TSettingsPlace& place, std::uint8_t group, const TPlaceContents& loaded) const;
+    // The group's entries as a save would leave them in a place, for SaveGroupChanges.
+    TPlaceContents GroupContents(std::uint8_t group) const;
+    // Writes out only what the group changed since the place held `loaded` and the group held
+    // `started`, so that what others stored in the place since then stays unless the group changed
+    // the same value: a value whose text differs from the loaded one is written; a loaded value the
+    // group no longer has is deleted; a loaded section of which the group has no entry left is erased
+    // whole, as SaveGroup would erase it, with whatever others added to it. A value that was not
+    // loaded is written too, except one the group still holds as `started` held it: that one goes in
+    // only where the place has no value of that name (WriteMissing). A value written again as it was
+    // loaded is no change. Names match ignoring case, and where the group holds two entries of one
+    // name the later one's value is the group's, as SaveGroup leaves it. The store is unchanged.
+    void SaveGroupChanges(TSettingsPlace& place, std::uint8_t group, const TPlaceContents& loaded,
+                          const TPlaceContents& started = {}) const;
 
     const std::vector<TSetting>& Entries() const { return List; }
 

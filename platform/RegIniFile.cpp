@@ -39,13 +39,25 @@ void TRegIniFile::DeleteSubKey(std::string_view name) {
     Change([key = SubKey(name)](TRegistry& registry) { registry.DeleteKey(key); });
 }
 
-void TRegIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+void TRegIniFile::RequireSectionName(std::string_view section, std::string_view key) const {
     // Either would land the value somewhere no load reads it back from.
     if (section.empty() || section.find('\\') != std::string_view::npos)
         throw Exception("Cannot store [" + std::string(section) + "] " + std::string(key) + " under \"" +
                         Key + "\": a section name must be a single registry key name");
+}
+
+void TRegIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    RequireSectionName(section, key);
     Change([subKey = SubKey(section), name = std::string(key),
             text = std::string(value)](TRegistry& registry) { registry.WriteString(subKey, name, text); });
+}
+
+void TRegIniFile::WriteMissing(std::string_view section, std::string_view key, std::string_view value) {
+    RequireSectionName(section, key);
+    Change(
+        [subKey = SubKey(section), name = std::string(key), text = std::string(value)](TRegistry& registry) {
+            if (!registry.ValueExists(subKey, name)) registry.WriteString(subKey, name, text);
+        });
 }
 
 void TRegIniFile::UpdateFile() {

@@ -27,8 +27,10 @@ public:
     void DeleteKey(std::string_view section, std::string_view key) override;
     // Deletes the subkey with everything below it.
     void DeleteSubKey(std::string_view name);
-    // Refuses an empty section name and one holding "\".
+    // Refuses an empty section name and one holding "\", as WriteMissing does.
     void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+    // Decided as UpdateFile takes the changes in, under the lock, against the file as it is then.
+    void WriteMissing(std::string_view section, std::string_view key, std::string_view value) override;
     // Creates the key when it does not exist and takes the changes into the registry file
     // (TRegistry::Update); afterwards the object reads the file as written.
     void UpdateFile() override;
@@ -37,6 +39,8 @@ private:
     using TStep = std::function<void(TRegistry&)>;
 
     std::string SubKey(std::string_view section) const;
+    // Refuses an empty section name and one holding "\".
+    void RequireSectionName(std::string_view section, std::string_view key) const;
     void Change(TStep step);
 
     std::string Key;

@@ -159,6 +159,11 @@ std::vector<TNameValue> TRegistry::Values(std::string_view key) const {
     return k ? k->Values : std::vector<TNameValue>{};
 }
 
+bool TRegistry::ValueExists(std::string_view key, std::string_view name) const {
+    const TKey* k = Find(key);
+    return k && k->ValueIndex.contains(AsciiUpper(name));
+}
+
 void TRegistry::CreateKey(std::string_view key) {
     Create(key);
 }

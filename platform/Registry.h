@@ -48,6 +48,7 @@ public:
     // Direct subkeys in order; none when the key does not exist.
     std::vector<std::string> SubKeyNames(std::string_view key) const;
     std::vector<TNameValue> Values(std::string_view key) const;
+    bool ValueExists(std::string_view key, std::string_view name) const;
 
     // Creates the key and every missing key above it.
     void CreateKey(std::string_view key);

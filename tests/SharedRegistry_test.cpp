@@ -152,6 +152,27 @@ TEST_F(SharedRegistry, AWriteBetweenReadingAndWritingIsKept) {
     EXPECT_EQ(late.ReadSections(), (std::vector<std::string>{"AUTOPROGRAM", "ENVIRONMENT"}));
 }
 
+// A value the window started with by default, not read from the file, goes in only where the file
+// holds none of that name as the save writes it, also when another window stored one after this
+// window's place read the file; a default the window changed since is its own change.
+TEST_F(SharedRegistry, ADefaultAWindowStartedWithGoesInOnlyWhereTheFileHasNone) {
+    TWindow window;
+    Write(window.Store, "ENVIRONMENT", "LASTDEVICE", "ATtiny12");
+    Write(window.Store, "ENVIRONMENT", "LASTHARDWARE", "HALVEX");
+    Write(window.Store, "AUTOPROGRAM", "3", "False");
+    const TPlaceContents started = window.Store.GroupContents(EnvironmentGroup);
+    Write(window.Store, "AUTOPROGRAM", "3", "True");
+
+    TRegIniFile environment(Global);
+    TRegIniFile other(Global);
+    other.WriteString("ENVIRONMENT", "lastdevice", "ATmega16");
+    other.WriteString("AUTOPROGRAM", "3", "False");
+    other.UpdateFile();
+    window.Store.SaveGroupChanges(environment, EnvironmentGroup, window.Loaded, started);
+    EXPECT_EQ(ReadText(RegistryFile()),
+              Env + "lastdevice=ATmega16\nLASTHARDWARE=HALVEX\n" + Steps + "3=True\n");
+}
+
 // A lock that does not come is reported after a bounded wait, measured on the process clock, and
 // nothing is written; the lock file is the one thing a save leaves beside the registry.
 TEST_F(SharedRegistry, ALockHeldElsewhereFailsTheSaveWithAMessageAndWritesNothing) {

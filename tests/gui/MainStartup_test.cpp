@@ -6,6 +6,7 @@
 #include "dialogs/AutoProgramDialog.h"
 #include "dialogs/HexWindow.h"
 #include "fuses/BaseFusePage.h"
+#include "platform/Registry.h"
 #include "platform/WriteLock.h"
 
 #include <QAction>
@@ -262,6 +263,28 @@ TEST_F(TwoWindows, ForAValueBothChangedTheLaterCloseWins) {
     EXPECT_EQ(Stored("AUTOPROGRAM", "3"), "True");
     EXPECT_EQ(Stored("AUTOPROGRAM", "6"), "True");
     EXPECT_EQ(Stored("AUTOPROGRAM", "7"), "False");
+}
+
+// On a registry file that does not exist yet, what a window started with by default is no change of
+// its own: the other window's choices stand whichever closes first. A window alone still stores its
+// defaults.
+TEST_F(TwoWindows, DefaultsAWindowStartedWithDoNotOverwriteTheOthersChoices) {
+    for (const bool choiceClosesFirst : {true, false}) {
+        SCOPED_TRACE(choiceClosesFirst ? "A closes first" : "B closes first");
+        std::filesystem::remove(TRegistry::DefaultFileName());
+        const std::unique_ptr<TMain> a = Open();
+        const std::unique_ptr<TMain> b = Open();
+        Pick(a->DeviceSelector, "ATmega16");
+        ChooseSteps(*a, {as_EraseDevice, as_VerifyFlash});
+        EXPECT_TRUE((choiceClosesFirst ? a : b)->close());
+        EXPECT_TRUE((choiceClosesFirst ? b : a)->close());
+        EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega16");
+        EXPECT_EQ(Stored("AUTOPROGRAM", "3"), "True");
+        EXPECT_EQ(Stored("AUTOPROGRAM", "7"), "True");
+        EXPECT_EQ(Stored("AUTOPROGRAM", "6"), "False");
+        EXPECT_EQ(Stored("ENVIRONMENT", "LASTHARDWARE"), "HALVEX");
+        EXPECT_NE(Stored("HALVEX", "SCKSLOWDOWN"), "<none>");
+    }
 }
 
 // A save that cannot have the registry's lock says so, and the window still closes; the file is as
