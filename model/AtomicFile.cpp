@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -16,6 +17,11 @@ namespace {
 
 // Symbolic links followed before a save gives up, as the system's own path lookup does.
 constexpr int LinkHopLimit = 40;
+
+// A temporary file's name: the prefix, the caller's tag, 16 hex digits and the suffix.
+constexpr std::string_view TemporaryPrefix = ".halvex-";
+constexpr std::string_view TemporarySuffix = ".tmp";
+constexpr std::size_t TemporaryRandomDigits = 16;
 
 Exception FileError(const char* what, const std::string& path, const std::string& reason) {
     return Exception(std::string(what) + " \"" + path + "\": " + reason);
@@ -166,18 +172,42 @@ std::string SaveTarget(const std::string& path) {
 // Opens a new file in `folder` with a name no one else holds; the umask applies as for any new file.
 // The name is short and hidden whatever the target's name, so that a target of the longest name a
 // folder takes still has a temporary name beside it.
-int CreateTemporary(const std::string& folder, std::string& tempPath) {
+int CreateTemporary(const std::string& folder, std::string_view tag, std::string& tempPath) {
     std::random_device random;
     for (unsigned attempt = 0;; ++attempt) {
-        tempPath = folder + "/.halvex-" + IntToHex(random(), 8) + IntToHex(random(), 8) + ".tmp";
+        tempPath = folder + "/" + std::string(TemporaryPrefix) + std::string(tag) + IntToHex(random(), 8) +
+                   IntToHex(random(), 8) + std::string(TemporarySuffix);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
     }
 }
 
+bool IsTemporaryOf(std::string_view name, std::string_view tag) {
+    if (name.size() != TemporaryPrefix.size() + tag.size() + TemporaryRandomDigits + TemporarySuffix.size() ||
+        !name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix))
+        return false;
+    name.remove_prefix(TemporaryPrefix.size());
+    if (!name.starts_with(tag)) return false;
+    name.remove_prefix(tag.size());
+    return std::all_of(name.begin(), name.begin() + TemporaryRandomDigits,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
 } // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view contents) {
+void RemoveLeftTemporaries(const std::string& folder, std::string_view tag) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, tag)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view contents, std::string_view tag) {
     const std::string target = SaveTarget(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -185,7 +215,7 @@ void WriteFileAtomically(const std::string& path, std::string_view contents) {
 
     const std::string folder = FolderOf(target);
     std::string tempPath;
-    const int fd = CreateTemporary(folder, tempPath);
+    const int fd = CreateTemporary(folder, tag, tempPath);
     if (fd < 0) throw FileError("Cannot write", path, errno);
 
     bool ok = WriteAll(fd, contents);

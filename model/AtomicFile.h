@@ -39,9 +39,14 @@ TFileRead ReadRegularFile(const std::string& path, std::size_t limit);
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t limit);
 
 // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`. The temporary
-// file has a short hidden name of its own (".halvex-" and a random part), created exclusively, so a
-// target of any valid name can be saved. On failure the old file is untouched and the temporary file
-// is gone. An existing file keeps its permission bits.
+// file has a short hidden name of its own (".halvex-", `tag`, a random part and ".tmp"), created
+// exclusively, so a target of any valid name can be saved. On failure the old file is untouched and
+// the temporary file is gone. An existing file keeps its permission bits.
 // A symbolic link stays a link: its target is what gets replaced. Anything but a regular file in the
 // target's place is refused.
-void WriteFileAtomically(const std::string& path, std::string_view contents);
+void WriteFileAtomically(const std::string& path, std::string_view contents, std::string_view tag = {});
+
+// Removes the temporary files of `tag` in `folder` that saves left behind when their process was
+// killed before the rename; nothing else. Only for a caller that keeps every other save of `tag` in
+// that folder out meanwhile. What cannot be removed stays, unreported: the next save tries again.
+void RemoveLeftTemporaries(const std::string& folder, std::string_view tag);

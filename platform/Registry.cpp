@@ -12,6 +12,9 @@
 
 namespace {
 
+// Marks the registry's temporary files apart from those of other saves into the same folder.
+constexpr std::string_view TemporaryTag = "registry-";
+
 std::vector<std::string_view> SplitPath(std::string_view key) {
     std::vector<std::string_view> names;
     while (!key.empty()) {
@@ -224,8 +227,10 @@ TRegistry TRegistry::Update(std::string fileName, const std::function<void(TRegi
     if (error) throw Exception("Cannot create the folder \"" + folder.string() + "\": " + error.message());
     // A fixed short name, whatever the registry file is called.
     const TWriteLock lock(fileName, (folder / "registry.lock").string(), LockTimeoutMs);
+    // What a save killed before its rename left; the lock keeps every other registry save out.
+    RemoveLeftTemporaries(folder.empty() ? "." : folder.string(), TemporaryTag);
     TRegistry fresh(std::move(fileName));
     change(fresh);
-    WriteFileAtomically(fresh.Path, fresh.Text());
+    WriteFileAtomically(fresh.Path, fresh.Text(), TemporaryTag);
     return fresh;
 }

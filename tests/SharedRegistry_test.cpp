@@ -206,3 +206,31 @@ TEST_F(SharedRegistry, ALockFileThatCannotBeOpenedFailsTheSave) {
                                                       "\": Is a directory; nothing was written");
     EXPECT_FALSE(std::filesystem::exists(RegistryFile()));
 }
+
+// A save killed between its temporary write and the rename leaves the temporary file; the next save
+// of the registry removes such files of its own folder under the lock, and nothing else: not another
+// save's temporary file, not a look-alike, not the registry's temporaries of another folder.
+TEST_F(SharedRegistry, ASaveRemovesTheTemporaryFilesEarlierRegistrySavesLeft) {
+    const std::string folder = Folder + "/config/halvex";
+    const std::string elsewhere = Folder + "/other";
+    std::filesystem::create_directories(elsewhere);
+    for (const char* left :
+         {".halvex-registry-0123456789ABCDEF.tmp", ".halvex-registry-FEDCBA9876543210.tmp"})
+        WriteText(folder + "/" + left, Env + "LASTDEVICE=ATmega8\n");
+    const std::set<std::string> kept = {".halvex-0123456789ABCDEF.tmp", ".halvex-registry-0123.tmp",
+                                        ".halvex-registry-0123456789abcdef.tmp",
+                                        "registry-0123456789ABCDEF.tmp"};
+    for (const std::string& name : kept)
+        WriteText(folder + "/" + name, "x");
+    std::filesystem::create_directory(folder + "/.halvex-registry-00000000000000AA.tmp");
+    WriteText(elsewhere + "/.halvex-registry-0123456789ABCDEF.tmp", "x");
+
+    TWindow window;
+    Write(window.Store, "ENVIRONMENT", "LASTDEVICE", "ATmega16");
+    window.Close();
+    std::set<std::string> after = kept;
+    after.insert({"registry", "registry.lock", ".halvex-registry-00000000000000AA.tmp"});
+    EXPECT_EQ(NamesIn(folder), after);
+    EXPECT_EQ(NamesIn(elsewhere), (std::set<std::string>{".halvex-registry-0123456789ABCDEF.tmp"}));
+    EXPECT_EQ(ReadText(RegistryFile()), Env + "LASTDEVICE=ATmega16\n");
+}

@@ -187,6 +187,19 @@ TEST_F(MainStartup, ExitStoresTheDevicePickedSinceTheStart) {
     EXPECT_EQ(Stored("ENVIRONMENT", "ECRregister"), "0");
 }
 
+// The temporary file of a save killed before its rename goes with the next close's save.
+TEST_F(MainStartup, ACloseRemovesWhatAKilledSaveOfTheRegistryLeft) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
+    const std::filesystem::path folder = std::filesystem::path(TRegistry::DefaultFileName()).parent_path();
+    const std::filesystem::path left = folder / ".halvex-registry-0123456789ABCDEF.tmp";
+    WriteText(left.string(), "[Software\\Corvel\\Halvex\\GLOBAL\\ENVIRONMENT]\nLASTDEVICE=ATmega8\n");
+    Start();
+    EXPECT_TRUE(std::filesystem::exists(left));
+    EXPECT_TRUE(Window->close());
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_EQ(Stored("ENVIRONMENT", "LASTDEVICE"), "ATmega128");
+}
+
 TEST_F(MainStartup, ShutDownLogsPortFailuresAndStillStoresTheEnvironment) {
     Start();
     auto failing = std::make_unique<TFailingPortProgrammer>();
