@@ -7,6 +7,7 @@
 class TFuseQuestions {
 public:
     virtual ~TFuseQuestions() = default;
-    // A modal Yes/No confirmation; true only for Yes. Lines of text are joined by CR LF.
+    // A modal Yes/No confirmation whose default is No; true only for Yes. Lines of text are joined by
+    // CR LF.
     virtual bool ConfirmFuse(const std::string& text) = 0;
 };

@@ -7,5 +7,6 @@ bool TPromptFuseQuestions::ConfirmFuse(const std::string& text) {
     std::string shown;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) shown += text[i];
-    return Prompts().Confirm("Confirm", shown, TBoxButtons::YesNo, TBoxIcon::Question);
+    // Yes ends serial programming for good: Enter, Escape and closing the box answer No.
+    return Prompts().Confirm("Confirm", shown, TBoxButtons::YesNoDefaultNo, TBoxIcon::Question);
 }

@@ -1,15 +1,10 @@
 #include "fuses/FuseFormFactory.h"
 #include "fuses/GeneralFusePage.h"
-#include "fuses/QtFuseQuestions.h"
 #include "model/Exceptions.h"
 
 #include "FusePageHelpers.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -154,23 +149,6 @@ TEST(FusePageForDevice, EveryDeviceWithItsOwnPageTakesItsDefaults) {
     }
     EXPECT_EQ(shown, 61);
     EXPECT_TRUE(questions.Asked.empty());
-}
-
-// The Qt confirmation shows the text with plain line breaks and is true only for Yes.
-TEST(QtFuseQuestions, AsksWithYesAndNo) {
-    TQtFuseQuestions questions(nullptr);
-    for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            shown = box->text();
-            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-            box->button(answer)->click();
-        });
-        EXPECT_EQ(questions.ConfirmFuse("Program it?\r\n\r\nSure?"), answer == QMessageBox::Yes);
-        EXPECT_EQ(shown, "Program it?\n\nSure?");
-    }
 }
 
 } // namespace

@@ -2,17 +2,22 @@
 #include "WindowRig.h"
 #include "dialogs/QtPath.h"
 #include "mainwindow/FileBox.h"
+#include "mainwindow/PromptFuseQuestions.h"
 #include "mainwindow/QtPrompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,4 +231,34 @@ TEST_F(FileBoxes, ANameTheEncodingCannotHoldIsRefused) {
     // Nothing was written under a stand-in name.
     for (const auto& entry : std::filesystem::directory_iterator(Folder))
         EXPECT_TRUE(entry.path().filename() == latin1 || entry.path().filename() == "config") << entry.path();
+}
+
+// A fuse question whose Yes ends serial programming asks with No as its default: Enter, Escape and
+// closing the box answer No; Yes alone programs the fuse. The box shows plain line breaks.
+TEST(QtPrompts, TheFuseQuestionsDefaultToNo) {
+    TPromptFuseQuestions questions;
+    const struct {
+        const char* Way;
+        std::function<void(QMessageBox&)> Answer;
+        bool Programs;
+    } cases[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"closing the box", [](QMessageBox& box) { box.close(); }, false},
+        {"Yes", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Way);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+            c.Answer(*box);
+        });
+        EXPECT_EQ(questions.ConfirmFuse("Program it?\r\n\r\nSure?"), c.Programs);
+        EXPECT_EQ(shown, "Program it?\n\nSure?");
+    }
 }
