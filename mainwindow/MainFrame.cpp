@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const char* const VerifyHint =
@@ -22,6 +24,15 @@ const char* const VerifyHint =
 const char* const Cancelled = "Operation Cancelled by user";
 // The detail follows a "!", so the status line keeps the cancel message alone.
 const char* const CancelledAfterWrite = "Operation Cancelled by user!the write had already gone to the chip";
+
+// The box says what the status line says: a detail after a "!" of the first line is the log's. A
+// "!" that ends the line is the message's own.
+std::string WithoutLogDetail(const std::string& msg) {
+    const std::size_t lineEnd = std::min(msg.find('\r'), msg.size());
+    const std::size_t bang = msg.find('!');
+    if (bang == std::string::npos || bang + 1 >= lineEnd) return msg;
+    return msg.substr(0, bang) + msg.substr(lineEnd);
+}
 
 std::string TwoDigits(std::int32_t value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
@@ -111,7 +122,7 @@ void TMain::EndOp(const std::string& msg, const std::string& hint) {
 
 void TMain::FailOp(const std::string& msg, const std::string& hint) {
     ShowFailure(msg, hint);
-    if (PopUpWarnings()) Prompts().Message(ProductName, msg, TBoxIcon::Information);
+    if (PopUpWarnings()) Prompts().Message(ProductName, WithoutLogDetail(msg), TBoxIcon::Information);
 }
 
 void TMain::ShowFailure(const std::string& msg, const std::string& hint) {

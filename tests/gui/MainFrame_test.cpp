@@ -268,7 +268,8 @@ TEST_F(MainFrame, FailOpShowsTheErrorAndPopsUpWhenAsked) {
     Window->FailOp("Bad data!detail\rmore", "");
     EXPECT_EQ(Window->StatusText(), "2|Bad data");
     ASSERT_EQ(Script.Boxes.size(), 1u);
-    EXPECT_EQ(Script.Boxes[0].Text, "Bad data!detail\rmore");
+    // The detail after the "!" is the log's; the lines after the first stay the box's.
+    EXPECT_EQ(Script.Boxes[0].Text, "Bad data\rmore");
     EXPECT_EQ(Script.Boxes[0].Icon, TBoxIcon::Information);
     EXPECT_EQ(Log(),
               (std::vector<std::string>{"Flash: Programming", "Flash Buffer is Empty", "Bad data - detail"}));
@@ -360,8 +361,8 @@ TEST_F(MainFrame, AbortConfirmedDuringALongOperationCancelsIt) {
     EXPECT_TRUE(Window->CanOperate());
 }
 
-// The status line says the cancel alone; whether a write had already reached the chip goes to the
-// log, and into the pop-up warning with the message whole.
+// The status line and the pop-up warning say the cancel alone; whether a write had already reached
+// the chip goes to the log.
 TEST_F(MainFrame, AnAbortSaysOnTheLogOnlyWhetherAWriteHadGoneOut) {
     const struct {
         bool WriteSent;
@@ -370,7 +371,7 @@ TEST_F(MainFrame, AnAbortSaysOnTheLogOnlyWhetherAWriteHadGoneOut) {
     } cases[] = {
         {false, "Operation Cancelled by user", "Operation Cancelled by user"},
         {true, "Operation Cancelled by user - the write had already gone to the chip",
-         "Operation Cancelled by user!the write had already gone to the chip"},
+         "Operation Cancelled by user"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.LogLine);
