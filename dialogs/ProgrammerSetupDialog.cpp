@@ -29,9 +29,6 @@ constexpr const char* InitialSpeeds[] = {"Fastest",     "Fast", "Medium Fast", "
 constexpr const char* Speeds[] = {"Fastest ( > 8MHz )", "Fast", "Medium Fast", "Medium",
                                   "Medium Slow",        "Slow", "Very Slow",   "Slowest"};
 
-// The intelligent programmer's parallel-port link; every other link selects ports by position.
-constexpr int ParallelLink = 2;
-
 THexEdit* NumberEdit(const char* name, int maxLength, std::int32_t maxValue, std::uint32_t value,
                      QWidget* parent) {
     auto* edit = new THexEdit(parent);

@@ -8,6 +8,7 @@
 #include "model/HexConversions.h"
 #include "platform/RegIniFile.h"
 #include "programmer/HardwareRegistry.h"
+#include "programmer/ParallelPortDriver.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -119,6 +120,13 @@ void TMain::ConnectAtStartup() {
     const TDevice* firstDevice = DeviceList->FindFirstForKind(entry.Kind);
     const std::string device =
         Settings.ReadString(Environment, "LASTDEVICE", firstDevice ? firstDevice->Name : std::string());
+
+    // The simulated chip is the device the window starts on, so that a first read finds it.
+    const TDevice* starting = DeviceList->FindByName(device, entry.Kind);
+    if (!starting) starting = firstDevice;
+    if (starting) PutSimulatedChipFor(starting->Name);
+    if (const std::string simulated = SimulatedCableName(); !simulated.empty())
+        AddLogLine(simulated + ": no parallel port opened");
 
     SwitchDevice(device, hardware);
     Programmer->Open();

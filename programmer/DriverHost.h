@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+// The intelligent programmer's link on the parallel port, as LinkState holds it; every other link
+// selects ports by position.
+constexpr int ParallelLink = 2;
+
 // What the programmer setup dialog shows and returns.
 struct TSetupValues {
-    std::vector<std::string> Ports; // "LPT1" .. "LPTn"
+    std::vector<std::string> Ports; // "LPT1" .. "LPTn", or the simulated cable
     int PortIndex = 0;              // selected entry, -1 for none
     int SpeedIndex = 0;             // 0 fastest .. 7 slowest
     std::uint32_t ResetDelay = 0;   // milliseconds
@@ -18,7 +22,7 @@ struct TSetupValues {
     std::uint32_t EEPROMTime = 0;
     std::uint32_t DefaultFlashTime = 0; // what the driver waits where an override is 0
     std::uint32_t DefaultEEPROMTime = 0;
-    int LinkState = 0; // 2: the intelligent programmer's link, ports chosen by name
+    int LinkState = 0; // ParallelLink: the intelligent programmer's link, ports chosen by name
 };
 
 class TDriverHost {

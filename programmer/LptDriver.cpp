@@ -23,15 +23,18 @@ struct TPortBackend {
     std::unique_ptr<TSimChip> Chip;
     std::unique_ptr<TSimCable> Cable;
     std::unique_ptr<TLptPort> Port;
+    // The setting named the chip: it stays whatever device the window starts with.
+    bool ChipNamed = false;
 };
 
 std::unique_ptr<TPortBackend> Backend;
 
-std::unique_ptr<TPortBackend> CreateSimBackend(std::string_view deviceName) {
+std::unique_ptr<TPortBackend> CreateSimBackend(std::string_view deviceName, bool named) {
     const TChipDescription* description = FindChipDescription(deviceName);
     if (!description)
         throw Exception("WENDRIX_LPT: no simulated device named \"" + std::string(deviceName) + "\"");
     auto backend = std::make_unique<TPortBackend>();
+    backend->ChipNamed = named;
     backend->Chip = std::make_unique<TSimChip>(*description, Clock());
     backend->Cable = std::make_unique<TSimCable>(backend->Chip.get());
     auto port = CreateSimPort();
@@ -48,9 +51,9 @@ std::unique_ptr<TPortBackend> CreateBackend() {
         return backend;
     }
     const std::string_view text = setting;
-    if (text == SimBackend) return CreateSimBackend(DefaultSimDevice);
+    if (text == SimBackend) return CreateSimBackend(DefaultSimDevice, false);
     if (text.starts_with(SimBackend) && text.size() > SimBackend.size() && text[SimBackend.size()] == ':')
-        return CreateSimBackend(text.substr(SimBackend.size() + 1));
+        return CreateSimBackend(text.substr(SimBackend.size() + 1), true);
     throw Exception("WENDRIX_LPT: unknown port \"" + std::string(text) + "\" (use sim or sim:<device name>)");
 }
 
@@ -65,4 +68,18 @@ void CreateLptDriver() {
 void FreeLptDriver() {
     LptDriver = nullptr;
     Backend.reset();
+}
+
+void PutSimulatedChipFor(std::string_view deviceName) {
+    if (!Backend || !Backend->Chip || Backend->ChipNamed) return;
+    const TChipDescription* description = FindChipDescription(deviceName);
+    if (!description || description->Name == Backend->Chip->Description().Name) return;
+    auto chip = std::make_unique<TSimChip>(*description, Clock());
+    Backend->Cable->SetChip(chip.get());
+    Backend->Chip = std::move(chip);
+}
+
+std::string SimulatedCableName() {
+    if (!Backend || !Backend->Chip) return {};
+    return "Simulated cable with an " + std::string(Backend->Chip->Description().Name) + " on it";
 }

@@ -13,8 +13,10 @@ void TSmartParallel::RunSetup(bool& skipBlankEEPROM, TWriteDelays builtIn) {
     TLptPort& port = RequireLptDriver();
     port.SetActive(1);
     TSetupValues values;
+    // The intelligent programmer's ports are chosen by their "LPTn" names; the cable's by position.
+    const std::string simulated = LinkState == ParallelLink ? std::string() : SimulatedCableName();
     for (int n = 1; n <= port.NumLPTs(); ++n)
-        values.Ports.push_back("LPT" + std::to_string(n));
+        values.Ports.push_back(simulated.empty() ? "LPT" + std::to_string(n) : simulated);
     values.PortIndex = PortIndex;
     values.SpeedIndex = SpeedIndex;
     values.ResetDelay = ResetDelay;

@@ -23,10 +23,16 @@ extern bool PartialWrite;
 
 // Creates LptDriver when absent; the backend follows WENDRIX_LPT: unset -> the system's parallel
 // ports, "sim" or "sim:<device name>" -> a simulated port with the cable and that chip on it
-// (ATmega128 when no name is given). Raises Exception for an unknown simulated device.
+// (ATmega128 until PutSimulatedChipFor when no name is given). Raises Exception for an unknown
+// simulated device.
 void CreateLptDriver();
 // Frees LptDriver and whatever hangs on it.
 void FreeLptDriver();
+// With a bare WENDRIX_LPT=sim, a chip of `deviceName` takes the place of the one on the simulated
+// cable where the simulation knows that part; otherwise nothing changes.
+void PutSimulatedChipFor(std::string_view deviceName);
+// "Simulated cable with an ATmega128 on it" while the port is the simulated one; empty otherwise.
+std::string SimulatedCableName();
 // LptDriver; raises EBadPort "Parallel Port unavailable or port in use!" while there is none.
 TLptPort& RequireLptDriver();
 // LptDriver while it is open; raises the same EBadPort while there is none or it is closed (a

@@ -209,7 +209,7 @@ bool TSmartParallel::Open() {
     }
     CheckFirmware();
     SendParameters(false);
-    LinkState = 2;
+    LinkState = ParallelLink;
     return true;
 }
 

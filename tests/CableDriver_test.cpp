@@ -600,6 +600,30 @@ TEST(CableLptDriver, EnvironmentSelectsTheBackend) {
     }
 }
 
+// A bare "sim" takes the device the window starts on where the simulation knows that part; a chip the
+// setting names stays, and the system's port is no simulated cable.
+TEST(CableLptDriver, TheSimulatedChipFollowsTheStartingDeviceUnlessTheSettingNamesOne) {
+    const struct {
+        const char* Value;
+        const char* Starting;
+        const char* Cable; // SimulatedCableName afterwards
+    } cases[] = {
+        {"sim", "ATtiny12", "Simulated cable with an ATtiny12 on it"},
+        {"sim", "ATmega8", "Simulated cable with an ATmega8 on it"},
+        {"sim", "ATmega8515", "Simulated cable with an ATmega128 on it"}, // not simulated
+        {"sim:ATtiny13", "ATmega8", "Simulated cable with an ATtiny13 on it"},
+        {nullptr, "ATmega8", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Value ? c.Value : "(unset)") + " " + c.Starting);
+        TVirtualClockScope clock;
+        TEnvironmentValue env(c.Value);
+        CreateLptDriver();
+        PutSimulatedChipFor(c.Starting);
+        EXPECT_EQ(SimulatedCableName(), c.Cable);
+    }
+}
+
 TEST(CableLptDriver, UnknownBackendOrDeviceIsReported) {
     for (const char* value : {"sim:ATmega9999", "sim:", "parport0"}) {
         SCOPED_TRACE(value);

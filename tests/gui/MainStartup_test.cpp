@@ -5,11 +5,13 @@
 #include "dialogs/Advert.h"
 #include "dialogs/AutoProgramDialog.h"
 #include "dialogs/HexWindow.h"
+#include "dialogs/ProgrammerSetupDialog.h"
 #include "fuses/BaseFusePage.h"
 #include "platform/Registry.h"
 #include "platform/WriteLock.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,9 +38,10 @@ TEST_F(MainStartup, StartsOnTheStoredDeviceAndReportsTheSimulatedChip) {
     Store("ENVIRONMENT", "LASTDEVICE", "ATmega128");
     Start();
     const std::vector<std::string> log = Log();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], "Attempting to switch to Device:ATmega128 Hardware:HALVEX");
-    EXPECT_TRUE(log[1].starts_with(DetectedReport("ATmega128", "1E9702"))) << log[1];
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "Simulated cable with an ATmega128 on it: no parallel port opened");
+    EXPECT_EQ(log[1], "Attempting to switch to Device:ATmega128 Hardware:HALVEX");
+    EXPECT_TRUE(log[2].starts_with(DetectedReport("ATmega128", "1E9702"))) << log[2];
     EXPECT_EQ(FromQ(Window->HintLabel->text()),
               "HINT: If the device signatures are incorrect please check the device selected, lockbits or "
               "speed in setup screen");
@@ -58,13 +61,31 @@ TEST_F(MainStartup, StartsOnTheStoredDeviceAndReportsTheSimulatedChip) {
     EXPECT_TRUE(Window->FusePage()->isVisibleTo(Window->FusesHolder));
 }
 
+// The setup dialog lists the simulated cable, with its chip, where a real port would be "LPT1".
+TEST_F(MainStartup, TheSetupDialogListsTheSimulatedCable) {
+    Store("ENVIRONMENT", "LASTDEVICE", "ATmega8");
+    Start();
+    QStringList ports;
+    WhenShown<TfWendrix>([&](TfWendrix& form) {
+        const auto* selector = form.findChild<QComboBox*>("PortSelector");
+        ASSERT_NE(selector, nullptr);
+        for (int i = 0; i < selector->count(); ++i)
+            ports << selector->itemText(i);
+        EXPECT_EQ(selector->currentIndex(), 0);
+        form.reject();
+    });
+    EXPECT_THROW(Window->Programmer->ShowOptions(), EAbort);
+    EXPECT_EQ(ports, QStringList{"Simulated cable with an ATmega8 on it"});
+}
+
 TEST_F(MainStartup, FirstRunTakesTheFirstHardwareAndItsFirstDeviceAndStoresThemAtClose) {
     Start();
     const std::vector<std::string> log = Log();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], "Attempting to switch to Device:ATtiny12 Hardware:HALVEX");
-    // The simulated chip is an ATmega128 whatever the device selected.
-    EXPECT_TRUE(log[1].starts_with(DetectedReport("ATmega128", "1E9702"))) << log[1];
+    ASSERT_EQ(log.size(), 3u);
+    // The simulated chip is the device the window starts on, so that the first read finds it.
+    EXPECT_EQ(log[0], "Simulated cable with an ATtiny12 on it: no parallel port opened");
+    EXPECT_EQ(log[1], "Attempting to switch to Device:ATtiny12 Hardware:HALVEX");
+    EXPECT_TRUE(log[2].starts_with(DetectedReport("ATtiny12", "1E9005"))) << log[2];
     EXPECT_EQ(Selected(Window->DeviceSelector), "ATtiny12");
     EXPECT_EQ(Window->Programmer->ECRValue, 0);
     EXPECT_TRUE(StoredSections().empty()); // nothing reaches the registry before the close
@@ -88,7 +109,9 @@ TEST_F(MainStartup, StoredEnvironmentIsReadOnceAndWrittenBackWithWhatTheProgramD
     Store("ENVIRONMENT", "ECRregister", "32");
     Store("Other Tool", "Colour", "blue");
     Start();
-    EXPECT_EQ(Log().front(), "Attempting to switch to Device:atmega16 Hardware:halvex");
+    ASSERT_GE(Log().size(), 2u);
+    EXPECT_EQ(Log()[0], "Simulated cable with an ATmega16 on it: no parallel port opened");
+    EXPECT_EQ(Log()[1], "Attempting to switch to Device:atmega16 Hardware:halvex");
     EXPECT_EQ(Selected(Window->HardwareSelector), "HALVEX");
     EXPECT_EQ(Selected(Window->DeviceSelector), "ATmega16");
     EXPECT_EQ(Window->Programmer->ECRValue, 32);
@@ -129,9 +152,9 @@ TEST_F(MainStartup, ACommandLineArgumentNamesAProjectOnlyWhenItBeginsWithProject
         Script.Boxes.clear();
         Start(c.Argument);
         const std::vector<std::string> log = Log();
-        ASSERT_GE(log.size(), 2u);
+        ASSERT_GE(log.size(), 3u);
         // The project load reads the signature itself, so the start-up does not.
-        EXPECT_TRUE(log[1].starts_with("ISP Initialized - ")) << log[1];
+        EXPECT_TRUE(log[2].starts_with("ISP Initialized - ")) << log[2];
         if (c.Loads) {
             EXPECT_TRUE(LastLog().starts_with(loaded)) << LastLog();
             EXPECT_EQ(Window->ProjectPath(), existing);
@@ -142,7 +165,7 @@ TEST_F(MainStartup, ACommandLineArgumentNamesAProjectOnlyWhenItBeginsWithProject
             EXPECT_EQ(Window->ProjectPath(), "");
         }
         if (c.Error.empty() && !c.Loads) {
-            EXPECT_EQ(log.size(), 2u);
+            EXPECT_EQ(log.size(), 3u);
             EXPECT_EQ(Window->StatusText().substr(0, 2), "0|");
         } else if (!c.Error.empty()) {
             // Text after a "!" goes to the log only; here there is none.
@@ -377,7 +400,7 @@ TEST_F(MainStartup, ADamagedRegistryIsReportedKeptAndTheWindowStartsOnTheDefault
                       ".\nThe defaults are used, and the registry file is left as it is: "
                       "this run stores nothing in it.");
         EXPECT_EQ(Log().front(), "Environment not loaded: " + message);
-        EXPECT_TRUE(LastLog().starts_with(DetectedReport("ATmega128", "1E9702"))) << LastLog();
+        EXPECT_TRUE(LastLog().starts_with(DetectedReport("ATtiny12", "1E9005"))) << LastLog();
         EXPECT_EQ(Selected(Window->HardwareSelector), "HALVEX");
         EXPECT_EQ(Selected(Window->DeviceSelector), "ATtiny12");
         EXPECT_TRUE(Window->CanOperate());
