@@ -26,20 +26,6 @@ struct TFault {
     std::uint32_t PinWrites = 0; // how long a brown-out lasts
 };
 
-inline std::vector<std::uint8_t> Values(const THexList& buffer) {
-    std::vector<std::uint8_t> values;
-    for (std::uint32_t a = 0; a < buffer.Size(); ++a)
-        values.push_back(buffer.GetValue(a));
-    return values;
-}
-
-inline std::vector<std::uint8_t> Statuses(const THexList& buffer) {
-    std::vector<std::uint8_t> statuses;
-    for (std::uint32_t a = 0; a < buffer.Size(); ++a)
-        statuses.push_back(buffer.GetStatus(a));
-    return statuses;
-}
-
 // What the window shows and keeps: both buffers with their statuses and the fuse page's bytes.
 struct TShown {
     std::vector<std::uint8_t> Flash, FlashStatus, EEPROM, EEPROMStatus;

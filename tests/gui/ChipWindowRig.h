@@ -14,8 +14,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+// A buffer's bytes and their statuses, address by address.
+inline std::vector<std::uint8_t> Values(const THexList& buffer) {
+    std::vector<std::uint8_t> values;
+    for (std::uint32_t a = 0; a < buffer.Size(); ++a)
+        values.push_back(buffer.GetValue(a));
+    return values;
+}
+
+inline std::vector<std::uint8_t> Statuses(const THexList& buffer) {
+    std::vector<std::uint8_t> statuses;
+    for (std::uint32_t a = 0; a < buffer.Size(); ++a)
+        statuses.push_back(buffer.GetStatus(a));
+    return statuses;
+}
 
 class ChipWindowRig : public CommandsTest {
 protected:

@@ -45,13 +45,6 @@ protected:
         return true;
     }
 
-    static std::vector<std::uint8_t> Bytes(const THexList& buffer) {
-        std::vector<std::uint8_t> bytes;
-        for (std::uint32_t a = 0; a < buffer.Size(); ++a)
-            bytes.push_back(buffer.GetValue(a));
-        return bytes;
-    }
-
     static void FillPattern(THexList& buffer, std::uint8_t seed) {
         for (std::uint32_t a = 0; a < buffer.Size(); ++a)
             buffer.SetValue(a, static_cast<std::uint8_t>(a * 7 + seed));
@@ -62,7 +55,7 @@ TEST_F(ChipCommands, FlashProgramVerifyAndReadThroughTheirShortcuts) {
     Start("ATtiny13");
     THexList& flash = Window->Project->FlashBuffer;
     FillPattern(flash, 3);
-    const std::vector<std::uint8_t> image = Bytes(flash);
+    const std::vector<std::uint8_t> image = Values(flash);
 
     Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(StartsWith(LastLog(), "Flash: Programming Complete - ")) << LastLog();
@@ -85,7 +78,7 @@ TEST_F(ChipCommands, FlashProgramVerifyAndReadThroughTheirShortcuts) {
     flash.Clear();
     Key(Qt::Key_F6, Qt::ControlModifier);
     EXPECT_TRUE(StartsWith(LastLog(), "Flash: Read Complete - ")) << LastLog();
-    EXPECT_EQ(Bytes(flash), Chip->Flash());
+    EXPECT_EQ(Values(flash), Chip->Flash());
     EXPECT_TRUE(AllStatus(flash, ps_read));
 }
 
@@ -93,7 +86,7 @@ TEST_F(ChipCommands, EEPROMProgramVerifyAndReadThroughTheirShortcuts) {
     Start("ATtiny13");
     THexList& eeprom = Window->Project->EEPROMBuffer;
     FillPattern(eeprom, 0x40);
-    const std::vector<std::uint8_t> image = Bytes(eeprom);
+    const std::vector<std::uint8_t> image = Values(eeprom);
 
     Key(Qt::Key_F7, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(StartsWith(LastLog(), "EEPROM: Programming Complete - ")) << LastLog();
@@ -107,7 +100,7 @@ TEST_F(ChipCommands, EEPROMProgramVerifyAndReadThroughTheirShortcuts) {
     Chip->Eeprom()[3] = 0x99;
     Key(Qt::Key_F7, Qt::ControlModifier);
     EXPECT_TRUE(StartsWith(LastLog(), "EEPROM: Read Complete - ")) << LastLog();
-    EXPECT_EQ(Bytes(eeprom), Chip->Eeprom());
+    EXPECT_EQ(Values(eeprom), Chip->Eeprom());
     for (std::uint32_t a = 0; a < eeprom.Size(); ++a)
         EXPECT_NE(eeprom.GetStatus(a), ps_verified) << a;
 }
@@ -160,7 +153,7 @@ TEST_F(ChipCommands, AShortcutDuringAnOperationDoesNothing) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "Flash: Programming");
     EXPECT_TRUE(StartsWith(log[1], "Flash: Programming Complete - ")) << log[1];
-    EXPECT_EQ(Chip->Flash(), Bytes(Window->Project->FlashBuffer));
+    EXPECT_EQ(Chip->Flash(), Values(Window->Project->FlashBuffer));
 
     // Once idle the same key works.
     Key(Qt::Key_F9);
@@ -174,7 +167,7 @@ TEST_F(ChipCommands, ACloseDuringProgrammingLetsTheRunFinishWhileItsBoxIsOpen) {
     Start("ATtiny13");
     THexList& flash = Window->Project->FlashBuffer;
     FillPattern(flash, 5);
-    const std::vector<std::uint8_t> image = Bytes(flash);
+    const std::vector<std::uint8_t> image = Values(flash);
     TQtPrompts boxes;
     SetPrompts(&boxes);
     const auto notices = [] {
@@ -293,7 +286,7 @@ TEST_F(ChipCommands, APortLostDuringAWriteEndsItWithTheReasonAndAResetCarriesOn)
     EXPECT_TRUE(StartsWith(LastLog(), "ISP Initialized; Detected Device: ATmega8")) << LastLog();
     Key(Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(StartsWith(LastLog(), "Flash: Programming Complete - ")) << LastLog();
-    EXPECT_EQ(Chip->Flash(), Bytes(flash));
+    EXPECT_EQ(Chip->Flash(), Values(flash));
 }
 
 TEST_F(ChipCommands, AChipThatKeepsItsOldByteEndsTheCommandInTheErrorState) {
@@ -439,7 +432,7 @@ TEST_F(ChipCommands, AReadThatDoesNotCompleteLeavesTheBufferAsItWas) {
         abortAt = c.Abort ? 2 : 0;
         Trigger(c.Flash ? "ReadFlash" : "ReadEEPROM");
         EXPECT_EQ(Window->StatusText(), c.Status);
-        EXPECT_EQ(Bytes(buffer), Bytes(before));
+        EXPECT_EQ(Values(buffer), Values(before));
         for (std::uint32_t a = 0; a < buffer.Size(); ++a)
             ASSERT_EQ(buffer.GetStatus(a), before.GetStatus(a)) << a;
         EXPECT_FALSE(Window->Busy());
