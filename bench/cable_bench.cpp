@@ -56,8 +56,10 @@ private:
 // The device with its flash cut to `bytes`, so that reads and verifies stop there too.
 std::unique_ptr<TDevice> Trimmed(const TDevice& full, std::uint32_t bytes) {
     const TDeviceOptions& kindOptions = *full.GetOptions(CableKind);
-    auto options = std::make_unique<TDeviceOptions>(CableKind, kindOptions.Features, nullptr, nullptr,
-                                                    nullptr, nullptr, kindOptions.Timings);
+    // The lock bits go along: a write first reads them.
+    auto lockBits = kindOptions.LockBits ? std::make_unique<TLockBits>(*kindOptions.LockBits) : nullptr;
+    auto options = std::make_unique<TDeviceOptions>(
+        CableKind, kindOptions.Features, nullptr, std::move(lockBits), nullptr, nullptr, kindOptions.Timings);
     options->NoPollValues = kindOptions.NoPollValues;
     std::vector<std::unique_ptr<TDeviceOptions>> list;
     list.push_back(std::move(options));
