@@ -31,9 +31,9 @@ constexpr std::string_view FusesLocked[] = {
 
 // "If a Chip Erase is performed ..., wait tWD_ERASE after the instruction, give RESET a positive
 // pulse, and start over from step 2": AT90S1200 0838, AT90S2313 0839, AT90S4434/8535 and ATmega103
-// 0945. The AT90S family shares the algorithm. The ATtiny12/15/22/28 and ATmega161/163/323 sheets
-// were not read and keep the pulse; the later ATmega and ATtiny sheets have no step after an erase
-// (ATmega8 2486, ATmega64 2490, ATmega128 2467, ATmega2560 2549, ATtiny25 2586, ATtiny26 1477).
+// 0945. The AT90S family shares the algorithm. The ATtiny12/15/22/28 and ATmega161/163/323 keep the
+// pulse too: their sheets' erase step was not checked; the later ATmega and ATtiny sheets have no step after
+// an erase (ATmega8 2486, ATmega64 2490, ATmega128 2467, ATmega2560 2549, ATtiny25 2586, ATtiny26 1477).
 constexpr std::string_view EraseWithResetPulse[] = {
     "AT90S1200", "AT90S2313", "AT90S2323", "AT90S2343",  "AT90S2333", "AT90S4433",
     "AT90S4414", "AT90S8535", "AT90S8515", "MIRVEL8515", "ATmega103", "ATmega161",

@@ -54,13 +54,10 @@ void THalvex::ChipErase() {
     if (OpenOperation()) RequireChipToErase(*this, SignatureInMode());
     WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
-    if (EraseEndsWithResetPulse(*Device) || !DeviceHas(dfProgEnableEcho)) {
-        BeginOperation();
-        RequireChipStayed(ccWrite);
-        return;
-    }
+    const bool pulsed = EraseEndsWithResetPulse(*Device) || !DeviceHas(dfProgEnableEcho);
+    if (pulsed) BeginOperation();
     RequireChipStayed(ccWrite);
-    if (!EnableEchoed()) ChipStoppedAnswering(*this, ccWrite);
+    if (!pulsed && !EnableEchoed()) ChipStoppedAnswering(*this, ccWrite);
 }
 
 void TISPUpdate::ProgramFlash(THexList& buffer) {
