@@ -8,11 +8,83 @@
 
 namespace {
 
-// "The signature bytes are not readable in lock mode 3": AT90S1200 0838H, AT90S2323/2343 1004D,
-// AT90S4433 1042G and the ATtiny22/22L data sheet, whose note alone says what is read instead ($00,
-// $01, $02).
-constexpr std::string_view HiddenSignatures[] = {"AT90S1200", "AT90S4433", "AT90S2323", "AT90S2343",
-                                                 "ATtiny22"};
+// "The signature bytes are not readable in lock mode 3": AT90S1200 0838H Table 19, AT90S2313 0839I
+// Table 28, AT90S4414/8515 (0841G, and the combined sheet, which says what is read instead: $00, $01
+// and $02), AT90S2323/2343 1004D, AT90S4433 1042G, the ATtiny22/22L sheet and ATtiny11/12 1006C and
+// 1006D Table 25. MIRVEL8515 answers the AT90S8515's signature and counts as one. The ATtiny15L
+// sheet (1187E, 1187H) has no such note.
+constexpr std::string_view HiddenSignatures[] = {"AT90S1200", "AT90S2313", "AT90S4414", "AT90S8515",
+                                                 "MIRVEL8515", "AT90S4433", "AT90S2323", "AT90S2343",
+                                                 "ATtiny22",  "ATtiny12"};
+
+struct TSheetWaitsRow {
+    std::string_view Device;
+    TSheetWaits Waits;
+};
+
+// The tables "Minimum Wait Delay Before Writing the Next Flash or EEPROM Location" (one value a
+// symbol), or the "Maximum Programming Times" of ATmega163 1142 and ATmega323 1457 at 2.7 V. Where
+// the stored copies of a sheet lacked the table, the row says so and keeps figures that no sheet of
+// its family that was read exceeds: the AT90S parts and the ATtiny22 the 9 ms a byte and 18 ms an
+// erase their device rows wait, the ATtiny12 20 ms a byte (above the ATtiny15L's 8.2 ms), the
+// ATmega103 56 ms a page. Neither the ATtiny12 nor the ATtiny15L sheet gives a fuse wait for serial
+// programming: the ATtiny12's is that of its high-voltage fuse write (1006D Table 24, 3.4 ms), the
+// ATtiny15L's that of a flash byte.
+// clang-format off
+constexpr TSheetWaitsRow SheetWaitsRows[] = {
+    {"ATtiny12",    {"1006D: Table 28 not in the stored copies", 20000, 20000, 20000,  3400}},
+    {"ATtiny15",    {"1187H Tables 29, 30",                       4100,  8200,  8200,  4100}},
+    {"ATtiny22",    {"ATtiny22/22L: wait tables not in the stored copies", 9000, 9000, 18000, 9000}},
+    {"AT90S1200",   {"0838H: Tables 21, 22 not in the stored copies", 9000, 9000, 18000, 9000}},
+    {"AT90S2313",   {"0839I: Tables 30, 31 not in the stored copies", 9000, 9000, 18000, 9000}},
+    {"AT90S2323",   {"1004D: wait tables not in the stored copies", 9000, 9000, 18000, 9000}},
+    {"AT90S2343",   {"1004D: wait tables not in the stored copies", 9000, 9000, 18000, 9000}},
+    {"AT90S4433",   {"1042G: wait tables not in the stored copies", 9000, 9000, 18000, 9000}},
+    {"AT90S4414",   {"0841G: Table 35 not in the stored copies",  9000,  9000, 18000,  9000}},
+    {"AT90S8515",   {"0841G: Table 35 not in the stored copies",  9000,  9000, 18000,  9000}},
+    {"MIRVEL8515",  {"0841G: Table 35 not in the stored copies",  9000,  9000, 18000,  9000}},
+    {"AT90S8535",   {"AT90S4434/8535: Tables 45, 46 not in the stored copies", 9000, 9000, 18000, 9000}},
+    {"ATmega103",   {"0945G: wait table not in the stored copies", 56000, 9000, 112000, 9000}},
+    {"ATmega161",   {"1228B Tables 46, 47",                      14000,  3400, 28000,  2000}},
+    {"ATmega163",   {"1142 Table 59, 2.7 V",                     16000,  4000, 32000,  2000}},
+    {"ATmega323",   {"1457E Table 68, 2.7 V",                    16000,  4000, 32000,  2000}},
+    {"ATmega8",     {"2486AA Table 97",                           4500,  9000,  9000,  4500}},
+    {"ATmega8515",  {"2512G Table 93",                            4500,  9000,  9000,  4500}},
+    {"ATmega16",    {"2466T Table 115",                           4500,  9000,  9000,  4500}},
+    {"ATmega64",    {"2490R Table 128",                           4500,  9000,  9000,  4500}},
+    {"ATmega128",   {"2467B Table 129",                           4500,  9000,  9000,  4500}},
+    {"ATmega169",   {"2514A Table 129",                           4500,  9000,  9000,  4500}},
+    {"ATmega325",   {"2570N Table 27-14",                         4500,  9000,  9000,  4500}},
+    {"ATmega3250",  {"2570N Table 27-14",                         4500,  9000,  9000,  4500}},
+    {"ATmega645",   {"2570N Table 27-14",                         4500,  9000,  9000,  4500}},
+    {"ATmega6450",  {"2570N Table 27-14",                         4500,  9000,  9000,  4500}},
+    {"ATmega164p",  {"7674F Table 25-16",                         4500,  9000,  9000,  4500}},
+    {"ATmega324p",  {"7674F Table 25-16",                         4500,  9000,  9000,  4500}},
+    {"ATmega644p",  {"7674F Table 25-16",                         4500,  9000,  9000,  4500}},
+    {"ATmega324pa", {"8272E Table 27-16",                         4500,  3600,  9000,  4500}},
+    {"ATmega1284p", {"8272E Table 27-16",                         4500,  3600,  9000,  4500}},
+    {"ATmega644",   {"2593O Table 25-16",                         4500,  9000,  9000,  4500}},
+    {"ATmega48",    {"2545M Table 27-16",                         4500,  3600,  9000,  4500}},
+    {"ATmega88",    {"2545M Table 27-16",                         4500,  3600,  9000,  4500}},
+    {"ATmega168",   {"2545M Table 27-16",                         4500,  3600,  9000,  4500}},
+    {"ATmega328",   {"8271H Table 28-18",                         4500,  3600,  9000,  4500}},
+    {"ATtiny13",    {"8126F Table 17-8",                          4500,  4000,  9000,  4500}},
+    {"ATtiny2313",  {"2543H Table 77",                            4500,  4000,  4000,  4500}},
+    {"ATtiny24",    {"8006K Table 19-11",                         4500,  4000,  9000,  4500}},
+    {"ATtiny44",    {"8006K Table 19-11",                         4500,  4000,  9000,  4500}},
+    {"ATtiny84",    {"8006K Table 19-11",                         4500,  4000,  9000,  4500}},
+    {"ATtiny25",    {"2586Q Table 20-11",                         4500,  4000,  9000,  4500}},
+    {"ATtiny45",    {"2586Q Table 20-11",                         4500,  4000,  9000,  4500}},
+    {"ATtiny85",    {"2586Q Table 20-11",                         4500,  4000,  9000,  4500}},
+    {"ATtiny261",   {"2588B Table 22-14",                         4500,  4000,  4000,  4500}},
+    {"ATtiny461",   {"2588B Table 22-14",                         4500,  4000,  4000,  4500}},
+    {"ATtiny861",   {"2588B Table 22-14",                         4500,  4000,  4000,  4500}},
+};
+// clang-format on
+
+// The later ATmega and ATtiny parts whose table the stored copies lacked: no later sheet that was
+// read gives more.
+constexpr TSheetWaits LaterSheets{"not read: the most any later sheet read gives", 4500, 9000, 9000, 4500};
 
 // "The Fuse bits are locked in both Serial and Parallel (High-voltage) Programming mode" in lock
 // modes 2 and 3, or "the Fuse bits are locked if lock bit1 (LB1) is programmed": ATmega8 2486,
@@ -48,6 +120,12 @@ template <std::size_t N> bool Lists(const std::string_view (&names)[N], const TD
 }
 
 } // namespace
+
+const TSheetWaits& SheetWaits(const TDevice& device) {
+    for (const TSheetWaitsRow& row : SheetWaitsRows)
+        if (row.Device == device.Name) return row.Waits;
+    return LaterSheets;
+}
 
 bool HidesSignatureWhenLocked(const TDevice& device) {
     return Lists(HiddenSignatures, device);

@@ -1,8 +1,29 @@
 #pragma once
-// What the parts' data sheets say about their serial programming beyond the device table: how the
-// lock bits bear on it, and how a chip erase ends.
+// What the parts' data sheets say about their serial programming beyond the device table: how long
+// a write keeps the part busy, how the lock bits bear on it, and how a chip erase ends.
+
+#include <cstdint>
+#include <string_view>
 
 class TDevice;
+
+// A memory the serial instructions write.
+enum TPartMemory { pmFlash, pmEEPROM };
+
+// The waits a data sheet gives before the next instruction may follow a write (its tWD values), the
+// longest where it gives several, in microseconds: a flash byte or page, an EEPROM byte, a chip
+// erase, a fuse or lock byte.
+struct TSheetWaits {
+    std::string_view Sheet; // the data sheet they come from
+    std::uint32_t FlashUs;
+    std::uint32_t EEPROMUs;
+    std::uint32_t EraseUs;
+    std::uint32_t FuseUs;
+};
+
+// The waits of `device`'s data sheet; for a later part whose sheet was not read, the most that any
+// later sheet gives.
+const TSheetWaits& SheetWaits(const TDevice& device);
 
 // Locked in lock mode 3, the part answers a signature read with the byte's address, not its
 // signature.

@@ -8,6 +8,7 @@
 #include "programmer/DriverHost.h"
 #include "programmer/HardwareRegistry.h"
 #include "programmer/ProcessorClock.h"
+#include "programmer/UntakenWrite.h"
 
 #include <array>
 #include <cmath>
@@ -110,10 +111,12 @@ bool TISPUpdate::EnableEchoed() {
 
 void TISPUpdate::BeginOperation() {
     RequireOpenPort();
-    const bool echo = Device && Device->HasFeature(ProgrammerKind(), dfProgEnableEcho);
-    if (echo && EnableEchoed()) return;
+    if (DeviceHas(dfProgEnableEcho) && EnableEchoed()) return;
+    EnableAfterResetPulse();
+}
 
-    TLptPort& port = RequireLptDriver();
+void TISPUpdate::EnableAfterResetPulse() {
+    TLptPort& port = RequireOpenPort();
     port.SetPin(EnablePin1, false);
     port.SetPin(EnablePin2, false);
     port.SetPin(ResetPin, true);
@@ -121,7 +124,7 @@ void TISPUpdate::BeginOperation() {
     port.SetPin(ResetPin, false);
     Clock().SleepMs(EnablePulseMs);
 
-    if (!echo) {
+    if (!DeviceHas(dfProgEnableEcho)) {
         EnableEchoed();
         return;
     }
@@ -141,30 +144,44 @@ bool TISPUpdate::OpenOperation() {
 }
 
 void TISPUpdate::BeginChecked(TChipCommand command) {
-    if (OpenOperation()) RequireSelectedChip(*this, SignatureInMode(), command);
+    if (OpenOperation()) RequireSelectedOrLocked(SignatureInMode(), command);
 }
 
-// The locked answer counts only twice alike: a line that no chip drives can give it once by chance.
 void TISPUpdate::BeginMemoryWork(TLockedWork work) {
-    if (OpenOperation()) {
-        std::string signature = SignatureInMode();
-        if (HidesSignatureWhenLocked(*Device) && IsLockedAnswer(signature) &&
-            IsLockedAnswer(signature = SignatureInMode()))
-            RequireUnlocked(*this, work, 3);
-        RequireSelectedChip(*this, signature, work == lwReadMemory ? ccRead : ccWrite);
-    }
+    const TChipCommand command = work == lwReadMemory ? ccRead : ccWrite;
+    if (OpenOperation())
+        RequireSelectedOrLocked(SignatureInMode(), command);
+    else if (work == lwWriteMemory && !ChipAnswers(SignatureInMode()))
+        ChipStoppedBefore(*this, command);
     RequireUnlockedFor(work);
 }
 
+// The locked answer counts only twice alike: a line that no chip drives can give it once by chance.
+void TISPUpdate::RequireSelectedOrLocked(std::string signature, TChipCommand command) {
+    if (HidesSignatureWhenLocked(*Device) && IsLockedAnswer(signature) &&
+        IsLockedAnswer(signature = SignatureInMode())) {
+        KnownLockMode = 3;
+        return;
+    }
+    RequireSelectedChip(*this, signature, command);
+}
+
+bool TISPUpdate::ChipAnswers(const std::string& signature) {
+    if (ChipStillSelected(*this, signature)) return true;
+    return KnownLockMode == 3 && HidesSignatureWhenLocked(*Device) && IsLockedAnswer(signature) &&
+           IsLockedAnswer(SignatureInMode());
+}
+
 void TISPUpdate::RequireChipStayed(TChipCommand command) {
-    if (!ChipStillSelected(*this, SignatureInMode())) ChipStoppedAnswering(*this, command);
+    if (!ChipAnswers(SignatureInMode())) ChipStoppedAnswering(*this, command);
     ChipStayed();
 }
 
 // A chip that lost power answers the lock read with nothing, which reads as every lock bit programmed.
+// A part that cannot read its lock bits knows them only from its locked answer, an erase or a write.
 void TISPUpdate::RequireUnlockedFor(TLockedWork work) {
-    if (!DeviceHas(dfReadLockBits) || (work == lwWriteFuses && !FusesLockedByLockBit1(*Device))) return;
-    if (!KnownLockMode) {
+    if (work == lwWriteFuses && !FusesLockedByLockBit1(*Device)) return;
+    if (!KnownLockMode && DeviceHas(dfReadLockBits)) {
         const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
         const int mode = LockMode(lock, ReadCommandTemplate(lock.ReadTemplate));
         if (LockForbids(work, mode) && !ChipStillSelected(*this, SignatureInMode()))
@@ -174,14 +191,11 @@ void TISPUpdate::RequireUnlockedFor(TLockedWork work) {
     RequireUnlocked(*this, work, KnownLockMode);
 }
 
-// Flash bits only go from 1 to 0, so a flash byte over one not erased does not read back either.
-void TISPUpdate::RefuseIgnoredWrite(bool flash, std::uint32_t address) {
+void TISPUpdate::RefuseUntakenWrite(TPartMemory memory, std::uint32_t address) {
     WriteInProgress = false;
-    if (!ChipStillSelected(*this, SignatureInMode())) ChipStoppedAnswering(*this, ccWrite);
-    throw EChipFailure(std::string("the chip did not take the ") + (flash ? "flash" : "EEPROM") + " byte at " +
-                           IntToHex(address, 4) + "h: it may be locked" + (flash ? " or not erased" : "") +
-                           "; erase it first",
-                       "", false, HardwareName, EraseFirstHint);
+    if (!ChipAnswers(SignatureInMode())) ChipStoppedAnswering(*this, ccWrite);
+    const bool overridden = memory == pmFlash ? FlashTimeOverride != 0 : EEPROMTimeOverride != 0;
+    throw UntakenWrite(memory, address, overridden, DeviceHas(dfReadLockBits), HardwareName);
 }
 
 // Running, the chip has left programming mode on purpose: the command's next operation starts afresh.

@@ -3,6 +3,7 @@
 // calibration, fuses and lock bits, the port opening and reset sequence); THalvex adds the cable:
 // its pins and detection, the serial-clock timing and the bit transfer every byte goes through.
 
+#include "model/PartFacts.h"
 #include "programmer/LockGuard.h"
 #include "programmer/MicrosecondTimer.h"
 #include "programmer/ParallelPortDriver.h"
@@ -56,6 +57,8 @@ public:
 protected:
     // One programming enable; whether the part echoed it, as a part already in programming mode does.
     bool EnableEchoed();
+    // A positive RESET pulse, then the enable: the tries for its echo on parts that give one.
+    void EnableAfterResetPulse();
     // The opening of an operation: a programming enable, unless an earlier operation of the command
     // proved the chip in programming mode. The part stays in it while RESET is held low, and a chip
     // put on since then is not in it: it answers nothing, so the check that closes the operation
@@ -63,9 +66,15 @@ protected:
     bool OpenOperation();
     // The opening, then the check that the selected chip is on the cable, which rides on the enable.
     void BeginChecked(TChipCommand command);
-    // The same before a read, verify or write of flash or EEPROM, then the lock bits' say on it. A part
-    // that hides its signature in lock mode 3 is refused as locked when it gives that answer.
+    // The same before a read, verify or write of flash or EEPROM, then the lock bits' say on it. A
+    // later write looks first that the chip is still there, so a chip lost since is never written.
     void BeginMemoryWork(TLockedWork work);
+    // The check after the enable: the selected chip answers its signature, or, on a part that hides
+    // it in lock mode 3, the locked answer twice alike, which tells the lock mode.
+    void RequireSelectedOrLocked(std::string signature, TChipCommand command);
+    // Whether the chip still answers as the one the command works on: its signature, or, known to
+    // be in lock mode 3 on a part that hides it there, the locked answer twice alike.
+    bool ChipAnswers(const std::string& signature);
     // The three signature bytes as six hex digits, read as the chip is now: no enable goes first, so
     // a chip that left programming mode answers none.
     virtual std::string SignatureInMode();
@@ -76,9 +85,11 @@ protected:
     // Where the part reads its lock bits, refuses `work` when they forbid it: read once a command,
     // and believed only when the chip still answers its signature right after.
     void RequireUnlockedFor(TLockedWork work);
-    // A polled byte write that never read back, on a part that cannot read its lock bits: the chip
-    // still answers, so it ignored the write.
-    [[noreturn]] void RefuseIgnoredWrite(bool flash, std::uint32_t address);
+    // Polls the byte just written at `address` until it reads back as `value`; false when the part's
+    // longest write has passed, and the setting's polls with it, without.
+    bool PolledBack(TPartMemory memory, std::uint32_t address, std::uint8_t value);
+    // A polled byte write that never read back: the chip still answers, so it did not take the byte.
+    [[noreturn]] void RefuseUntakenWrite(TPartMemory memory, std::uint32_t address);
 
     std::uint8_t ReadFlashByte(std::uint32_t address);
     void WriteFlashByte(std::uint16_t address, std::uint8_t value);
@@ -123,6 +134,8 @@ protected:
     // The same after a lock write that hides the signature: the part's own signature means that the
     // lock did not take.
     void RequireLockedChip();
+    // Lock bits only go from 1 to 0: a write that would clear one of a known lock mode is refused.
+    void RequireLockWritable(const TFuseOptions& lock, std::uint8_t value);
     // Reads the byte back, logs "bt=... fs=..." and raises EVerifyError `failure` when `same` fails.
     void VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadBackCheck same, const char* failure);
 

@@ -8,6 +8,7 @@
 #include "programmer/CableDriver.h"
 #include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
+#include "programmer/LockGuard.h"
 #include "programmer/SignatureCheck.h"
 
 #include <optional>
@@ -69,7 +70,7 @@ std::uint8_t TISPUpdate::ReadBack(const TFuseOptions& fuse, std::uint8_t written
 }
 
 void TISPUpdate::RequireChipAfterFuseWrite() {
-    for (int extra = 0; !ChipStillSelected(*this, SignatureInMode()); ++extra) {
+    for (int extra = 0; !ChipAnswers(SignatureInMode()); ++extra) {
         if (extra == ExtraReadBacks) ChipStoppedAnswering(*this, ccWrite);
         FuseWriteDelay();
     }
@@ -174,7 +175,10 @@ void TISPUpdate::VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadB
 void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     BeginChecked(ccWrite);
     const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
+    RequireLockWritable(lock, value);
     SendCommandTemplate(lock.WriteTemplate, value);
+    // Until the write is proven, the lock mode is not known.
+    KnownLockMode = 0;
     const bool readable = Device->HasFeature(ProgrammerKind(), dfReadLockBits);
     const bool hides = LockHidesSignature(*Device, value);
     std::optional<std::uint8_t> read =
@@ -186,7 +190,11 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     else
         RequireChipAfterFuseWrite();
     if (read && !SameLetters(lock, value, *read)) throw EVerifyError("Lock Bits: Verification Failed");
-    if (read) KnownLockMode = LockMode(lock, *read);
+    KnownLockMode = read ? LockMode(lock, *read) : hides ? 3 : 0;
+}
+
+void TISPUpdate::RequireLockWritable(const TFuseOptions& lock, std::uint8_t value) {
+    if (KnownLockMode && WrittenLockMode(lock, value) < KnownLockMode) RefuseLockClear(*this, KnownLockMode);
 }
 
 std::uint8_t TISPUpdate::ReadFuses(bool extended) {

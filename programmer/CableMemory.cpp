@@ -24,10 +24,6 @@ constexpr std::uint32_t EraseDelayUnitMs = 5;
 constexpr int FlashPollsPerDelayUnit = 10;
 // Before a flash read while a byte write is under way.
 constexpr std::uint16_t ReadDuringWriteDelay = 10;
-// The polls, 1 ms apart, after which a part that cannot read its lock bits has ignored a byte write:
-// above the slowest byte write of these parts (tWD_EEPROM 8.2 ms on the ATtiny15L, 1187; up to 20 ms
-// on the ATtiny12), whatever the delay setting allows a part that reads its lock bits.
-constexpr std::uint32_t IgnoredWritePolls = 30;
 
 const TDeviceOptions& KindOptions(const TISPProgrammer& p) {
     const TDeviceOptions* options = p.Device->GetOptions(p.ProgrammerKind());
@@ -49,26 +45,29 @@ bool Pollable(const TSmartParallel& p, std::uint8_t value) {
     return p.DeviceHas(dfDataPolling) && !KindOptions(p).NoPollValues.test(value);
 }
 
-// Where the lock bits were read, a byte that runs out of `polls` is left to the verify; elsewhere the
-// polls go on until the byte cannot be one still under way.
-std::uint32_t PollsAllowed(const TSmartParallel& p, std::uint32_t polls) {
-    return p.DeviceHas(dfReadLockBits) ? polls : std::max(polls, IgnoredWritePolls);
+// The polls, 1 ms apart, after which a byte cannot be one still under way: the setting's, and never
+// fewer than the part's longest write takes.
+std::uint32_t PollsAllowed(const TSmartParallel& p, TPartMemory memory) {
+    const std::uint32_t setting = memory == pmFlash ? FlashDelay(p) * FlashPollsPerDelayUnit : EEPROMDelay(p);
+    const std::uint32_t sheetUs = memory == pmFlash ? SheetWaits(*p.Device).FlashUs : SheetWaits(*p.Device).EEPROMUs;
+    return std::max(setting, (sheetUs + 999) / 1000);
 }
 
 } // namespace
 
 // A part that ends its erase without a RESET pulse stays in programming mode through it, unless it
 // was reset or lost power, and the signature read after the erase delay proves it did. One that needs
-// the pulse starts afresh with an enable; that enable would start any chip on the clip, so inside a
-// command the chip must still be the one proven before the erase goes out.
+// the pulse gets it whether or not it still echoes an enable, and starts afresh; that enable would
+// start any chip on the clip, so inside a command the chip must still be the one proven before the
+// erase goes out.
 void THalvex::ChipErase() {
     const bool opened = OpenOperation();
     if (opened) RequireChipToErase(*this, SignatureInMode());
     const bool pulsed = ErasePulsed();
-    if (!opened && pulsed && !ChipStillSelected(*this, SignatureInMode())) ChipChanged(*this);
+    if (!opened && pulsed && !ChipAnswers(SignatureInMode())) ChipChanged(*this);
     WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
-    if (pulsed) BeginOperation();
+    if (pulsed) EnableAfterResetPulse();
     RequireChipStayed(ccWrite);
     KnownLockMode = 1;
 }
@@ -102,18 +101,22 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
     const std::uint32_t delay = FlashDelay(*this);
     const std::uint32_t word = address >> 1;
     WriteInstruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
-    if (Pollable(*this, value)) {
-        const std::uint32_t polls = PollsAllowed(*this, delay * FlashPollsPerDelayUnit);
-        bool took = polls == 0;
-        for (std::uint32_t n = 0; n < polls && !took; ++n) {
-            Clock().SleepMs(1);
-            took = ReadFlashByte(address) == value;
-        }
-        if (!took && !DeviceHas(dfReadLockBits)) RefuseIgnoredWrite(true, address);
-    } else {
+    if (!Pollable(*this, value))
         Clock().SleepMs(delay * FlashDelayUnitMs);
-    }
+    else if (!PolledBack(pmFlash, address, value))
+        RefuseUntakenWrite(pmFlash, address);
     WriteInProgress = false;
+}
+
+bool TISPUpdate::PolledBack(TPartMemory memory, std::uint32_t address, std::uint8_t value) {
+    const std::uint32_t polls = PollsAllowed(*this, memory);
+    for (std::uint32_t n = 0; n < polls; ++n) {
+        Clock().SleepMs(1);
+        const std::uint8_t read = memory == pmFlash ? ReadFlashByte(address)
+                                                    : ReadEEPROMByte(static_cast<std::uint16_t>(address));
+        if (read == value) return true;
+    }
+    return false;
 }
 
 std::uint8_t TISPUpdate::ReadFlashByte(std::uint32_t address) {
@@ -252,18 +255,11 @@ void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
     if (value == 0xFF && ReadEEPROMByte(address) == 0xFF) return;
     const std::uint32_t delay = EEPROMDelay(*this);
     WriteInstruction(*this, 0xC0, High(address), Low(address), value);
-    // A part under way reads FFh, so polling cannot see a write of FFh end.
-    if (value != 0xFF && Pollable(*this, value)) {
-        const std::uint32_t polls = PollsAllowed(*this, delay);
-        bool took = polls == 0;
-        for (std::uint32_t n = 0; n < polls && !took; ++n) {
-            Clock().SleepMs(1);
-            took = ReadEEPROMByte(address) == value;
-        }
-        if (!took && !DeviceHas(dfReadLockBits)) RefuseIgnoredWrite(false, address);
-    } else {
+    // On most parts a byte under way reads FFh, so polling cannot see a write of FFh end.
+    if (value == 0xFF || !Pollable(*this, value))
         Clock().SleepMs(delay);
-    }
+    else if (!PolledBack(pmEEPROM, address, value))
+        RefuseUntakenWrite(pmEEPROM, address);
     WriteInProgress = false;
 }
 

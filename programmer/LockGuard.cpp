@@ -16,11 +16,16 @@ namespace {
 constexpr char LockBit1 = 'T';
 constexpr char LockBit2 = 'U';
 
-const char* const ReadLockedHint =
-    "Only a chip erase clears the lock, and it erases the flash and EEPROM with it";
+const char* const ReadLockedHint = "Only a chip erase clears the lock bits, and it erases the flash with them";
 
 bool Programmed(const std::string& bits, const std::string& layout, char letter) {
     return LayoutPosition(layout, letter) >= 0 && LayoutBit(bits, layout, letter) == '0';
+}
+
+int ModeThrough(const std::string& layout, std::uint8_t value) {
+    const std::string bits = ByteToBinStr(value);
+    if (!Programmed(bits, layout, LockBit1)) return 1;
+    return Programmed(bits, layout, LockBit2) ? 3 : 2;
 }
 
 [[noreturn]] void Refuse(const TISPProgrammer& programmer, int mode, const char* what, const char* done,
@@ -32,9 +37,11 @@ bool Programmed(const std::string& bits, const std::string& layout, char letter)
 } // namespace
 
 int LockMode(const TFuseOptions& lock, std::uint8_t read) {
-    const std::string bits = ByteToBinStr(read);
-    if (!Programmed(bits, lock.ReadLayout, LockBit1)) return 1;
-    return Programmed(bits, lock.ReadLayout, LockBit2) ? 3 : 2;
+    return ModeThrough(lock.ReadLayout, read);
+}
+
+int WrittenLockMode(const TFuseOptions& lock, std::uint8_t value) {
+    return ModeThrough(lock.WriteLayout, value);
 }
 
 bool LockForbids(TLockedWork work, int mode) {
@@ -55,4 +62,9 @@ void RequireUnlocked(const TISPProgrammer& programmer, TLockedWork work, int mod
                "flash and EEPROM cannot be read or verified until the chip is erased, which clears them",
                "nothing was changed", ReadLockedHint);
     }
+}
+
+void RefuseLockClear(const TISPProgrammer& programmer, int mode) {
+    Refuse(programmer, mode, "lock bits cannot be cleared until the chip is erased", "nothing was written",
+           EraseFirstHint);
 }

@@ -15,6 +15,8 @@ enum TLockedWork { lwWriteMemory, lwReadMemory, lwWriteFuses };
 // 1, 2 or 3 from the lock byte as read through `lock`'s read layout; 1 where the layout names no
 // lock bit 1.
 int LockMode(const TFuseOptions& lock, std::uint8_t read);
+// The same for a lock byte about to be written, through the write layout.
+int WrittenLockMode(const TFuseOptions& lock, std::uint8_t value);
 
 // The hint after a write that a lock forbids or the chip did not take.
 extern const char* const EraseFirstHint;
@@ -24,3 +26,5 @@ bool LockForbids(TLockedWork work, int mode);
 
 // Raises EChipFailure naming the lock mode when `mode` forbids `work`.
 void RequireUnlocked(const TISPProgrammer& programmer, TLockedWork work, int mode);
+// Raises EChipFailure: only an erase clears a programmed lock bit of lock mode `mode`.
+[[noreturn]] void RefuseLockClear(const TISPProgrammer& programmer, int mode);

@@ -50,6 +50,9 @@ void TSmartParallel::ChipErase() {
     Clock().SleepMs(EraseWaitMs);
     ReadCommandStatus();
     SendParameters(false);
+    // The older parts end an erase only through a RESET pulse: the next operation enters programming
+    // mode afresh, which gives it.
+    InProgMode = false;
 }
 
 void TSmartParallel::ProgramFlash(THexList& buffer) {

@@ -40,6 +40,14 @@ struct TFuseByte {
     std::uint8_t Bits = 0;
 };
 
+enum TFuseKind { fkLow, fkHigh, fkExt, fkLock };
+
+// The fuse bit that keeps the EEPROM through a chip erase while programmed (0): EESAVE.
+struct TFuseBit {
+    TFuseKind Fuse = fkLow;
+    std::uint8_t Mask = 0; // 0: the part has no such fuse
+};
+
 struct TChipDescription {
     std::string_view Name;
     std::uint8_t Signature[3] = {};
@@ -67,6 +75,11 @@ struct TChipDescription {
     TFuseByte Lock;
     // Lock bit 1 also locks the fuse bits against serial programming (lock modes 2 and 3).
     bool FusesLocked = false;
+    // Locked in lock mode 3, a signature read answers the byte's address instead.
+    bool HidesSignature = false;
+    // After a chip erase the part takes no instruction until RESET has had a positive pulse.
+    bool EraseEndsWithResetPulse = false;
+    TFuseBit EESave;
 };
 
 // The ready-made descriptions, in table order.

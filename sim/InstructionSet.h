@@ -33,8 +33,6 @@ enum TChipInstruction {
     inWriteLock,
 };
 
-enum TFuseKind { fkLow, fkHigh, fkExt, fkLock };
-
 const TFuseByte& FuseOf(const TChipDescription& description, TFuseKind kind);
 
 using TInstructionBytes = std::array<std::uint8_t, 4>;

@@ -1,17 +1,11 @@
 #include "sim/SimChip.h"
 
-#include <string_view>
 
 namespace {
 
 bool IsEnable(const TInstructionBytes& b) {
     return b[0] == 0xAC && b[1] == 0x53;
 }
-
-// Parts whose signature bytes are not readable in lock mode 3, both lock bits programmed (AT90S1200
-// data sheet 0838H, AT90S4433 data sheet 1042G, AT90S2343 data sheet 1004D, the ATtiny22/22L data
-// sheet; notes to the serial programming instruction sets).
-constexpr std::string_view SignatureHiddenWhenLocked[] = {"AT90S1200", "AT90S4433", "AT90S2343", "ATtiny22"};
 
 // Lock bits 1 and 2 are the two lowest bits the lock byte implements, on every simulated part: the
 // boot lock bits of the parts that have them lie above.
@@ -77,6 +71,7 @@ void TSimChip::LeaveReset() {
     // The part runs: programming mode ends, and a failed enable is forgotten.
     Mode = false;
     Deaf = false;
+    AwaitingResetPulse = false;
     ExtAddress = 0;
 }
 
@@ -121,6 +116,7 @@ std::uint8_t TSimChip::ReplyFor(int byteIndex) {
         if (byteIndex == 1) CountEnableAttempt();
         return EnableAnswered ? echo : 0;
     }
+    if (AwaitingResetPulse) return 0;
     if (byteIndex == 2) {
         const auto d = Decode(Patterns, Frame, 3);
         if (d && (!Busy() || AllowedWhileBusy(*d))) return ReadValue(*d);
@@ -148,6 +144,7 @@ void TSimChip::InstructionReceived() {
     }
     if (!d) return Violation("unknown instruction");
     if (Busy() && !AllowedWhileBusy(*d)) return Violation("busy");
+    if (AwaitingResetPulse) return Violation("no RESET pulse after the erase");
     Execute(*d);
 }
 
@@ -167,10 +164,11 @@ void TSimChip::Execute(const TDecoded& d) {
     switch (d.Pattern->Instruction) {
     case inChipErase:
         std::fill(FlashData.begin(), FlashData.end(), 0xFF);
-        std::fill(EepromData.begin(), EepromData.end(), 0xFF);
+        if (!EEPROMSaved()) std::fill(EepromData.begin(), EepromData.end(), 0xFF);
         std::fill(PageBuffer.begin(), PageBuffer.end(), 0xFF);
         Fuses[fkLock] = 0xFF;
         StartBusy(bsErase, Desc.EraseUs);
+        AwaitingResetPulse = Desc.EraseEndsWithResetPulse;
         break;
     case inWriteFlashLow:
     case inWriteFlashHigh: {
@@ -264,9 +262,11 @@ bool TSimChip::ReadsLocked() const {
 }
 
 bool TSimChip::SignatureHidden() const {
-    for (const std::string_view name : SignatureHiddenWhenLocked)
-        if (Desc.Name == name) return ReadsLocked();
-    return false;
+    return Desc.HidesSignature && ReadsLocked();
+}
+
+bool TSimChip::EEPROMSaved() const {
+    return Desc.EESave.Mask && (Fuses[Desc.EESave.Fuse] & Desc.EESave.Mask) == 0;
 }
 
 std::uint8_t TSimChip::PolledOrStored(TSimMemory memory, std::uint32_t address) const {

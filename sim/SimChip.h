@@ -80,6 +80,8 @@ private:
     bool ReadsLocked() const;
     // Locked in the mode in which the part's data sheet makes the signature unreadable.
     bool SignatureHidden() const;
+    // EESAVE is programmed: a chip erase leaves the EEPROM as it is.
+    bool EEPROMSaved() const;
     std::uint8_t PolledOrStored(TSimMemory memory, std::uint32_t address) const;
     std::uint32_t FlashByteAddress(const TDecoded& d, bool high) const;
     void StartBusy(TBusy what, std::uint32_t us, std::uint32_t first = 0, std::uint32_t last = 0);
@@ -95,6 +97,8 @@ private:
     bool Mosi = false;
 
     bool Mode = false;
+    // Erased, the part waits for a RESET pulse before it takes another instruction.
+    bool AwaitingResetPulse = false;
     // A part that resynchronises by RESET ignores SCK after a failed enable until RESET pulses.
     bool Deaf = false;
     int AnswerFrom = 1;

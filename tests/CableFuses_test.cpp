@@ -206,9 +206,10 @@ TEST(CableFuses, ProgramReadBackAndReport) {
         {"ATtiny26", Lock, 0xFC, {0xAC, 0xE0, 0x00, 0xFC}, 1, nullptr, nullptr, 0xFC},
         // The mega lock byte's two top bits are fixed at 1: the write is refused.
         {"ATmega8", Lock, 0x3C, {0xAC, 0xE0, 0x00, 0x3C}, 3, nullptr, "Lock Bits: Verification Failed", 0xFF},
-        // Parts that cannot read their lock bits are not asked.
+        // A part that cannot read its lock bits is not asked; one that hides its signature this far
+        // locked is asked twice.
         {"AT90S1200", Lock, 0xF9, {0xAC, 0xF9, 0x00, 0x00}, 0, nullptr, nullptr, 0xF9},
-        {"ATtiny12", Lock, 0xF9, {0xAC, 0xF9, 0x00, 0x00}, 0, nullptr, nullptr, 0xF9},
+        {"ATtiny12", Lock, 0xF9, {0xAC, 0xF9, 0x00, 0x00}, 2, nullptr, nullptr, 0xF9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -372,31 +373,34 @@ TEST(CableFuses, LowFuseAndLockBitsRoundTripPerLayoutFamily) {
     tiny12.Driver->Open();
     tiny12.Driver->ProgramFuses(0x56, false);
     EXPECT_EQ(tiny12.Host.Log, std::vector<std::string>{"bt=01010110 fs=01010110"});
-    // The read-back after the write meets the busy part first and is read again; the signature is
-    // read once before the write and once after the read-back.
+    // The read-back after the write's delay finds the part done; the signature is read once before the
+    // write and once after the read-back.
     const std::vector<TSimInstruction>& log = tiny12.Chip.Log();
     const auto count = [&](const TBytes& bytes) {
         return std::count_if(log.begin(), log.end(),
                              [&](const TSimInstruction& i) { return i.Bytes == bytes; });
     };
-    EXPECT_EQ(count(TBytes{0x50, 0x00, 0x00, 0xFF}), 2);
+    EXPECT_EQ(count(TBytes{0x50, 0x00, 0x00, 0xFF}), 1);
     EXPECT_EQ(count(TBytes{0x30, 0x00, 0x00, 0xFF}), 2);
 }
 
-// A part that takes the write but keeps its old byte: three reads, one write, and the error.
+// A part that takes the write but keeps its old byte: three reads, one write, and the error. A part
+// that cannot read its lock bits finds it only where mode 3 hides its signature.
 TEST(CableFuses, AChipThatKeepsItsOldByteFailsTheVerification) {
     const struct {
         const char* Device;
         TFuseKind Kept;
         std::uint8_t Value;
-        const char* Error; // nullptr: the part cannot read the byte back
+        const char* Error; // nullptr: nothing tells
+        bool ReadBack;
     } cases[] = {
-        {"ATtiny26", fkLock, 0xFC, "Lock Bits: Verification Failed"},
-        {"ATmega128", fkLock, 0xC0, "Lock Bits: Verification Failed"},
-        {"ATmega103", fkLock, 0xF9, "Lock Bits: Verification Failed"},
-        {"ATmega8", fkLow, 0xE4, "Low Fuse: Verification Failed"},
-        {"ATmega161", fkLow, 0xF5, "Low Fuse: Verification Failed"},
-        {"AT90S2313", fkLock, 0xF9, nullptr},
+        {"ATtiny26", fkLock, 0xFC, "Lock Bits: Verification Failed", true},
+        {"ATmega128", fkLock, 0xC0, "Lock Bits: Verification Failed", true},
+        {"ATmega103", fkLock, 0xF9, "Lock Bits: Verification Failed", true},
+        {"ATmega8", fkLow, 0xE4, "Low Fuse: Verification Failed", true},
+        {"ATmega161", fkLow, 0xF5, "Low Fuse: Verification Failed", true},
+        {"AT90S2313", fkLock, 0xF9, "Lock Bits: Verification Failed", false},
+        {"AT90S2313", fkLock, 0xFD, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Device);
@@ -430,7 +434,7 @@ TEST(CableFuses, AChipThatKeepsItsOldByteFailsTheVerification) {
             if (i.Bytes == read) reads.push_back(i.TimeNs);
         }
         EXPECT_EQ(writes, 1);
-        ASSERT_EQ(reads.size(), c.Error ? 3u : 0u);
+        ASSERT_EQ(reads.size(), c.ReadBack ? 3u : 0u);
         // Each further read waits the write delay again.
         for (std::size_t i = 1; i < reads.size(); ++i)
             EXPECT_GE(reads[i] - reads[i - 1], std::uint64_t{options.Timings.FlashDelay} * Ms);

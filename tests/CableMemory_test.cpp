@@ -224,11 +224,37 @@ TEST(CableMemory, ChipEraseWaitsTheEraseDelayThenProvesTheChipStayed) {
             EXPECT_TRUE(IsEnable(log[5].Bytes));
         }
         TCableRig::ExpectSignatureRead(log, c.Pulsed ? 6 : 5);
-        EXPECT_GE(log[5].TimeNs - log[4].TimeNs, c.DelayMs * Ms);
-        EXPECT_LT(log[5].TimeNs - log[4].TimeNs, (c.DelayMs + 2) * Ms);
+        // The enable after the erase comes with the RESET pulse of a second.
+        const std::uint64_t waitMs = c.DelayMs + (c.Pulsed ? 1000 : 0);
+        EXPECT_GE(log[5].TimeNs - log[4].TimeNs, waitMs * Ms);
+        EXPECT_LT(log[5].TimeNs - log[4].TimeNs, (waitMs + 2) * Ms);
         EXPECT_EQ(rig.Chip.Flash()[5], 0xFF);
         EXPECT_EQ(Violations(rig.Chip), "");
     }
+}
+
+// The part's data sheet asks for the RESET pulse after the erase delay: it is given even to a chip that
+// would still echo the enable without it, as this one does.
+TEST(CableMemory, AResetPulseEraseGivesThePulseToAChipThatStillEchoes) {
+    TChipDescription echoing = *FindChipDescription("AT90S2313");
+    echoing.EraseEndsWithResetPulse = false;
+    TCableRig rig(echoing);
+    rig.Driver->LoadSettings();
+    rig.Driver->Open();
+    rig.Driver->BeginOperation();
+    const std::size_t from = rig.Chip.Log().size();
+    rig.Trace.Writes.clear();
+    rig.Driver->ChipErase();
+    const auto log = rig.LogFrom(from);
+    ASSERT_EQ(log.size(), 9u);
+    ASSERT_EQ(log[4].Bytes, Bytes(0xAC, 0x80, 0x00, 0x00));
+    std::vector<std::uint64_t> rises;
+    for (const TPinWrite& w : rig.Trace.WritesOf(TSimCable::kReset))
+        if (w.Level && w.TimeNs > log[4].TimeNs) rises.push_back(w.TimeNs);
+    ASSERT_EQ(rises.size(), 1u);
+    EXPECT_GE(rises[0] - log[4].TimeNs, 90 * Ms);
+    EXPECT_LT(rises[0], log[5].TimeNs);
+    EXPECT_TRUE(TCableRig::IsEnable(log[5].Bytes));
 }
 
 TEST(CableMemory, ProgressReports) {
@@ -424,7 +450,7 @@ TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
     class TAnyChipCable : public THalvex {
         std::string SignatureInMode() override { return Device->Signatures.front(); }
     };
-    TOpenCableRig rig("AT90S2313");
+    TOpenCableRig rig("AT90S2343");
     rig.Driver = std::make_unique<TAnyChipCable>();
     rig.Driver->SetHardwareName("HALVEX");
     rig.Driver->SetSettings(&rig.Settings);
@@ -441,8 +467,8 @@ TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
         std::uint8_t Override;
         std::uint64_t WaitMs;
     };
-    // AT90S2313 waits 9 units, ATtiny12 the 5 of its cable option (not the 4 of its first one).
-    for (const TCase& c : {TCase{"AT90S2313", 0, 45}, TCase{"ATtiny12", 0, 25}, TCase{"ATtiny12", 2, 10},
+    // AT90S2313 waits 9 units, AT90S2343 the 9 of its cable option (not the 5 of its first one).
+    for (const TCase& c : {TCase{"AT90S2313", 0, 45}, TCase{"AT90S2343", 0, 45}, TCase{"AT90S2343", 2, 10},
                            TCase{"AT90S2313", 0, 45}}) {
         SCOPED_TRACE(c.Device);
         rig.Driver->SetDevice(TCableRig::FindDevice(c.Device));

@@ -22,7 +22,7 @@ struct TShownDelays {
 // The devices whose first option, which gives the device defaults, lies beside the option for the
 // cable: their byte writes wait the cable option's delays.
 constexpr TShownDelays ShownDelays[] = {
-    {"ATtiny12", 5, 5},  {"ATtiny15", 5, 9},  {"ATtiny22", 9, 9},
+    {"ATtiny12", 5, 20},  {"ATtiny15", 5, 9},  {"ATtiny22", 9, 9},
     {"AT90S2323", 9, 9}, {"AT90S2343", 9, 9}, {"AT90S4433", 9, 9},
 };
 

@@ -177,6 +177,8 @@ TEST(DeviceTable, NoPollSets) {
                 want.reset();
             else if (d.Name == "ATmega103")
                 want = std::bitset<256>(usual).set(0xFF);
+            else if (d.Name == "ATtiny12" || d.Name == "ATtiny15")
+                want = std::bitset<256>().set(0xFF);
             else
                 want = usual;
             EXPECT_EQ(o->NoPollValues, want) << d.Name;

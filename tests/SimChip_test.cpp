@@ -60,6 +60,12 @@ public:
         ASSERT_TRUE(Chip.ProgrammingMode());
     }
     void WaitUs(std::uint32_t us) { Clock.Advance(std::uint64_t{us} * 1000); }
+    // A chip erase and its wait, then the RESET pulse and enable on the parts whose erase ends so.
+    void Erase() {
+        Send(0xAC, 0x80, 0x00, 0x00);
+        WaitUs(Chip.Description().EraseUs);
+        if (Chip.Description().EraseEndsWithResetPulse) EnterProgramming();
+    }
     std::string LastViolation() const {
         return Chip.Violations().empty() ? "" : Chip.Violations().back().Reason;
     }
@@ -233,8 +239,7 @@ TEST(SimChip, FlashByteWritesOnlyClearBitsUntilErased) {
         EXPECT_EQ(b.Read(0x20, 0x00, 0x03), 0xFF);
         EXPECT_EQ(b.Chip.Flash()[7], 0x00);
 
-        b.Send(0xAC, 0x80, 0x00, 0x00);
-        b.WaitUs(d.EraseUs);
+        b.Erase();
         EXPECT_EQ(b.Read(0x28, 0x00, 0x03), 0xFF);
         EXPECT_TRUE(b.Chip.Violations().empty());
     }
@@ -268,6 +273,51 @@ TEST(SimChip, ChipEraseClearsFlashEepromAndLockBits) {
     EXPECT_EQ(b.Read(0x28, 0xFF, 0xFF), 0xFF);
     EXPECT_EQ(b.Read(0xA0, 0x00, 0x03), 0xFF);
     EXPECT_EQ(b.Read(0x58, 0x00, 0x00), 0xFF);
+}
+
+// The older parts end an erase only through a RESET pulse: until it comes they take nothing, not even
+// an enable, which would otherwise echo as from a part still in programming mode.
+TEST(SimChip, AnEraseThatEndsWithAResetPulseTakesNothingUntilThePulse) {
+    for (const char* part : {"AT90S2313", "ATmega161"}) {
+        SCOPED_TRACE(part);
+        TBench b(part);
+        b.Chip.Flash()[0] = 0x12;
+        b.EnterProgramming();
+        b.Send(0xAC, 0x80, 0x00, 0x00);
+        b.WaitUs(b.Chip.Description().EraseUs);
+        EXPECT_FALSE(b.Enable());
+        EXPECT_EQ(b.Read(0x20, 0x00, 0x00), 0x00);
+        EXPECT_EQ(b.LastViolation(), "no RESET pulse after the erase");
+        b.EnterProgramming();
+        EXPECT_EQ(b.Read(0x20, 0x00, 0x00), 0xFF);
+    }
+}
+
+// EESAVE programmed, an erase leaves the EEPROM as it was; unprogrammed, it clears it.
+TEST(SimChip, EESAVEKeepsTheEEPROMThroughAnErase) {
+    const struct {
+        const char* Part;
+        TInstructionBytes Program; // EESAVE programmed, every other fuse bit as at the factory
+    } cases[] = {
+        {"ATtiny13", {0xAC, 0xA0, 0x00, 0x2A}},
+        {"ATmega8", {0xAC, 0xA8, 0x00, 0xD1}},
+        {"ATmega103", {0xAC, 0xB7, 0x00, 0x00}},
+        {"ATtiny25", {0xAC, 0xA8, 0x00, 0xD7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Part);
+        TBench b(c.Part);
+        b.Chip.Eeprom()[1] = 0x3C;
+        b.EnterProgramming();
+        b.Erase();
+        EXPECT_EQ(b.Chip.Eeprom()[1], 0xFF);
+        b.Chip.Eeprom()[1] = 0x3C;
+        b.Send(c.Program[0], c.Program[1], c.Program[2], c.Program[3]);
+        b.WaitUs(b.Chip.Description().FuseWriteUs);
+        b.Erase();
+        EXPECT_EQ(b.Chip.Eeprom()[1], 0x3C);
+        EXPECT_EQ(b.LastViolation(), "");
+    }
 }
 
 TEST(SimChip, PageLoadAndPageWrite) {
@@ -739,8 +789,7 @@ TEST(SimChip, LockModesAsTheDataSheetsKeepThem) {
         EXPECT_EQ(b.Read(0x28, 0x00, 0x81), 0x81);
         EXPECT_EQ(b.Read(0xA0, 0x00, 0x05), 0x05);
 
-        b.Send(0xAC, 0x80, 0x00, 0x00);
-        b.WaitUs(d.EraseUs);
+        b.Erase();
         EXPECT_EQ(b.Read(0xA0, 0x00, 0x05), 0xFF);
         writes();
         EXPECT_EQ(b.Chip.Flash()[0], 0x12);

@@ -42,8 +42,8 @@ TEST_F(DeviceCommands, EachDeviceEnablesTheCommandsOfItsFeatures) {
     } cases[] = {
         {"ATmega128",
          With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses", "ReadCal"})},
-        // Calibration by the one-byte feature alone; no lock-bit read.
-        {"ATtiny12", With(Always, {"ProgramLockbits", "ProgramFuses", "ReadFuses", "ReadCal"})},
+        // Calibration by the one-byte feature alone.
+        {"ATtiny12", With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses", "ReadCal"})},
         // No calibration byte at all.
         {"ATmega161", With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses"})},
         // Lock bits may be written only.

@@ -280,16 +280,20 @@ TEST_F(ChipFaults, AProductionRunNeverCompletesOnASecondChip) {
     const std::size_t from = Chip->Log().size();
     ASSERT_TRUE(RunCompleted(Run("AutoProgram", std::nullopt)));
     const std::vector<std::size_t> checks = SignatureChecks(std::span(Chip->Log()).subspan(from));
-    // The first step's after its enable, then one closing each of the six steps' operations.
-    ASSERT_EQ(checks.size(), 7u);
+    // The first step's after its enable, then one closing each of the six steps' operations, and one
+    // before the first write of each later memory write.
+    ASSERT_EQ(checks.size(), 9u);
     const std::string readStopped = "2|HALVEX: the chip stopped answering during the read; ";
+    const std::string writeBefore = "2|HALVEX: the chip stopped answering before the write; ";
     const std::string expected[] = {
         "2|HALVEX: Wrong device: the selected ATmega8 has signature 1E9307, the chip answers 000000; nothing "
         "was read",
         ReadFailed,
         std::string(WriteFailed) + "; step 1 of the run was done",
+        writeBefore + "steps 1-2 of the run were done",
         std::string(WriteFailed) + "; steps 1-2 of the run were done",
         readStopped + "steps 1-3 of the run were done",
+        writeBefore + "steps 1-4 of the run were done",
         std::string(WriteFailed) + "; steps 1-4 of the run were done",
         readStopped + "steps 1-5 of the run were done",
     };

@@ -2,12 +2,14 @@
 // the part locks them) fuses, lock mode 3 also reads and verifies of flash and EEPROM, each before
 // anything goes to the chip and with the window as it was. Unlocked, the same commands complete. A
 // production run stops at its first refused step; one that erases first programs a locked chip.
-// The parts that cannot read their lock bits find a lock by the first write that does not read back,
-// and stop there. And lock mode 3 on the parts that hide their signature counts only when the chip
+// A part that cannot read its lock bits finds lock mode 2 by the first write that does not read back,
+// and stops there; lock mode 3 it knows by its hidden signature. And lock mode 3 on the parts that hide their signature counts only when the chip
 // answers as a locked one, not when noise on a line no chip drives does.
 
 #include "AutoProgramSettings.h"
 #include "ChipFaultsRig.h"
+
+#include "model/PartFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +26,6 @@ const char* const ReadRefused =
     "its flash and EEPROM cannot be read or verified until the chip is erased, which clears them; nothing "
     "was changed";
 
-// The lock byte of each lock mode as these parts write it: lock bit 1 in bit 0, lock bit 2 in bit 1.
-constexpr std::uint8_t LockByte[] = {0xFF, 0xFF, 0xFE, 0xFC};
-
 struct TLockedRow {
     const char* Device;
     int Mode;
@@ -35,11 +34,23 @@ struct TLockedRow {
 
 class LockedChip : public ChipFaults {
 protected:
+    // The lock byte of lock mode `mode` as the selected part writes it, and its two lock bits.
+    std::uint8_t LockByte(int mode, std::uint8_t* bits = nullptr) const {
+        const std::string& layout = Window->Project->Device()->GetOptions(0x02)->LockBits->WriteLayout;
+        const auto bit = [&](char letter) { return static_cast<std::uint8_t>(0x80 >> layout.find(letter)); };
+        if (bits) *bits = bit('T') | bit('U');
+        std::uint8_t value = 0xFF;
+        if (mode >= 2) value &= static_cast<std::uint8_t>(~bit('T'));
+        if (mode == 3) value &= static_cast<std::uint8_t>(~bit('U'));
+        return value;
+    }
     void Lock(int mode) {
         Fill(Chip->Flash(), 1);
         Fill(Chip->Eeprom(), 2);
-        if (mode > 1) Window->Programmer->ProgramLockBits(LockByte[mode]);
-        ASSERT_EQ(Chip->Fuse(fkLock) & 0x03, LockByte[mode] & 0x03);
+        std::uint8_t bits = 0;
+        const std::uint8_t value = LockByte(mode, &bits);
+        if (mode > 1) Window->Programmer->ProgramLockBits(value);
+        ASSERT_EQ(Chip->Fuse(fkLock) & bits, value & bits);
         ChipBefore = Now();
     }
     struct TChip {
@@ -75,18 +86,24 @@ TEST_P(LockedCommand, DoesOnlyWhatTheLockAllows) {
     const std::string action = row.Action;
     StartChip(row.Device);
     Lock(row.Mode);
+    // A byte-wise part polls each byte, and a byte over flash not erased does not read back.
+    if (action == "ProgramFlash" && !Has(dfFlashPaged)) {
+        std::fill(Chip->Flash().begin(), Chip->Flash().end(), 0xFF);
+        ChipBefore = Now();
+    }
     Prepare(action);
     const TShown before = Shown();
 
     const std::vector<std::string> lines = Run(action, std::nullopt);
     const bool writes = action.rfind("Program", 0) == 0;
-    if (writes ? row.Mode >= 2 : row.Mode == 3) {
+    const bool locks = action != "ProgramFuses" || FusesLockedByLockBit1(*Window->Project->Device());
+    if (locks && (writes ? row.Mode >= 2 : row.Mode == 3)) {
         const char* what = action == "ProgramFuses" ? FusesRefused : writes ? WriteRefused : ReadRefused;
         EXPECT_EQ(Window->StatusText(),
                   "2|HALVEX: the chip is in lock mode " + std::to_string(row.Mode) + ": " + what);
         EXPECT_EQ(Hint(), writes ? "HINT: Erase the chip first: the erase clears the lock bits"
-                                 : "HINT: Only a chip erase clears the lock, and it erases the flash "
-                                   "and EEPROM with it");
+                                 : "HINT: Only a chip erase clears the lock bits, and it erases the flash "
+                                   "with them");
         EXPECT_FALSE(AnyComplete(lines));
         EXPECT_TRUE(Shown() == before);
         EXPECT_TRUE(Now() == ChipBefore);
@@ -118,7 +135,8 @@ TEST_P(LockedCommand, DoesOnlyWhatTheLockAllows) {
 
 std::vector<TLockedRow> LockedRows() {
     std::vector<TLockedRow> rows;
-    for (const char* device : {"ATmega8", "ATtiny13", "ATmega128"})
+    // The ATtiny12 hides its signature in lock mode 3 and does not lock its fuses.
+    for (const char* device : {"ATmega8", "ATtiny13", "ATmega128", "ATtiny12"})
         for (const int mode : {1, 2, 3})
             for (const char* action : {"ProgramFlash", "ProgramEEPROM", "ProgramFuses", "ReadFlash",
                                        "ReadEEPROM", "VerifyFlash", "Verifyeeprom"})
@@ -184,24 +202,24 @@ TEST_F(LockedChip, ARunThatErasesFirstProgramsALockedChip) {
     EXPECT_EQ(Chip->Fuse(fkLock), 0xFF);
 }
 
-// ---- the parts that poll their writes but cannot read their lock bits ----
-
-// Their lock byte ("11111UT1") holds lock bit 1 in bit 1 and lock bit 2 in bit 2.
-constexpr std::uint8_t PolledLockByte[] = {0xFF, 0xFF, 0xFD, 0xF9};
+// ---- a part that polls its writes but cannot read its lock bits ----
 
 // The image's first byte, at 0010h: one that polling sees end and that no locked read answers.
 constexpr std::uint32_t ImageStart = 0x10;
 
 class PolledLock : public LockedChip, public testing::WithParamInterface<TLockedRow> {};
 
-// Locked, the first byte of the image never reads back: the write ends there, after that byte's polls,
-// instead of waiting out each byte of the image.
+// Locked in lock mode 2, the first byte of the image never reads back: the write ends there, after
+// that byte's polls, instead of waiting out each byte of the image. In lock mode 3 the hidden signature
+// tells the lock before anything is written.
 TEST_P(PolledLock, EndsAtTheFirstByteThatDoesNotReadBack) {
     const TLockedRow& row = GetParam();
     const bool flash = std::string(row.Action) == "ProgramFlash";
     StartChip(row.Device);
-    if (row.Mode > 1) Window->Programmer->ProgramLockBits(PolledLockByte[row.Mode]);
-    ASSERT_EQ(Chip->Fuse(fkLock) & 0x06, PolledLockByte[row.Mode] & 0x06);
+    std::uint8_t bits = 0;
+    const std::uint8_t value = LockByte(row.Mode, &bits);
+    if (row.Mode > 1) Window->Programmer->ProgramLockBits(value);
+    ASSERT_EQ(Chip->Fuse(fkLock) & bits, value & bits);
     ChipBefore = Now();
     THexList& buffer = flash ? Window->Project->FlashBuffer : Window->Project->EEPROMBuffer;
     for (std::uint32_t a = 0; a < buffer.Size(); ++a)
@@ -217,10 +235,11 @@ TEST_P(PolledLock, EndsAtTheFirstByteThatDoesNotReadBack) {
         EXPECT_EQ(flash ? Chip->Flash() : Chip->Eeprom(), Values(buffer));
     } else {
         EXPECT_EQ(Window->StatusText(),
-                  flash ? "2|HALVEX: the chip did not take the flash byte at 0010h: it may "
-                          "be locked or not erased; erase it first"
-                        : "2|HALVEX: the chip did not take the EEPROM byte at 0010h: it may "
-                          "be locked; erase it first");
+                  row.Mode == 3 ? std::string("2|HALVEX: the chip is in lock mode 3: ") + WriteRefused
+                  : flash       ? "2|HALVEX: the chip did not take the flash byte at 0010h: it may "
+                                  "be locked or not erased; erase it first"
+                                : "2|HALVEX: the chip did not take the EEPROM byte at 0010h: it may "
+                                  "be locked; erase it first");
         EXPECT_EQ(Hint(), "HINT: Erase the chip first: the erase clears the lock bits");
         EXPECT_FALSE(AnyComplete(lines));
         // The enable, the signature, the blank bytes before the image, one byte's polls and the
@@ -234,10 +253,9 @@ TEST_P(PolledLock, EndsAtTheFirstByteThatDoesNotReadBack) {
 
 std::vector<TLockedRow> PolledLockRows() {
     std::vector<TLockedRow> rows;
-    for (const char* device : {"AT90S2313", "ATtiny12"})
-        for (const int mode : {1, 2, 3})
-            for (const char* action : {"ProgramFlash", "ProgramEEPROM"})
-                rows.push_back({device, mode, action});
+    for (const int mode : {1, 2, 3})
+        for (const char* action : {"ProgramFlash", "ProgramEEPROM"})
+            rows.push_back({"AT90S2313", mode, action});
     return rows;
 }
 

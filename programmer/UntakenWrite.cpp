@@ -1,0 +1,38 @@
+#include "programmer/UntakenWrite.h"
+
+#include "model/HexConversions.h"
+#include "programmer/LockGuard.h"
+
+namespace {
+
+const char* const NotErasedHint = "Erase the chip first: programming only clears flash bits";
+const char* const EEPROMNotTakenHint =
+    "Check the target's power and connections and the speed in the setup screen, then run the command again";
+
+std::string DelaySetHint(const char* memory) {
+    return std::string("Set the ") + memory +
+           " delay in Setup to 0, so that each byte waits as long as the device needs, then run the command "
+           "again";
+}
+
+} // namespace
+
+// A flash bit only goes from 1 to 0, so a flash byte over one not erased does not read back either.
+EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool delaySet, bool lockKnown,
+                          const std::string& source) {
+    const bool flash = memory == pmFlash;
+    const char* name = flash ? "flash" : "EEPROM";
+    const std::string found = std::string("the chip did not take the ") + name + " byte at " + IntToHex(address, 4) + "h";
+    std::string erased;
+    if (!lockKnown) erased = flash ? "it may be locked or not erased" : "it may be locked";
+    else if (flash) erased = "it may not be erased";
+
+    if (delaySet) {
+        const std::string delay = std::string("the ") + name + " delay set in Setup may be too short";
+        return EChipFailure(found + ": " + delay + (erased.empty() ? "" : ", or " + erased), "", false, source,
+                            DelaySetHint(name));
+    }
+    if (erased.empty()) return EChipFailure(found, "", false, source, EEPROMNotTakenHint);
+    return EChipFailure(found + ": " + erased + "; erase it first", "", false, source,
+                        lockKnown ? NotErasedHint : EraseFirstHint);
+}

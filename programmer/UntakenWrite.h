@@ -1,0 +1,14 @@
+#pragma once
+// The failure of a byte write that polling never saw read back, with what may have caused it.
+
+#include "model/PartFacts.h"
+#include "programmer/SignatureCheck.h"
+
+#include <cstdint>
+#include <string>
+
+// The chip answers, but did not take the byte at `address`. `delaySet`: the user set the memory's
+// write delay in Setup, so a byte written before may have met the part still busy. `lockKnown`: the
+// lock bits were read and allow the write; elsewhere the lock may be the cause.
+EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool delaySet, bool lockKnown,
+                          const std::string& source);

@@ -1,0 +1,167 @@
+// A polled byte write: it ends when the byte reads back, never on a value the part reads while still
+// busy, and a byte that never reads back ends the write there with what may have caused it.
+
+#include "CableRig.h"
+#include "MessageOf.h"
+
+#include "model/PartFacts.h"
+#include "programmer/SignatureCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t Ms = 1000000;
+
+std::string Violations(const TSimChip& chip) {
+    std::string text;
+    for (const TSimViolation& v : chip.Violations())
+        text += v.Reason + "; ";
+    return text;
+}
+
+// The values a write of `memory` cannot be polled for on `device`: its no-poll set, and FFh, which
+// most parts read while busy.
+std::vector<std::uint8_t> Unpollable(const TDevice& device) {
+    std::vector<std::uint8_t> values;
+    const TDeviceOptions& o = *device.GetOptions(TCableRig::CableKind);
+    for (int v = 0; v < 256; ++v)
+        if (v == 0xFF || o.NoPollValues.test(static_cast<std::size_t>(v)))
+            values.push_back(static_cast<std::uint8_t>(v));
+    return values;
+}
+
+class UnpollableValues : public testing::TestWithParam<const char*> {};
+
+// Each value polling cannot see, then a byte it can, into an unlocked chip at the part's own delays:
+// the wait after the first is long enough for the second to be taken.
+TEST_P(UnpollableValues, EachFollowedByAPolledByteLandExactly) {
+    TOpenCableRig rig(GetParam());
+    const std::vector<std::uint8_t> values = Unpollable(rig.Dev());
+
+    THexList eeprom = rig.EEPROMBuffer();
+    std::uint8_t pollable = 0x55;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        // FFh is written only over a byte that is not FFh already.
+        rig.Chip.Eeprom()[2 * i] = 0x00;
+        eeprom.SetValue(static_cast<std::uint32_t>(2 * i), values[i]);
+        eeprom.SetValue(static_cast<std::uint32_t>(2 * i + 1), pollable++);
+    }
+    rig.Driver->ProgramEEPROM(eeprom);
+    for (std::uint32_t a = 0; a < eeprom.Size(); ++a)
+        ASSERT_EQ(rig.Chip.Eeprom()[a], eeprom.GetValue(a)) << a;
+
+    if (!rig.Dev().HasFeature(TCableRig::CableKind, dfFlashPaged)) {
+        THexList flash = rig.FlashBuffer();
+        std::uint32_t a = 0;
+        // An erased byte is never written, so FFh is left out.
+        for (const std::uint8_t v : values) {
+            if (v == 0xFF) continue;
+            flash.SetValue(a++, v);
+            flash.SetValue(a++, pollable++);
+        }
+        rig.Driver->ProgramFlash(flash);
+        for (std::uint32_t b = 0; b < flash.Size(); ++b)
+            ASSERT_EQ(rig.Chip.Flash()[b], flash.GetValue(b)) << b;
+    }
+    EXPECT_EQ(Violations(rig.Chip), "");
+}
+
+std::vector<const char*> PollingParts() {
+    std::vector<const char*> parts;
+    CreateDeviceList();
+    for (const TChipDescription& chip : ChipDescriptions()) {
+        const TDevice* device = DeviceList->FindByName(chip.Name, TCableRig::CableKind);
+        if (device && device->HasFeature(TCableRig::CableKind, dfDataPolling)) parts.push_back(chip.Name.data());
+    }
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, UnpollableValues, testing::ValuesIn(PollingParts()));
+
+// A byte that never reads back ends the write at its address, once the part's longest write is over,
+// with the causes that fit: a delay set too short in Setup, a lock the part cannot read, flash not
+// erased. The bytes after it are never sent.
+TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
+    const char* const SetupDelayHint = "Set the EEPROM delay in Setup to 0, so that each byte waits as long as "
+                                       "the device needs, then run the command again";
+    const struct {
+        const char* Name;
+        const char* Part;
+        bool Flash;
+        std::uint8_t FlashOverride, EEPROMOverride;
+        std::vector<std::uint8_t> OnChip, Image; // from address 0
+        bool FlipFirst;                          // the chip's first byte reads back inverted
+        const char* Message;
+        const char* Hint;
+    } cases[] = {
+        {"flash not erased, lock read", "AT90S2343", true, 0, 0, {0xFF, 0x00}, {0x12, 0x34}, false,
+         "the chip did not take the flash byte at 0001h: it may not be erased; erase it first",
+         "Erase the chip first: programming only clears flash bits"},
+        {"flash not erased, no lock read", "AT90S2313", true, 0, 0, {0x00}, {0x12}, false,
+         "the chip did not take the flash byte at 0000h: it may be locked or not erased; erase it first",
+         "Erase the chip first: the erase clears the lock bits"},
+        {"flash delay set short", "AT90S2313", true, 1, 0, {}, {0x7F, 0x12}, false,
+         "the chip did not take the flash byte at 0001h: the flash delay set in Setup may be too short, or it "
+         "may be locked or not erased",
+         "Set the flash delay in Setup to 0, so that each byte waits as long as the device needs, then run the "
+         "command again"},
+        {"EEPROM delay set short, lock read", "ATmega8", false, 0, 1, {0x00, 0x00}, {0xFF, 0x55}, false,
+         "the chip did not take the EEPROM byte at 0001h: the EEPROM delay set in Setup may be too short",
+         SetupDelayHint},
+        {"EEPROM delay set short, no lock read", "AT90S2313", false, 0, 1, {0x00, 0x00}, {0xFF, 0x55}, false,
+         "the chip did not take the EEPROM byte at 0001h: the EEPROM delay set in Setup may be too short, or it "
+         "may be locked",
+         SetupDelayHint},
+        {"EEPROM cell that does not keep the byte", "ATmega8", false, 0, 0, {}, {0x55, 0x56}, true,
+         "the chip did not take the EEPROM byte at 0000h",
+         "Check the target's power and connections and the speed in the setup screen, then run the command "
+         "again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOpenCableRig rig(c.Part);
+        std::vector<std::uint8_t>& memory = c.Flash ? rig.Chip.Flash() : rig.Chip.Eeprom();
+        std::copy(c.OnChip.begin(), c.OnChip.end(), memory.begin());
+        const std::vector<std::uint8_t> before = memory;
+        if (c.FlipFirst) rig.Chip.FlipOnRead(c.Flash ? smFlash : smEeprom, 0, 0x01);
+        rig.Driver->FlashTimeOverride = c.FlashOverride;
+        rig.Driver->EEPROMTimeOverride = c.EEPROMOverride;
+        THexList image = c.Flash ? rig.FlashBuffer() : rig.EEPROMBuffer();
+        for (std::size_t a = 0; a < c.Image.size(); ++a)
+            image.SetValue(static_cast<std::uint32_t>(a), c.Image[a]);
+        image.SetValue(image.Size() - 1, 0x42);
+
+        const std::uint64_t start = rig.Now();
+        try {
+            c.Flash ? rig.Driver->ProgramFlash(image) : rig.Driver->ProgramEEPROM(image);
+            ADD_FAILURE() << "no exception";
+        } catch (const EChipFailure& e) {
+            EXPECT_EQ(e.Message, c.Message);
+            EXPECT_EQ(e.Hint, c.Hint);
+        }
+        // The part's longest write, not the image's worth of polls.
+        EXPECT_LT(rig.Now() - start, 200 * Ms);
+        EXPECT_EQ(memory.back(), before.back());
+    }
+}
+
+// The polls last the part's longest write whatever the delay setting: the ATtiny12's 20 ms EEPROM write
+// is polled to its end with a delay of 1 ms set in Setup.
+TEST(CablePolling, ThePollsOutlastTheDelaySetting) {
+    TOpenCableRig rig("ATtiny12");
+    ASSERT_EQ(SheetWaits(rig.Dev()).EEPROMUs, 20000u);
+    rig.Driver->EEPROMTimeOverride = 1;
+    THexList eeprom = rig.EEPROMBuffer();
+    for (std::uint32_t a = 0; a < 8; ++a)
+        eeprom.SetValue(a, static_cast<std::uint8_t>(0x50 + a));
+    rig.Driver->ProgramEEPROM(eeprom);
+    for (std::uint32_t a = 0; a < eeprom.Size(); ++a)
+        ASSERT_EQ(rig.Chip.Eeprom()[a], eeprom.GetValue(a)) << a;
+    EXPECT_EQ(Violations(rig.Chip), "");
+}
+
+} // namespace
