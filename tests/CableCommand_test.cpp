@@ -123,6 +123,23 @@ TEST(CableCommand, AResetPulseEraseRefusesAChipPutOnSinceTheLastOperation) {
     EXPECT_FALSE(other.ProgrammingMode());
 }
 
+// A lock write that is not proven leaves the lock mode unknown, so a later operation of the command
+// reads it again rather than trust what was read before the write.
+TEST(CableCommand, ALockWriteThatFailsItsReadBackForgetsTheLockMode) {
+    TOpenCableRig rig("ATmega8");
+    rig.Chip.KeepFuse(fkLock);
+    THexList eeprom = rig.EEPROMBuffer();
+    rig.Driver->BeginCommand();
+    rig.Driver->ReadEEPROM(eeprom);
+    ASSERT_EQ(rig.Driver->KnownLockMode, 1);
+    EXPECT_EQ(MessageOf([&] { rig.Driver->ProgramLockBits(0xFC); }), "Lock Bits: Verification Failed");
+    EXPECT_EQ(rig.Driver->KnownLockMode, 0);
+    const std::size_t from = rig.Chip.Log().size();
+    rig.Driver->ReadEEPROM(eeprom);
+    EXPECT_EQ(LockReads(rig, from), 1);
+    rig.Driver->EndCommand();
+}
+
 // The lock read answered by a chip that lost power reads as both lock bits programmed; the signature
 // read after it tells that nothing answered.
 TEST(CableCommand, ALockReadTheChipDidNotAnswerNamesNoLock) {
