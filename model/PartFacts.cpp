@@ -10,12 +10,12 @@ namespace {
 
 // "The signature bytes are not readable in lock mode 3": AT90S1200 0838H Table 19, AT90S2313 0839I
 // Table 28, AT90S4414/8515 (0841G, and the combined sheet, which says what is read instead: $00, $01
-// and $02), AT90S2323/2343 1004D, AT90S4433/2333 1042G, AT90S4434/8535 Table 43, the ATtiny22/22L sheet
-// and ATtiny11/12 1006C and 1006D Table 25. MIRVEL8515 answers the AT90S8515's signature and counts as one. The ATtiny15L
-// sheet (1187E, 1187H) has no such note.
-constexpr std::string_view HiddenSignatures[] = {"AT90S1200", "AT90S2313",  "AT90S4414", "AT90S8515",
+// and $02), AT90S2323/2343 1004D, AT90S4433/2333 1042G, AT90S4434/8535 Table 43, the ATtiny22/22L
+// sheet and ATtiny11/12 1006C and 1006D Table 25. MIRVEL8515 answers the AT90S8515's signature and
+// counts as one. The ATtiny15L sheet (1187E, 1187H) has no such note.
+constexpr std::string_view HiddenSignatures[] = {"AT90S1200",  "AT90S2313", "AT90S4414", "AT90S8515",
                                                  "MIRVEL8515", "AT90S4433", "AT90S2333", "AT90S8535",
-                                                 "AT90S2323", "AT90S2343",  "ATtiny22",  "ATtiny12"};
+                                                 "AT90S2323",  "AT90S2343", "ATtiny22",  "ATtiny12"};
 
 struct TSheetWaitsRow {
     std::string_view Device;

@@ -109,9 +109,13 @@ bool TISPUpdate::EnableEchoed() {
     return third == ProgEnableEcho;
 }
 
+bool TISPUpdate::EchoesEnable() const {
+    return Device && DeviceHas(dfProgEnableEcho);
+}
+
 void TISPUpdate::BeginOperation() {
     RequireOpenPort();
-    if (DeviceHas(dfProgEnableEcho) && EnableEchoed()) return;
+    if (EchoesEnable() && EnableEchoed()) return;
     EnableAfterResetPulse();
 }
 
@@ -124,7 +128,7 @@ void TISPUpdate::EnableAfterResetPulse() {
     port.SetPin(ResetPin, false);
     Clock().SleepMs(EnablePulseMs);
 
-    if (!DeviceHas(dfProgEnableEcho)) {
+    if (!EchoesEnable()) {
         EnableEchoed();
         return;
     }

@@ -59,6 +59,8 @@ protected:
     bool EnableEchoed();
     // A positive RESET pulse, then the enable: the tries for its echo on parts that give one.
     void EnableAfterResetPulse();
+    // The selected part echoes the programming enable.
+    bool EchoesEnable() const;
     // The opening of an operation: a programming enable, unless an earlier operation of the command
     // proved the chip in programming mode. The part stays in it while RESET is held low, and a chip
     // put on since then is not in it: it answers nothing, so the check that closes the operation

@@ -49,7 +49,8 @@ bool Pollable(const TSmartParallel& p, std::uint8_t value) {
 // fewer than the part's longest write takes.
 std::uint32_t PollsAllowed(const TSmartParallel& p, TPartMemory memory) {
     const std::uint32_t setting = memory == pmFlash ? FlashDelay(p) * FlashPollsPerDelayUnit : EEPROMDelay(p);
-    const std::uint32_t sheetUs = memory == pmFlash ? SheetWaits(*p.Device).FlashUs : SheetWaits(*p.Device).EEPROMUs;
+    const std::uint32_t sheetUs =
+        memory == pmFlash ? SheetWaits(*p.Device).FlashUs : SheetWaits(*p.Device).EEPROMUs;
     return std::max(setting, (sheetUs + 999) / 1000);
 }
 
@@ -112,8 +113,8 @@ bool TISPUpdate::PolledBack(TPartMemory memory, std::uint32_t address, std::uint
     const std::uint32_t polls = PollsAllowed(*this, memory);
     for (std::uint32_t n = 0; n < polls; ++n) {
         Clock().SleepMs(1);
-        const std::uint8_t read = memory == pmFlash ? ReadFlashByte(address)
-                                                    : ReadEEPROMByte(static_cast<std::uint16_t>(address));
+        const std::uint8_t read =
+            memory == pmFlash ? ReadFlashByte(address) : ReadEEPROMByte(static_cast<std::uint16_t>(address));
         if (read == value) return true;
     }
     return false;

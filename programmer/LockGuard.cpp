@@ -16,7 +16,8 @@ namespace {
 constexpr char LockBit1 = 'T';
 constexpr char LockBit2 = 'U';
 
-const char* const ReadLockedHint = "Only a chip erase clears the lock bits, and it erases the flash with them";
+const char* const ReadLockedHint =
+    "Only a chip erase clears the lock bits, and it erases the flash with them";
 
 bool Programmed(const std::string& bits, const std::string& layout, char letter) {
     return LayoutPosition(layout, letter) >= 0 && LayoutBit(bits, layout, letter) == '0';

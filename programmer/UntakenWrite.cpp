@@ -22,17 +22,21 @@ EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool delayS
                           const std::string& source) {
     const bool flash = memory == pmFlash;
     const char* name = flash ? "flash" : "EEPROM";
-    const std::string found = std::string("the chip did not take the ") + name + " byte at " + IntToHex(address, 4) + "h";
-    std::string erased;
-    if (!lockKnown) erased = flash ? "it may be locked or not erased" : "it may be locked";
-    else if (flash) erased = "it may not be erased";
+    const std::string found =
+        std::string("the chip did not take the ") + name + " byte at " + IntToHex(address, 4) + "h";
+    // What an erase would mend: the lock bits, or flash bits a byte cannot set.
+    std::string erasable;
+    if (!lockKnown)
+        erasable = flash ? "it may be locked or not erased" : "it may be locked";
+    else if (flash)
+        erasable = "it may not be erased";
 
     if (delaySet) {
         const std::string delay = std::string("the ") + name + " delay set in Setup may be too short";
-        return EChipFailure(found + ": " + delay + (erased.empty() ? "" : ", or " + erased), "", false, source,
-                            DelaySetHint(name));
+        return EChipFailure(found + ": " + delay + (erasable.empty() ? "" : ", or " + erasable), "", false,
+                            source, DelaySetHint(name));
     }
-    if (erased.empty()) return EChipFailure(found, "", false, source, EEPROMNotTakenHint);
-    return EChipFailure(found + ": " + erased + "; erase it first", "", false, source,
+    if (erasable.empty()) return EChipFailure(found, "", false, source, EEPROMNotTakenHint);
+    return EChipFailure(found + ": " + erasable + "; erase it first", "", false, source,
                         lockKnown ? NotErasedHint : EraseFirstHint);
 }

@@ -1,6 +1,5 @@
 #include "sim/SimChip.h"
 
-
 namespace {
 
 bool IsEnable(const TInstructionBytes& b) {

@@ -75,7 +75,8 @@ std::vector<const char*> PollingParts() {
     CreateDeviceList();
     for (const TChipDescription& chip : ChipDescriptions()) {
         const TDevice* device = DeviceList->FindByName(chip.Name, TCableRig::CableKind);
-        if (device && device->HasFeature(TCableRig::CableKind, dfDataPolling)) parts.push_back(chip.Name.data());
+        if (device && device->HasFeature(TCableRig::CableKind, dfDataPolling))
+            parts.push_back(chip.Name.data());
     }
     return parts;
 }
@@ -86,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, UnpollableValues, testing::ValuesIn(PollingParts
 // with the causes that fit: a delay set too short in Setup, a lock the part cannot read, flash not
 // erased. The bytes after it are never sent.
 TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
-    const char* const SetupDelayHint = "Set the EEPROM delay in Setup to 0, so that each byte waits as long as "
-                                       "the device needs, then run the command again";
+    const char* const SetupDelayHint = "Set the EEPROM delay in Setup to 0, so that each byte waits as long "
+                                       "as the device needs, then run the command again";
     const struct {
         const char* Name;
         const char* Part;
@@ -98,6 +99,7 @@ TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
         const char* Message;
         const char* Hint;
     } cases[] = {
+        // clang-format off
         {"flash not erased, lock read", "AT90S2343", true, 0, 0, {0xFF, 0x00}, {0x12, 0x34}, false,
          "the chip did not take the flash byte at 0001h: it may not be erased; erase it first",
          "Erase the chip first: programming only clears flash bits"},
@@ -120,6 +122,7 @@ TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
          "the chip did not take the EEPROM byte at 0000h",
          "Check the target's power and connections and the speed in the setup screen, then run the command "
          "again"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

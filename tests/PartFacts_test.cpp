@@ -34,7 +34,8 @@ TEST(PartFacts, TheTablesWaitsAreNoShorterThanTheSheets) {
         const TSheetWaits& sheet = SheetWaits(d);
         SCOPED_TRACE(d.Name + ", " + std::string(sheet.Sheet));
         const bool paged = (o->Features & dfFlashPaged) != 0;
-        const std::uint32_t flash = paged ? static_cast<std::uint32_t>(d.DefaultFlashDelay) : o->Timings.FlashDelay;
+        const std::uint32_t flash =
+            paged ? static_cast<std::uint32_t>(d.DefaultFlashDelay) : o->Timings.FlashDelay;
         EXPECT_GE(flash * DelayUnitUs, sheet.FlashUs);
         EXPECT_GE(o->Timings.EEPROMDelay * 1000u, sheet.EEPROMUs);
         EXPECT_GE(o->Timings.EraseDelay * DelayUnitUs, sheet.EraseUs);

@@ -43,7 +43,8 @@ TEST_F(DeviceCommands, EachDeviceEnablesTheCommandsOfItsFeatures) {
         {"ATmega128",
          With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses", "ReadCal"})},
         // Calibration by the one-byte feature alone.
-        {"ATtiny12", With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses", "ReadCal"})},
+        {"ATtiny12",
+         With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses", "ReadCal"})},
         // No calibration byte at all.
         {"ATmega161", With(Always, {"ProgramLockbits", "ProgramFuses", "ReadLockBits", "ReadFuses"})},
         // Lock bits may be written only.

@@ -3,8 +3,9 @@
 // anything goes to the chip and with the window as it was. Unlocked, the same commands complete. A
 // production run stops at its first refused step; one that erases first programs a locked chip.
 // A part that cannot read its lock bits finds lock mode 2 by the first write that does not read back,
-// and stops there; lock mode 3 it knows by its hidden signature. And lock mode 3 on the parts that hide their signature counts only when the chip
-// answers as a locked one, not when noise on a line no chip drives does.
+// and stops there; lock mode 3 it knows by its hidden signature. And lock mode 3 on the parts that hide
+// their signature counts only when the chip answers as a locked one, not when noise on a line no chip
+// drives does.
 
 #include "AutoProgramSettings.h"
 #include "ChipFaultsRig.h"

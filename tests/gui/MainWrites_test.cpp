@@ -46,8 +46,9 @@ TEST_F(Writes, FlashNotErasedEndsAtItsFirstByte) {
         Fill(Window->Project->FlashBuffer, 3);
         double seconds = 0;
         const std::vector<std::string> lines = Timed("ProgramFlash", seconds);
-        EXPECT_EQ(Window->StatusText(),
-                  "2|HALVEX: the chip did not take the flash byte at 0000h: it may not be erased; erase it first");
+        EXPECT_EQ(
+            Window->StatusText(),
+            "2|HALVEX: the chip did not take the flash byte at 0000h: it may not be erased; erase it first");
         EXPECT_EQ(Hint(), "HINT: Erase the chip first: programming only clears flash bits");
         EXPECT_FALSE(AnyComplete(lines));
         EXPECT_LT(seconds, 3.0);
@@ -58,8 +59,9 @@ TEST_F(Writes, FlashNotErasedEndsAtItsFirstByte) {
 // the part still busy and is lost. The command says so, and names a lock only where the part cannot
 // read its lock bits. At the part's own delays the same image lands exactly.
 TEST_F(Writes, AnEEPROMDelaySetTooShortIsNamedAndTheOwnDelaysWriteEveryByte) {
-    const char* const Short = "2|HALVEX: the chip did not take the EEPROM byte at 0001h: the EEPROM delay set "
-                              "in Setup may be too short";
+    const char* const Short =
+        "2|HALVEX: the chip did not take the EEPROM byte at 0001h: the EEPROM delay set "
+        "in Setup may be too short";
     const struct {
         const char* Part;
         const char* Status;
@@ -68,8 +70,9 @@ TEST_F(Writes, AnEEPROMDelaySetTooShortIsNamedAndTheOwnDelaysWriteEveryByte) {
         {"ATtiny13", Short},
         {"AT90S4433", Short},
         {"ATtiny12", Short},
-        {"AT90S2313", "2|HALVEX: the chip did not take the EEPROM byte at 0001h: the EEPROM delay set in Setup "
-                      "may be too short, or it may be locked"},
+        {"AT90S2313",
+         "2|HALVEX: the chip did not take the EEPROM byte at 0001h: the EEPROM delay set in Setup "
+         "may be too short, or it may be locked"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Part);
@@ -121,7 +124,8 @@ TEST_F(Writes, ALockedPartThatHidesItsSignatureIsNamedLockedInEveryCommand) {
 
         Window->FusePage()->SetLockBitsValue("11111111", "");
         Run("ReadLockBits", std::nullopt);
-        EXPECT_EQ(Window->StatusText().rfind("0|Lockbits: Read Complete- Lockbits=", 0), 0u) << Window->StatusText();
+        EXPECT_EQ(Window->StatusText().rfind("0|Lockbits: Read Complete- Lockbits=", 0), 0u)
+            << Window->StatusText();
         EXPECT_EQ(WrittenLockMode(*Window->Project->Device()->GetOptions(0x02)->LockBits,
                                   static_cast<std::uint8_t>(Window->FusePage()->GetLockBits())),
                   3);
@@ -136,8 +140,9 @@ TEST_F(Writes, ALockedPartThatHidesItsSignatureIsNamedLockedInEveryCommand) {
 
         Window->FusePage()->SetLockBitsValue("11111111", "");
         Run("ProgramLockbits", std::nullopt);
-        EXPECT_EQ(Window->StatusText(), "2|HALVEX: the chip is in lock mode 3: its lock bits cannot be cleared "
-                                        "until the chip is erased; nothing was written");
+        EXPECT_EQ(Window->StatusText(),
+                  "2|HALVEX: the chip is in lock mode 3: its lock bits cannot be cleared "
+                  "until the chip is erased; nothing was written");
         EXPECT_EQ(Hint(), "HINT: Erase the chip first: the erase clears the lock bits");
         EXPECT_EQ(Chip->Fuse(fkLock) & 0x06, 0x00);
         EXPECT_TRUE(Chip->Violations().empty());
