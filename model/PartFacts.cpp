@@ -22,29 +22,29 @@ struct TSheetWaitsRow {
     TSheetWaits Waits;
 };
 
-// The tables "Minimum Wait Delay Before Writing the Next Flash or EEPROM Location" (one value a
-// symbol), or the "Maximum Programming Times" of ATmega163 1142 and ATmega323 1457 at 2.7 V. Where
-// the stored copies of a sheet lacked the table, the row says so and keeps figures that no sheet of
-// its family that was read exceeds: the AT90S parts and the ATtiny22 the 9 ms a byte and 18 ms an
+// The tables "Minimum Wait Delay Before Writing the Next Flash or EEPROM Location" (one value for each
+// symbol), or the "Maximum Programming Times" of ATmega163 1142 and ATmega323 1457 at 2.7 V. Where a
+// sheet's table could not be read, the row says so and keeps figures that no sheet of its family that
+// was read exceeds: the AT90S parts and the ATtiny22 the 9 ms a byte and 18 ms an
 // erase their device rows wait, the ATtiny12 20 ms a byte (above the ATtiny15L's 8.2 ms), the
 // ATmega103 56 ms a page. Neither the ATtiny12 nor the ATtiny15L sheet gives a fuse wait for serial
 // programming: the ATtiny12's is that of its high-voltage fuse write (1006D Table 24, 3.4 ms), the
 // ATtiny15L's that of a flash byte.
 // clang-format off
 constexpr TSheetWaitsRow SheetWaitsRows[] = {
-    {"ATtiny12",    {"1006D: Table 28 not in the stored copies", 20000, 20000, 20000,  3400}},
+    {"ATtiny12",    {"1006D: Table 28 not read", 20000, 20000, 20000,  3400}},
     {"ATtiny15",    {"1187H Tables 29, 30",                       4100,  8200,  8200,  4100}},
-    {"ATtiny22",    {"ATtiny22/22L: wait tables not in the stored copies", 9000, 9000, 18000, 9000}},
-    {"AT90S1200",   {"0838H: Tables 21, 22 not in the stored copies", 9000, 9000, 18000, 9000}},
-    {"AT90S2313",   {"0839I: Tables 30, 31 not in the stored copies", 9000, 9000, 18000, 9000}},
-    {"AT90S2323",   {"1004D: wait tables not in the stored copies", 9000, 9000, 18000, 9000}},
-    {"AT90S2343",   {"1004D: wait tables not in the stored copies", 9000, 9000, 18000, 9000}},
-    {"AT90S4433",   {"1042G: wait tables not in the stored copies", 9000, 9000, 18000, 9000}},
-    {"AT90S4414",   {"0841G: Table 35 not in the stored copies",  9000,  9000, 18000,  9000}},
-    {"AT90S8515",   {"0841G: Table 35 not in the stored copies",  9000,  9000, 18000,  9000}},
-    {"MIRVEL8515",  {"0841G: Table 35 not in the stored copies",  9000,  9000, 18000,  9000}},
-    {"AT90S8535",   {"AT90S4434/8535: Tables 45, 46 not in the stored copies", 9000, 9000, 18000, 9000}},
-    {"ATmega103",   {"0945G: wait table not in the stored copies", 56000, 9000, 112000, 9000}},
+    {"ATtiny22",    {"ATtiny22/22L: wait tables not read", 9000, 9000, 18000, 9000}},
+    {"AT90S1200",   {"0838H: Tables 21, 22 not read", 9000, 9000, 18000, 9000}},
+    {"AT90S2313",   {"0839I: Tables 30, 31 not read", 9000, 9000, 18000, 9000}},
+    {"AT90S2323",   {"1004D: wait tables not read", 9000, 9000, 18000, 9000}},
+    {"AT90S2343",   {"1004D: wait tables not read", 9000, 9000, 18000, 9000}},
+    {"AT90S4433",   {"1042G: wait tables not read", 9000, 9000, 18000, 9000}},
+    {"AT90S4414",   {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
+    {"AT90S8515",   {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
+    {"MIRVEL8515",  {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
+    {"AT90S8535",   {"AT90S4434/8535: Tables 45, 46 not read", 9000, 9000, 18000, 9000}},
+    {"ATmega103",   {"0945G: wait table not read", 56000, 9000, 112000, 9000}},
     {"ATmega161",   {"1228B Tables 46, 47",                      14000,  3400, 28000,  2000}},
     {"ATmega163",   {"1142 Table 59, 2.7 V",                     16000,  4000, 32000,  2000}},
     {"ATmega323",   {"1457E Table 68, 2.7 V",                    16000,  4000, 32000,  2000}},
@@ -82,8 +82,8 @@ constexpr TSheetWaitsRow SheetWaitsRows[] = {
 };
 // clang-format on
 
-// The later ATmega and ATtiny parts whose table the stored copies lacked: no later sheet that was
-// read gives more.
+// The later ATmega and ATtiny parts whose table could not be read: no later sheet that was read gives
+// more.
 constexpr TSheetWaits LaterSheets{"not read: the most any later sheet read gives", 4500, 9000, 9000, 4500};
 
 // "The Fuse bits are locked in both Serial and Parallel (High-voltage) Programming mode" in lock
