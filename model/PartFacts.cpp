@@ -25,9 +25,9 @@ struct TSheetWaitsRow {
 // The tables "Minimum Wait Delay Before Writing the Next Flash or EEPROM Location" (one value for each
 // symbol), or the "Maximum Programming Times" of ATmega163 1142 and ATmega323 1457 at 2.7 V. Where a
 // sheet's table could not be read, the row says so and keeps figures that no sheet of its family that
-// was read exceeds: the AT90S parts and the ATtiny22 the 9 ms a byte and 18 ms an
-// erase their device rows wait, the ATtiny12 20 ms a byte (above the ATtiny15L's 8.2 ms), the
-// ATmega103 56 ms a page. Neither the ATtiny12 nor the ATtiny15L sheet gives a fuse wait for serial
+// was read exceeds: the AT90S parts and the ATtiny22 9 ms a byte and 18 ms an erase, the numbers
+// their device rows carry; the ATtiny12 20 ms a byte, above the ATtiny15L's 8.2 ms; the ATmega103
+// 56 ms a page. Neither the ATtiny12 nor the ATtiny15L sheet gives a fuse wait for serial
 // programming: the ATtiny12's is that of its high-voltage fuse write (1006D Table 24, 3.4 ms), the
 // ATtiny15L's that of a flash byte.
 // clang-format off

@@ -161,19 +161,21 @@ void TISPUpdate::BeginMemoryWork(TLockedWork work) {
 }
 
 // The locked answer counts only twice alike: a line that no chip drives can give it once by chance.
+bool TISPUpdate::LockedAnswerTwice(std::string& signature) {
+    return HidesSignatureWhenLocked(*Device) && IsLockedAnswer(signature) &&
+           IsLockedAnswer(signature = SignatureInMode());
+}
+
 void TISPUpdate::RequireSelectedOrLocked(std::string signature, TChipCommand command) {
-    if (HidesSignatureWhenLocked(*Device) && IsLockedAnswer(signature) &&
-        IsLockedAnswer(signature = SignatureInMode())) {
+    if (LockedAnswerTwice(signature)) {
         KnownLockMode = 3;
         return;
     }
     RequireSelectedChip(*this, signature, command);
 }
 
-bool TISPUpdate::ChipAnswers(const std::string& signature) {
-    if (ChipStillSelected(*this, signature)) return true;
-    return KnownLockMode == 3 && HidesSignatureWhenLocked(*Device) && IsLockedAnswer(signature) &&
-           IsLockedAnswer(SignatureInMode());
+bool TISPUpdate::ChipAnswers(std::string signature) {
+    return ChipStillSelected(*this, signature) || (KnownLockMode == 3 && LockedAnswerTwice(signature));
 }
 
 void TISPUpdate::RequireChipStayed(TChipCommand command) {

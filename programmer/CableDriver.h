@@ -76,7 +76,10 @@ protected:
     void RequireSelectedOrLocked(std::string signature, TChipCommand command);
     // Whether the chip still answers as the one the command works on: its signature, or, known to
     // be in lock mode 3 on a part that hides it there, the locked answer twice alike.
-    bool ChipAnswers(const std::string& signature);
+    bool ChipAnswers(std::string signature);
+    // On a part that hides its signature in lock mode 3, `signature` and the one read after it are
+    // both the locked answer; `signature` becomes the second.
+    bool LockedAnswerTwice(std::string& signature);
     // The three signature bytes as six hex digits, read as the chip is now: no enable goes first, so
     // a chip that left programming mode answers none.
     virtual std::string SignatureInMode();

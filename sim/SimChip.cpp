@@ -101,6 +101,8 @@ void TSimChip::ByteReceived() {
 }
 
 std::uint8_t TSimChip::ReplyFor(int byteIndex) {
+    // Erased and waiting for its RESET pulse, the part answers nothing.
+    if (AwaitingResetPulse) return 0;
     if (!Desc.EnableEcho) {
         if (byteIndex == 1 && !Mode && IsEnable(Frame)) CountEnableAttempt();
         const auto d = Mode && byteIndex == 2 ? Decode(Patterns, Frame, 3) : std::nullopt;
@@ -115,7 +117,6 @@ std::uint8_t TSimChip::ReplyFor(int byteIndex) {
         if (byteIndex == 1) CountEnableAttempt();
         return EnableAnswered ? echo : 0;
     }
-    if (AwaitingResetPulse) return 0;
     if (byteIndex == 2) {
         const auto d = Decode(Patterns, Frame, 3);
         if (d && (!Busy() || AllowedWhileBusy(*d))) return ReadValue(*d);

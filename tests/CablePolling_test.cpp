@@ -152,19 +152,22 @@ TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
     }
 }
 
-// The polls last the part's longest write whatever the delay setting: the ATtiny12's 20 ms EEPROM write
-// is polled to its end with a delay of 1 ms set in Setup.
+// The polls last the part's longest write whatever the delay setting: an EEPROM write of 9 ms on the
+// ATmega8 and of 20 ms on the ATtiny12 is polled to its end with a delay of 1 ms set in Setup.
 TEST(CablePolling, ThePollsOutlastTheDelaySetting) {
-    TOpenCableRig rig("ATtiny12");
-    ASSERT_EQ(SheetWaits(rig.Dev()).EEPROMUs, 20000u);
-    rig.Driver->EEPROMTimeOverride = 1;
-    THexList eeprom = rig.EEPROMBuffer();
-    for (std::uint32_t a = 0; a < 8; ++a)
-        eeprom.SetValue(a, static_cast<std::uint8_t>(0x50 + a));
-    rig.Driver->ProgramEEPROM(eeprom);
-    for (std::uint32_t a = 0; a < eeprom.Size(); ++a)
-        ASSERT_EQ(rig.Chip.Eeprom()[a], eeprom.GetValue(a)) << a;
-    EXPECT_EQ(Violations(rig.Chip), "");
+    for (const char* part : {"ATmega8", "ATtiny12"}) {
+        SCOPED_TRACE(part);
+        TOpenCableRig rig(part);
+        ASSERT_GT(SheetWaits(rig.Dev()).EEPROMUs, 1000u);
+        rig.Driver->EEPROMTimeOverride = 1;
+        THexList eeprom = rig.EEPROMBuffer();
+        for (std::uint32_t a = 0; a < 8; ++a)
+            eeprom.SetValue(a, static_cast<std::uint8_t>(0x50 + a));
+        rig.Driver->ProgramEEPROM(eeprom);
+        for (std::uint32_t a = 0; a < eeprom.Size(); ++a)
+            ASSERT_EQ(rig.Chip.Eeprom()[a], eeprom.GetValue(a)) << a;
+        EXPECT_EQ(Violations(rig.Chip), "");
+    }
 }
 
 } // namespace
