@@ -6,7 +6,8 @@
 // 1.0 more. Commands of several operations (Read Fuses, Program Fuses, a six-step production run, and
 // for comparison one EEPROM byte with blank bytes skipped) run twice, as one command, whose later
 // operations send no enable and read the lock bits no more, and as one command per operation; the
-// ratios of their instructions and port accesses show what one command saves.
+// ratios of their instructions and port accesses show what one command saves. Last, an EEPROM image
+// with runs of 00h on the AT90S4433, over an erased chip and over one holding 55h.
 //
 //   commands_bench           every command once
 //   commands_bench --quick   the same: the run is short already, so no argument is looked at
@@ -20,6 +21,7 @@
 #include "sim/SimCable.h"
 #include "sim/SimChip.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -169,30 +171,66 @@ void Sequences(TRig& rig, const TDevice& device, double enableS) {
     rig.Driver.SkipBlankEEPROM = false;
 }
 
+// The driver opened on a simulated chip of `name`, with the clock's waits and the port's accesses counted.
+class TBench {
+public:
+    TBench(const TDevice& device, const TChipDescription& description)
+        : Clock(1000), Chip(description, Clock), Cable(&Chip), Counting(Cable) {
+        SetClock(&Clock);
+        Port.Attach(&Counting);
+        LptDriver = &Port;
+        Driver.SetHardwareName("HALVEX");
+        Driver.SetDevice(&device);
+        Driver.LoadSettings();
+        SpeedIndex = 0;
+        Driver.Open();
+    }
+    ~TBench() {
+        LptDriver = nullptr;
+        SetClock(nullptr);
+    }
+    TBench(const TBench&) = delete;
+    TBench& operator=(const TBench&) = delete;
+
+    // Closes the driver; false when the chip met an instruction that was not one its sheet allows.
+    bool Close(const char* name) {
+        Driver.Close();
+        bool clean = true;
+        for (const TSimViolation& v : Chip.Violations()) {
+            if (v.Reason == "busy") continue;
+            std::fprintf(stderr, "%s: %02X %02X %02X %02X: %s\n", name, v.Bytes[0], v.Bytes[1], v.Bytes[2],
+                         v.Bytes[3], v.Reason.c_str());
+            clean = false;
+        }
+        return clean;
+    }
+
+    TCountingClock Clock;
+    TSimChip Chip;
+    TSimCable Cable;
+    TCountingCable Counting;
+    TSimPort Port;
+    THalvex Driver;
+    TRig Rig{Clock, Chip, Counting, Driver};
+};
+
+// The device and the simulated part of `name`; false, said, where either is missing.
+bool Part(const char* name, const TDevice*& device, const TChipDescription*& description) {
+    device = DeviceList->FindByName(name, CableKind);
+    description = FindChipDescription(name);
+    if (device && description) return true;
+    std::fprintf(stderr, "%s: no such device\n", name);
+    return false;
+}
+
 // Every command on `name`; `enableS` is the unit of the ratio, 0 to take this part's first enable.
 bool Commands(const char* name, double& enableS) {
-    const TDevice* device = DeviceList->FindByName(name, CableKind);
-    const TChipDescription* description = FindChipDescription(name);
-    if (!device || !description) {
-        std::fprintf(stderr, "%s: no such device\n", name);
-        return false;
-    }
-    TCountingClock clock(1000);
-    SetClock(&clock);
-    TSimChip chip(*description, clock);
-    TSimCable cable(&chip);
-    TCountingCable counting(cable);
-    TSimPort port;
-    port.Attach(&counting);
-    LptDriver = &port;
-
-    THalvex driver;
-    driver.SetHardwareName("HALVEX");
-    driver.SetDevice(device);
-    driver.LoadSettings();
-    SpeedIndex = 0;
-    driver.Open();
-    TRig rig{clock, chip, counting, driver};
+    const TDevice* device = nullptr;
+    const TChipDescription* description = nullptr;
+    if (!Part(name, device, description)) return false;
+    TBench bench(*device, *description);
+    THalvex& driver = bench.Driver;
+    TRig& rig = bench.Rig;
 
     // From reset, as after the open.
     const TCost enable = rig.Measure([&] { driver.BeginOperation(); });
@@ -224,18 +262,26 @@ bool Commands(const char* name, double& enableS) {
             Sequences(rig, *device, enableS);
         Print(name, command.Name, rig.Measure(command.Run), enableS);
     }
+    return bench.Close(name);
+}
 
-    bool clean = true;
-    for (const TSimViolation& v : chip.Violations()) {
-        if (v.Reason == "busy") continue;
-        std::fprintf(stderr, "%s: %02X %02X %02X %02X: %s\n", name, v.Bytes[0], v.Bytes[1], v.Bytes[2],
-                     v.Bytes[3], v.Reason.c_str());
-        clean = false;
+// An EEPROM image of runs of 00h between other bytes, over an erased chip and over one holding 55h
+// throughout. Where a byte under way reads 00h, polling cannot see a 00h end: each waits the delay.
+bool EEPROMRuns(const char* name, double enableS) {
+    const TDevice* device = nullptr;
+    const TChipDescription* description = nullptr;
+    if (!Part(name, device, description)) return false;
+    TBench bench(*device, *description);
+    THexList image;
+    image.SetSize(static_cast<std::uint32_t>(device->EEPROMSize));
+    for (std::uint32_t a = 0; a < image.Size(); ++a)
+        image.SetValue(a, a % 8 < 4 ? 0x00 : static_cast<std::uint8_t>(0x40 + a % 64));
+    for (const std::uint8_t fill : {std::uint8_t{0xFF}, std::uint8_t{0x55}}) {
+        std::fill(bench.Chip.Eeprom().begin(), bench.Chip.Eeprom().end(), fill);
+        const TCost cost = bench.Rig.Measure([&] { bench.Driver.ProgramEEPROM(image); });
+        Print(name, fill == 0xFF ? "EEPROM 00h runs, erased" : "EEPROM 00h runs, over 55h", cost, enableS);
     }
-    driver.Close();
-    LptDriver = nullptr;
-    SetClock(nullptr);
-    return clean;
+    return bench.Close(name);
 }
 
 } // namespace
@@ -252,6 +298,12 @@ int main() {
             std::fprintf(stderr, "%s: %s\n", name, e.what());
             ok = false;
         }
+    }
+    try {
+        ok = EEPROMRuns("AT90S4433", enableS) && ok;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "AT90S4433: %s\n", e.what());
+        ok = false;
     }
     FreeHardwareList();
     return ok ? 0 : 1;
