@@ -189,7 +189,11 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
         RequireLockedChip();
     else
         RequireChipAfterFuseWrite();
-    if (read && !SameLetters(lock, value, *read)) throw EVerifyError("Lock Bits: Verification Failed");
+    if (read && !SameLetters(lock, value, *read)) {
+        const int mode = LockMode(lock, *read);
+        if (mode > WrittenLockMode(lock, value)) LockNotCleared(*this, mode);
+        throw EVerifyError("Lock Bits: Verification Failed");
+    }
     KnownLockMode = read ? LockMode(lock, *read) : hides ? 3 : 0;
 }
 

@@ -16,6 +16,8 @@ namespace {
 constexpr char LockBit1 = 'T';
 constexpr char LockBit2 = 'U';
 
+const char* const LocksKept = "lock bits cannot be cleared until the chip is erased";
+
 const char* const ReadLockedHint =
     "Only a chip erase clears the lock bits, and it erases the flash with them";
 
@@ -66,6 +68,9 @@ void RequireUnlocked(const TISPProgrammer& programmer, TLockedWork work, int mod
 }
 
 void RefuseLockClear(const TISPProgrammer& programmer, int mode) {
-    Refuse(programmer, mode, "lock bits cannot be cleared until the chip is erased", "nothing was written",
-           EraseFirstHint);
+    Refuse(programmer, mode, LocksKept, "nothing was written", EraseFirstHint);
+}
+
+void LockNotCleared(const TISPProgrammer& programmer, int mode) {
+    Refuse(programmer, mode, LocksKept, "", EraseFirstHint);
 }

@@ -28,3 +28,6 @@ bool LockForbids(TLockedWork work, int mode);
 void RequireUnlocked(const TISPProgrammer& programmer, TLockedWork work, int mode);
 // Raises EChipFailure: only an erase clears a programmed lock bit of lock mode `mode`.
 [[noreturn]] void RefuseLockClear(const TISPProgrammer& programmer, int mode);
+// The same after a lock write that read back in lock mode `mode`, with a lock bit programmed that the
+// value written would have cleared.
+[[noreturn]] void LockNotCleared(const TISPProgrammer& programmer, int mode);

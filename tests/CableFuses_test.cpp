@@ -3,6 +3,7 @@
 #include "model/CommandTemplate.h"
 #include "model/FuseLetters.h"
 #include "model/HexConversions.h"
+#include "programmer/SignatureCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,37 @@ TEST(CableFuses, AChipThatKeepsItsOldByteFailsTheVerification) {
         // Each further read waits the write delay again.
         for (std::size_t i = 1; i < reads.size(); ++i)
             EXPECT_GE(reads[i] - reads[i - 1], std::uint64_t{options.Timings.FlashDelay} * Ms);
+    }
+}
+
+// Lock bits only go from 1 to 0. A lock write alone in its command does not know the lock mode before
+// it writes; its read-back shows a lock bit still programmed that FFh would clear, and the error says
+// that only an erase does that. The write goes out once.
+TEST(CableFuses, ALoneLockWriteThatCannotClearALockBitNamesTheLockMode) {
+    for (const char* part : {"ATmega8", "ATtiny13", "ATmega128"}) {
+        for (const int mode : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << part << " in lock mode " << mode);
+            TCableRig rig(*FindChipDescription(part));
+            rig.Driver->Open();
+            const std::uint8_t locked = mode == 2 ? 0xFE : 0xFC;
+            rig.Driver->ProgramLockBits(locked);
+            const std::size_t from = rig.Chip.Log().size();
+            try {
+                rig.Driver->ProgramLockBits(0xFF);
+                ADD_FAILURE() << "no exception";
+            } catch (const EChipFailure& e) {
+                EXPECT_EQ(e.Message, "the chip is in lock mode " + std::to_string(mode) +
+                                         ": its lock bits cannot be cleared until the chip is erased");
+                EXPECT_EQ(e.Hint, "Erase the chip first: the erase clears the lock bits");
+            }
+            const TBytes write =
+                TemplateBytes(rig.Device->GetOptions(TCableRig::CableKind)->LockBits->WriteTemplate, 0xFF);
+            const auto log = rig.LogFrom(from);
+            EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                    [&](const TSimInstruction& i) { return i.Bytes == write; }),
+                      1);
+            EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x03, locked & 0x03);
+        }
     }
 }
 
