@@ -120,13 +120,28 @@ void TISPUpdate::BeginOperation() {
 }
 
 void TISPUpdate::EnableAfterResetPulse() {
+    EnableAfterResetPulse(EnablePulseMs, EnablePulseMs);
+}
+
+// The serial clock's slowest setting, 2.5 kHz, needs a target clock of 10 kHz at least (SCK high and
+// low over two of its cycles each), so a pulse of 1 ms covers two cycles of any clock the part can be
+// programmed at. A part that never echoes gets the opening's pulse: nothing tells that a shorter one
+// started it again.
+void TISPUpdate::EnableAfterEraseResetPulse() {
+    if (EchoesEnable())
+        EnableAfterResetPulse(ResetPulseMs, PowerUpWaitMs);
+    else
+        EnableAfterResetPulse();
+}
+
+void TISPUpdate::EnableAfterResetPulse(std::uint32_t highMs, std::uint32_t lowMs) {
     TLptPort& port = RequireOpenPort();
     port.SetPin(EnablePin1, false);
     port.SetPin(EnablePin2, false);
     port.SetPin(ResetPin, true);
-    Clock().SleepMs(EnablePulseMs);
+    Clock().SleepMs(highMs);
     port.SetPin(ResetPin, false);
-    Clock().SleepMs(EnablePulseMs);
+    Clock().SleepMs(lowMs);
 
     if (!EchoesEnable()) {
         EnableEchoed();

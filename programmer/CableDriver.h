@@ -57,8 +57,14 @@ public:
 protected:
     // One programming enable; whether the part echoed it, as a part already in programming mode does.
     bool EnableEchoed();
-    // A positive RESET pulse, then the enable: the tries for its echo on parts that give one.
+    // A positive RESET pulse of half a second and half a second low, then the enable: the tries for its
+    // echo on parts that give one.
     void EnableAfterResetPulse();
+    // The restart that ends an erase on the parts that need one: a RESET pulse as short as the data
+    // sheets allow and their 20 ms, then the enable.
+    void EnableAfterEraseResetPulse();
+    // RESET high for `highMs`, then low for `lowMs`, then the enable and its tries.
+    void EnableAfterResetPulse(std::uint32_t highMs, std::uint32_t lowMs);
     // The selected part echoes the programming enable.
     bool EchoesEnable() const;
     // The opening of an operation: a programming enable, unless an earlier operation of the command

@@ -68,7 +68,7 @@ void THalvex::ChipErase() {
     if (!opened && pulsed && !ChipAnswers(SignatureInMode())) ChipChanged(*this);
     WriteInstruction(*this, 0xAC, 0x80, NoData, NoData);
     Clock().SleepMs(KindOptions(*this).Timings.EraseDelay * EraseDelayUnitMs);
-    if (pulsed) EnableAfterResetPulse();
+    if (pulsed) EnableAfterEraseResetPulse();
     RequireChipStayed(ccWrite);
     KnownLockMode = 1;
 }

@@ -203,32 +203,44 @@ INSTANTIATE_TEST_SUITE_P(Devices, CableFullImageRoundTrip,
 
 // After the erase delay a part that needs no RESET pulse to end its erase is asked for its signature,
 // which proves it stayed in programming mode, and no enable follows; one that needs the pulse is
-// asked after the enable that starts it again.
+// asked after the enable that starts it again: 1 ms of RESET and 20 ms on a part that echoes the
+// enable, whose simulated chip takes nothing until it has had the pulse, and the opening's second on
+// the AT90S1200, which never echoes. A whole erase of the echoing parts waits under a quarter second.
 TEST(CableMemory, ChipEraseWaitsTheEraseDelayThenProvesTheChipStayed) {
     const struct {
         const char* Part;
         std::uint64_t DelayMs; // units of 5 ms
-        bool Pulsed;
-    } cases[] = {{"ATmega8", 45, false}, {"ATtiny13", 45, false}, {"AT90S2313", 90, true}};
+        std::uint64_t PulseMs; // RESET high and low after the erase delay; 0: no pulse
+    } cases[] = {{"ATmega8", 45, 0},
+                 {"ATtiny13", 45, 0},
+                 {"AT90S2313", 90, 21},
+                 {"ATmega161", 140, 21},
+                 {"AT90S1200", 95, 1000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Part);
         TOpenCableRig rig(c.Part);
         rig.Chip.Flash()[5] = 0x00;
         const std::size_t from = rig.Chip.Log().size();
+        const std::uint64_t start = rig.Now();
         rig.Driver->ChipErase();
+        const std::uint64_t took = rig.Now() - start;
         const auto log = rig.LogFrom(from);
-        ASSERT_EQ(log.size(), c.Pulsed ? 9u : 8u);
+        const bool pulsed = c.PulseMs != 0;
+        ASSERT_EQ(log.size(), pulsed ? 9u : 8u);
         TCableRig::ExpectSignatureCheck(log, 0);
         EXPECT_EQ(log[4].Bytes, Bytes(0xAC, 0x80, 0x00, 0x00));
-        if (c.Pulsed) {
+        if (pulsed) {
             EXPECT_TRUE(IsEnable(log[5].Bytes));
         }
-        TCableRig::ExpectSignatureRead(log, c.Pulsed ? 6 : 5);
-        // The enable after the erase comes with the RESET pulse of a second.
-        const std::uint64_t waitMs = c.DelayMs + (c.Pulsed ? 1000 : 0);
+        TCableRig::ExpectSignatureRead(log, pulsed ? 6 : 5);
+        const std::uint64_t waitMs = c.DelayMs + c.PulseMs;
         EXPECT_GE(log[5].TimeNs - log[4].TimeNs, waitMs * Ms);
         EXPECT_LT(log[5].TimeNs - log[4].TimeNs, (waitMs + 2) * Ms);
+        if (c.PulseMs != 1000) {
+            EXPECT_LT(took, 250 * Ms);
+        }
         EXPECT_EQ(rig.Chip.Flash()[5], 0xFF);
+        EXPECT_TRUE(rig.Chip.ProgrammingMode());
         EXPECT_EQ(Violations(rig.Chip), "");
     }
 }
@@ -253,7 +265,15 @@ TEST(CableMemory, AResetPulseEraseGivesThePulseToAChipThatStillEchoes) {
         if (w.Level && w.TimeNs > log[4].TimeNs) rises.push_back(w.TimeNs);
     ASSERT_EQ(rises.size(), 1u);
     EXPECT_GE(rises[0] - log[4].TimeNs, 90 * Ms);
-    EXPECT_LT(rises[0], log[5].TimeNs);
+    // High for a millisecond, then the 20 ms the sheet asks before the enable.
+    const std::vector<TPinWrite> reset = rig.Trace.WritesOf(TSimCable::kReset);
+    const auto fall = std::find_if(reset.begin(), reset.end(),
+                                   [&](const TPinWrite& w) { return !w.Level && w.TimeNs > rises[0]; });
+    ASSERT_NE(fall, reset.end());
+    EXPECT_GE(fall->TimeNs - rises[0], 1 * Ms);
+    EXPECT_LT(fall->TimeNs - rises[0], 2 * Ms);
+    EXPECT_GE(log[5].TimeNs - fall->TimeNs, 20 * Ms);
+    EXPECT_LT(log[5].TimeNs - fall->TimeNs, 22 * Ms);
     EXPECT_TRUE(TCableRig::IsEnable(log[5].Bytes));
 }
 
