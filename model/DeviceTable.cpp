@@ -174,21 +174,23 @@ constexpr TDeviceRow Devices[] = {
 // ATtiny28 has no live option. The ATtiny12 and ATtiny15 read their lock bits ("Read Lock Bits 0101 1000
 // xxxx xxxx xxxx xxxx xxxx x21x", 1006D Table 25, 1187 Table 26) and poll every value but $FF ("reading
 // the address location being programmed will give the value $FF"); the ATtiny12 waits 20 ms after an
-// EEPROM byte polling cannot see. The AT90S8515 waits as the AT90S4414 of its data sheet (0841) does.
+// EEPROM byte polling cannot see, and so do the AT90S2323, AT90S2343, AT90S2333, AT90S4433, AT90S8535
+// and ATtiny22, whose EEPROM reads 00h while a byte is under way. The AT90S8515 waits as the AT90S4414
+// of its data sheet (0841) does.
 constexpr TOptionRow LiveOptions[] = {
 //   name             mask  features   E   F   EE  low   lock low fuse · lock byte · extended fuse · high fuse           no-poll
     {"ATtiny12",     0x56, 0x2000FF,  50,  5,  20, L1,   K3, {"IHKDFCBA", Same, "01010010"}, {"11111UT1", "xxxxxUTx", "11111111"}, NoFuse, NoFuse, npFF},
     {"ATtiny15",     0x56, 0x20007F,   9,  5,   9, L1,   K3, {"IHKD11BA", "IHKDxxBA", "11011100"}, {"11111UT1", "xxxxxUTx", "11111111"}, NoFuse, NoFuse, npFF},
-    {"ATtiny22",     0x56, 0x00003F,  18,  9,   9, L2,   K3, {"1011111L", "xxxxxxxL", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
+    {"ATtiny22",     0x56, 0x00003F,  18,  9,  20, L2,   K3, {"1011111L", "xxxxxxxL", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
     {"ATtiny26",     0x46, 0x00893F,   9,  5,   9, L1,   K2, {"c!SRFCBA", Same, "11100001"}, {"111111UT", "xxxxxxUT", "11111111"}, NoFuse, {"111DKQIH", Same, "11110111"}, np7F80},
     {"AT90S1200",    0x1E, 0x200010,  19,  9,   9, NoTpl, K3, NoFuse, {"11111UT1", "TU111111", "11111111"}, NoFuse, NoFuse, npNone},
     {"AT90S2313",    0x1E, 0x200031,  18,  9,   9, NoTpl, K3, NoFuse, {"11111UT1", "TU111111", "11111111"}, NoFuse, NoFuse, np7F80},
-    {"AT90S2323",    0x16, 0x20003F,  18,  9,   9, L2,   K3, {"1011111M", "xxxxxxxM", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
-    {"AT90S2343",    0x16, 0x20003F,  18,  9,   9, L2,   K3, {"1011111L", "xxxxxxxL", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
-    {"AT90S2333",    0x16, 0x00003F,  18,  9,   9, L3,   K3, {"101IHCBA", "xxxIHCBA", "10111010"}, {"11111UT1", "xxxxxUTx", "11111111"}, NoFuse, NoFuse, np7F80},
-    {"AT90S4433",    0x16, 0x20003F,  18,  9,   9, L3,   K3, {"101IHCBA", "xxxIHCBA", "10111010"}, {"11111UT1", "xxxxxUTx", "11111111"}, NoFuse, NoFuse, np7F80},
+    {"AT90S2323",    0x16, 0x20003F,  18,  9,  20, L2,   K3, {"1011111M", "xxxxxxxM", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
+    {"AT90S2343",    0x16, 0x20003F,  18,  9,  20, L2,   K3, {"1011111L", "xxxxxxxL", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
+    {"AT90S2333",    0x16, 0x00003F,  18,  9,  20, L3,   K3, {"101IHCBA", "xxxIHCBA", "10111010"}, {"11111UT1", "xxxxxUTx", "11111111"}, NoFuse, NoFuse, np7F80},
+    {"AT90S4433",    0x16, 0x20003F,  18,  9,  20, L3,   K3, {"101IHCBA", "xxxIHCBA", "10111010"}, {"11111UT1", "xxxxxUTx", "11111111"}, NoFuse, NoFuse, np7F80},
     {"AT90S4414",    0x1E, 0x200031,  18,  9,   9, NoTpl, K3, NoFuse, {"11111UT1", "TU111111", "11111111"}, NoFuse, NoFuse, np7F80},
-    {"AT90S8535",    0x5E, 0x20003F,  18,  9,  10, L2,   K3, {"1011111M", "xxxxxxxM", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
+    {"AT90S8535",    0x5E, 0x20003F,  18,  9,  20, L2,   K3, {"1011111M", "xxxxxxxM", "11111111"}, {"11111UT1", "TUxxxxxx", "11111111"}, NoFuse, NoFuse, np7F80},
     {"AT90S8515",    0x5E, 0x200031,  18,  9,   9, NoTpl, K3, NoFuse, {"11111UT1", "TU111111", "11111111"}, NoFuse, NoFuse, np7F80},
     {"ATmega8",      0x46, 0x00893F,   9,  5,   9, L1,   K2, {"IHSRFCBA", Same, "11100001"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, NoFuse, {"D+0!QPON", Same, "11011001"}, np7F80},
     {"ATmega8515",   0x46, 0x00893F,   9,  5,   9, L1,   K2, {"IHSRFCBA", Same, "11100001"}, {"11YXWVUT", "xxYXWVUT", "11111111"}, NoFuse, {"a+0!QPON", Same, "01011001"}, np7F80},

@@ -27,23 +27,25 @@ struct TSheetWaitsRow {
 // sheet's table could not be read, the row says so and keeps figures that no sheet of its family that
 // was read exceeds: the AT90S parts and the ATtiny22 9 ms a byte and 18 ms an erase, the numbers
 // their device rows carry; the ATtiny12 20 ms a byte, above the ATtiny15L's 8.2 ms; the ATmega103
-// 56 ms a page. Neither the ATtiny12 nor the ATtiny15L sheet gives a fuse wait for serial
-// programming: the ATtiny12's is that of its high-voltage fuse write (1006D Table 24, 3.4 ms), the
-// ATtiny15L's that of a flash byte.
+// 56 ms a page. The parts whose EEPROM reads other values while busy than their flash (below) take
+// 20 ms an EEPROM byte, the longest avrdude.conf gives for them. Neither the ATtiny12 nor the ATtiny15L
+// sheet gives a fuse wait for serial programming: the ATtiny12's is that of its high-voltage fuse write
+// (1006D Table 24, 3.4 ms), the ATtiny15L's that of a flash byte.
 // clang-format off
 constexpr TSheetWaitsRow SheetWaitsRows[] = {
     {"ATtiny12",    {"1006D: Table 28 not read", 20000, 20000, 20000,  3400}},
     {"ATtiny15",    {"1187H Tables 29, 30",                       4100,  8200,  8200,  4100}},
-    {"ATtiny22",    {"ATtiny22/22L: wait tables not read", 9000, 9000, 18000, 9000}},
+    {"ATtiny22",    {"1273: Table 19 and the EEPROM wait not read", 9000, 20000, 18000, 9000}},
     {"AT90S1200",   {"0838H: Tables 21, 22 not read", 9000, 9000, 18000, 9000}},
     {"AT90S2313",   {"0839I: Tables 30, 31 not read", 9000, 9000, 18000, 9000}},
-    {"AT90S2323",   {"1004D: wait tables not read", 9000, 9000, 18000, 9000}},
-    {"AT90S2343",   {"1004D: wait tables not read", 9000, 9000, 18000, 9000}},
-    {"AT90S4433",   {"1042G: wait tables not read", 9000, 9000, 18000, 9000}},
+    {"AT90S2323",   {"1004D: wait tables not read", 9000, 20000, 18000, 9000}},
+    {"AT90S2343",   {"1004D: wait tables not read", 9000, 20000, 18000, 9000}},
+    {"AT90S2333",   {"1042G: Tables 37, 38 not read", 9000, 20000, 18000, 9000}},
+    {"AT90S4433",   {"1042G: Tables 37, 38 not read", 9000, 20000, 18000, 9000}},
     {"AT90S4414",   {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
     {"AT90S8515",   {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
     {"MIRVEL8515",  {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
-    {"AT90S8535",   {"AT90S4434/8535: Tables 45, 46 not read", 9000, 9000, 18000, 9000}},
+    {"AT90S8535",   {"AT90S4434/8535: Tables 45, 46 not read", 9000, 20000, 18000, 9000}},
     {"ATmega103",   {"0945G: wait table not read", 56000, 9000, 112000, 9000}},
     {"ATmega161",   {"1228B Tables 46, 47",                      14000,  3400, 28000,  2000}},
     {"ATmega163",   {"1142 Table 59, 2.7 V",                     16000,  4000, 32000,  2000}},
@@ -115,6 +117,23 @@ constexpr std::string_view EraseWithResetPulse[] = {
     "ATmega163", "ATmega323", "ATtiny12",  "ATtiny15",   "ATtiny22",  "ATtiny28",
 };
 
+struct TEEPROMPollRow {
+    std::string_view Device;
+    std::uint8_t P1;
+    std::uint8_t P2;
+};
+
+// "When a byte is being programmed into the EEPROM, reading the address location being programmed will
+// give the value P1 until the auto-erase is finished and then the value P2": AT90S4434/8535 (Table 42)
+// and AT90S2333/4433 1042G (Table 34); the AT90S2323/2343 1004D and ATtiny22/22L 1273 sheets poll their
+// EEPROM in a paragraph of their own, on pages that were not to be read. No table of P1 and P2 was to
+// be read either: the parts take 00h and FFh, the values avrdude.conf gives for the family. Their flash
+// reads other values while busy.
+constexpr TEEPROMPollRow EEPROMPollRows[] = {
+    {"AT90S2323", 0x00, 0xFF}, {"AT90S2343", 0x00, 0xFF}, {"AT90S2333", 0x00, 0xFF},
+    {"AT90S4433", 0x00, 0xFF}, {"AT90S8535", 0x00, 0xFF}, {"ATtiny22", 0x00, 0xFF},
+};
+
 template <std::size_t N> bool Lists(const std::string_view (&names)[N], const TDevice& device) {
     return std::find(std::begin(names), std::end(names), device.Name) != std::end(names);
 }
@@ -137,4 +156,10 @@ bool FusesLockedByLockBit1(const TDevice& device) {
 
 bool EraseEndsWithResetPulse(const TDevice& device) {
     return Lists(EraseWithResetPulse, device);
+}
+
+bool EEPROMReadsWhileBusy(const TDevice& device, std::uint8_t value) {
+    for (const TEEPROMPollRow& row : EEPROMPollRows)
+        if (row.Device == device.Name) return value == row.P1 || value == row.P2;
+    return false;
 }

@@ -25,6 +25,10 @@ struct TSheetWaits {
 // later sheet gives.
 const TSheetWaits& SheetWaits(const TDevice& device);
 
+// Whether an EEPROM byte still under way can read `value`, where the part's sheet gives the values it
+// reads there apart from those of its flash: polling cannot see a write of such a value end.
+bool EEPROMReadsWhileBusy(const TDevice& device, std::uint8_t value);
+
 // Locked in lock mode 3, the part answers a signature read with the byte's address, not its
 // signature.
 bool HidesSignatureWhenLocked(const TDevice& device);

@@ -8,7 +8,6 @@
 #include "programmer/DriverHost.h"
 #include "programmer/HardwareRegistry.h"
 #include "programmer/ProcessorClock.h"
-#include "programmer/UntakenWrite.h"
 
 #include <array>
 #include <cmath>
@@ -210,13 +209,6 @@ void TISPUpdate::RequireUnlockedFor(TLockedWork work) {
         KnownLockMode = mode;
     }
     RequireUnlocked(*this, work, KnownLockMode);
-}
-
-void TISPUpdate::RefuseUntakenWrite(TPartMemory memory, std::uint32_t address) {
-    WriteInProgress = false;
-    if (!ChipAnswers(SignatureInMode())) ChipStoppedAnswering(*this, ccWrite);
-    const bool overridden = memory == pmFlash ? FlashTimeOverride != 0 : EEPROMTimeOverride != 0;
-    throw UntakenWrite(memory, address, overridden, DeviceHas(dfReadLockBits), HardwareName);
 }
 
 // Running, the chip has left programming mode on purpose: the command's next operation starts afresh.

@@ -9,6 +9,7 @@
 #include "programmer/CableInstruction.h"
 #include "programmer/DriverHost.h"
 #include "programmer/SignatureCheck.h"
+#include "programmer/UntakenWrite.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -40,18 +41,32 @@ std::uint32_t EEPROMDelay(const TSmartParallel& p) {
     return p.EEPROMTimeOverride ? p.EEPROMTimeOverride : CableBuiltInDelays(*p.Device, KindOptions(p)).EEPROM;
 }
 
-// Polling cannot tell a finished write of these values from one under way.
-bool Pollable(const TSmartParallel& p, std::uint8_t value) {
-    return p.DeviceHas(dfDataPolling) && !KindOptions(p).NoPollValues.test(value);
+// Polling cannot tell a finished write of these values from one under way; on some parts an EEPROM
+// byte under way reads other values than a flash byte does.
+bool Pollable(const TSmartParallel& p, TPartMemory memory, std::uint8_t value) {
+    return p.DeviceHas(dfDataPolling) && !KindOptions(p).NoPollValues.test(value) &&
+           !(memory == pmEEPROM && EEPROMReadsWhileBusy(*p.Device, value));
+}
+
+// The part's longest write of a byte of `memory`, by its data sheet, in whole milliseconds.
+std::uint32_t SheetWriteMs(const TDevice& device, TPartMemory memory) {
+    const TSheetWaits& sheet = SheetWaits(device);
+    return ((memory == pmFlash ? sheet.FlashUs : sheet.EEPROMUs) + 999) / 1000;
 }
 
 // The polls, 1 ms apart, after which a byte cannot be one still under way: the setting's, and never
 // fewer than the part's longest write takes.
 std::uint32_t PollsAllowed(const TSmartParallel& p, TPartMemory memory) {
     const std::uint32_t setting = memory == pmFlash ? FlashDelay(p) * FlashPollsPerDelayUnit : EEPROMDelay(p);
-    const std::uint32_t sheetUs =
-        memory == pmFlash ? SheetWaits(*p.Device).FlashUs : SheetWaits(*p.Device).EEPROMUs;
-    return std::max(setting, (sheetUs + 999) / 1000);
+    return std::max(setting, SheetWriteMs(*p.Device, memory));
+}
+
+// The delay the user set in Setup for `memory` is shorter than the part's write of a byte, so a byte
+// that waited it may have met the part still busy.
+bool DelaySetTooShort(const TSmartParallel& p, TPartMemory memory) {
+    const std::uint32_t setMs =
+        memory == pmFlash ? p.FlashTimeOverride * FlashDelayUnitMs : p.EEPROMTimeOverride;
+    return setMs != 0 && setMs < SheetWriteMs(*p.Device, memory);
 }
 
 } // namespace
@@ -102,7 +117,7 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
     const std::uint32_t delay = FlashDelay(*this);
     const std::uint32_t word = address >> 1;
     WriteInstruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
-    if (!Pollable(*this, value))
+    if (!Pollable(*this, pmFlash, value))
         Clock().SleepMs(delay * FlashDelayUnitMs);
     else if (!PolledBack(pmFlash, address, value))
         RefuseUntakenWrite(pmFlash, address);
@@ -118,6 +133,18 @@ bool TISPUpdate::PolledBack(TPartMemory memory, std::uint32_t address, std::uint
         if (read == value) return true;
     }
     return false;
+}
+
+// A chip still busy answers no signature: before it is called gone, it has the part's longest write
+// once more.
+void TISPUpdate::RefuseUntakenWrite(TPartMemory memory, std::uint32_t address) {
+    WriteInProgress = false;
+    if (!ChipAnswers(SignatureInMode())) {
+        Clock().SleepMs(SheetWriteMs(*Device, memory));
+        if (!ChipAnswers(SignatureInMode())) ChipStoppedAnswering(*this, ccWrite);
+    }
+    throw UntakenWrite(memory, address, DelaySetTooShort(*this, memory), DeviceHas(dfReadLockBits),
+                       HardwareName);
 }
 
 std::uint8_t TISPUpdate::ReadFlashByte(std::uint32_t address) {
@@ -257,7 +284,7 @@ void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
     const std::uint32_t delay = EEPROMDelay(*this);
     WriteInstruction(*this, 0xC0, High(address), Low(address), value);
     // On most parts a byte under way reads FFh, so polling cannot see a write of FFh end.
-    if (value == 0xFF || !Pollable(*this, value))
+    if (value == 0xFF || !Pollable(*this, pmEEPROM, value))
         Clock().SleepMs(delay);
     else if (!PolledBack(pmEEPROM, address, value))
         RefuseUntakenWrite(pmEEPROM, address);

@@ -8,7 +8,8 @@
 #include <string>
 
 // The chip answers, but did not take the byte at `address`. `delaySet`: the user set the memory's
-// write delay in Setup, so a byte written before may have met the part still busy. `lockKnown`: the
-// lock bits were read and allow the write; elsewhere the lock may be the cause.
+// write delay in Setup shorter than the part's write, so a byte written before may have met the part
+// still busy. `lockKnown`: the lock bits were read and allow the write; elsewhere the lock may be the
+// cause.
 EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool delaySet, bool lockKnown,
                           const std::string& source);

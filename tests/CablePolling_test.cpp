@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,17 @@ std::string Violations(const TSimChip& chip) {
     return text;
 }
 
-// The values a write of `memory` cannot be polled for on `device`: its no-poll set, and FFh, which
-// most parts read while busy.
-std::vector<std::uint8_t> Unpollable(const TDevice& device) {
+// The values a write of `memory` cannot be polled for on `device`: its no-poll set, FFh, which most
+// parts read while busy, and what its EEPROM reads while a byte is under way.
+std::vector<std::uint8_t> Unpollable(const TDevice& device, TPartMemory memory) {
     std::vector<std::uint8_t> values;
     const TDeviceOptions& o = *device.GetOptions(TCableRig::CableKind);
-    for (int v = 0; v < 256; ++v)
-        if (v == 0xFF || o.NoPollValues.test(static_cast<std::size_t>(v)))
-            values.push_back(static_cast<std::uint8_t>(v));
+    for (int v = 0; v < 256; ++v) {
+        const auto value = static_cast<std::uint8_t>(v);
+        if (value == 0xFF || o.NoPollValues.test(value) ||
+            (memory == pmEEPROM && EEPROMReadsWhileBusy(device, value)))
+            values.push_back(value);
+    }
     return values;
 }
 
@@ -40,7 +44,7 @@ class UnpollableValues : public testing::TestWithParam<const char*> {};
 // the wait after the first is long enough for the second to be taken.
 TEST_P(UnpollableValues, EachFollowedByAPolledByteLandExactly) {
     TOpenCableRig rig(GetParam());
-    const std::vector<std::uint8_t> values = Unpollable(rig.Dev());
+    const std::vector<std::uint8_t> values = Unpollable(rig.Dev(), pmEEPROM);
 
     THexList eeprom = rig.EEPROMBuffer();
     std::uint8_t pollable = 0x55;
@@ -58,7 +62,7 @@ TEST_P(UnpollableValues, EachFollowedByAPolledByteLandExactly) {
         THexList flash = rig.FlashBuffer();
         std::uint32_t a = 0;
         // An erased byte is never written, so FFh is left out.
-        for (const std::uint8_t v : values) {
+        for (const std::uint8_t v : Unpollable(rig.Dev(), pmFlash)) {
             if (v == 0xFF) continue;
             flash.SetValue(a++, v);
             flash.SetValue(a++, pollable++);
@@ -82,6 +86,34 @@ std::vector<const char*> PollingParts() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, UnpollableValues, testing::ValuesIn(PollingParts()));
+
+// On the older AT90S parts and the ATtiny22 an EEPROM byte under way reads 00h, then FFh: runs of 00h,
+// and each of those values before a byte polling can see, land exactly over an erased chip and over
+// one that holds 55h, at the part's own delays, and no instruction meets the part busy.
+TEST(CablePolling, EEPROMRunsOfTheValuesABusyByteReadsLandExactly) {
+    const std::vector<std::uint8_t> image = {0x00, 0x00, 0x00, 0x00, 0x12, 0x00, 0x34, 0x00, 0x00,
+                                             0x56, 0xFF, 0x78, 0x00, 0xFF, 0x00, 0x9A, 0xFF, 0xFF,
+                                             0x00, 0xBC, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDE};
+    for (const char* part : {"AT90S2343", "AT90S4433", "ATtiny22"}) {
+        for (const std::uint8_t fill : {std::uint8_t{0xFF}, std::uint8_t{0x55}}) {
+            SCOPED_TRACE(testing::Message() << part << " over " << int{fill});
+            TOpenCableRig rig(part);
+            ASSERT_TRUE(EEPROMReadsWhileBusy(rig.Dev(), rig.Chip.Description().EepromPoll.P1));
+            ASSERT_TRUE(EEPROMReadsWhileBusy(rig.Dev(), rig.Chip.Description().EepromPoll.P2));
+            std::fill(rig.Chip.Eeprom().begin(), rig.Chip.Eeprom().end(), fill);
+            THexList eeprom = rig.EEPROMBuffer();
+            // The image again at the end, so that the last bytes written are 00h runs too.
+            for (std::size_t a = 0; a < image.size(); ++a) {
+                eeprom.SetValue(static_cast<std::uint32_t>(a), image[a]);
+                eeprom.SetValue(static_cast<std::uint32_t>(eeprom.Size() - image.size() + a), image[a]);
+            }
+            rig.Driver->ProgramEEPROM(eeprom);
+            for (std::uint32_t a = 0; a < eeprom.Size(); ++a)
+                ASSERT_EQ(rig.Chip.Eeprom()[a], eeprom.GetValue(a)) << a;
+            EXPECT_EQ(Violations(rig.Chip), "");
+        }
+    }
+}
 
 // A byte that never reads back ends the write at its address, once the part's longest write is over,
 // with the causes that fit: a delay set too short in Setup, a lock the part cannot read, flash not
@@ -111,6 +143,9 @@ TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
          "may be locked or not erased",
          "Set the flash delay in Setup to 0, so that each byte waits as long as the device needs, then run the "
          "command again"},
+        {"flash delay set no shorter than the part's write", "AT90S2313", true, 2, 0, {0x00}, {0x12}, false,
+         "the chip did not take the flash byte at 0000h: it may be locked or not erased; erase it first",
+         "Erase the chip first: the erase clears the lock bits"},
         {"EEPROM delay set short, lock read", "ATmega8", false, 0, 1, {0x00, 0x00}, {0xFF, 0x55}, false,
          "the chip did not take the EEPROM byte at 0001h: the EEPROM delay set in Setup may be too short",
          SetupDelayHint},
@@ -150,6 +185,20 @@ TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
         EXPECT_LT(rig.Now() - start, 200 * Ms);
         EXPECT_EQ(memory.back(), before.back());
     }
+}
+
+// A chip still busy with the byte when the polls end answers no signature; it is given the part's
+// longest write once more, and then answers: the byte was not taken in time, the chip is not gone.
+TEST(CablePolling, AChipStillBusyAfterThePollsIsNotCalledGone) {
+    TChipDescription slow = *FindChipDescription("AT90S2313");
+    slow.EepromWriteUs = 15000;
+    TCableRig rig(slow);
+    rig.Driver->Open();
+    THexList eeprom = rig.EEPROMBuffer();
+    eeprom.SetValue(0, 0x55);
+    EXPECT_EQ(MessageOf([&] { rig.Driver->ProgramEEPROM(eeprom); }),
+              "the chip did not take the EEPROM byte at 0000h: it may be locked; erase it first");
+    EXPECT_EQ(rig.Chip.Eeprom()[0], 0x55);
 }
 
 // The polls last the part's longest write whatever the delay setting: an EEPROM write of 9 ms on the

@@ -15,15 +15,15 @@ namespace {
 
 struct TShownDelays {
     const char* Device;
-    std::uint32_t Flash; // units of 5 ms
+    std::uint32_t Flash;  // units of 5 ms
     std::uint32_t EEPROM; // ms
 };
 
 // The devices whose first option, which gives the device defaults, lies beside the option for the
 // cable: their byte writes wait the cable option's delays.
 constexpr TShownDelays ShownDelays[] = {
-    {"ATtiny12", 5, 20},  {"ATtiny15", 5, 9},  {"ATtiny22", 9, 9},
-    {"AT90S2323", 9, 9}, {"AT90S2343", 9, 9}, {"AT90S4433", 9, 9},
+    {"ATtiny12", 5, 20},  {"ATtiny15", 5, 9},   {"ATtiny22", 9, 20},
+    {"AT90S2323", 9, 20}, {"AT90S2343", 9, 20}, {"AT90S4433", 9, 20},
 };
 
 std::unique_ptr<TDeviceOptions> Option(ProgrammerKind kind, std::uint32_t features, TTimings timings) {

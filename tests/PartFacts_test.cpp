@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -66,7 +69,32 @@ TEST(PartFacts, TheSimulatedPartsFollowTheSheets) {
         if (!(o.Features & dfFlashPaged)) {
             EXPECT_TRUE(unpollable(chip.FlashPoll.P1) && unpollable(chip.FlashPoll.P2));
         }
-        EXPECT_TRUE(unpollable(chip.EepromPoll.P1) && unpollable(chip.EepromPoll.P2));
+        const auto eepromUnpollable = [&](std::uint8_t v) {
+            return unpollable(v) || EEPROMReadsWhileBusy(d, v);
+        };
+        EXPECT_TRUE(eepromUnpollable(chip.EepromPoll.P1) && eepromUnpollable(chip.EepromPoll.P2));
+    }
+}
+
+// The older AT90S parts and the ATtiny22 read 00h, then FFh, at an EEPROM byte under way; their flash
+// does not, so a flash byte of 00h is still polled. No other part reads 00h there.
+TEST(PartFacts, TheOlderAT90SPartsReadZeroAtAnEEPROMByteUnderWay) {
+    CreateDeviceList();
+    const std::vector<std::string> older = {"AT90S2323", "AT90S2333", "AT90S2343",
+                                            "AT90S4433", "AT90S8535", "ATtiny22"};
+    for (int i = 0; i < DeviceList->Count(); ++i) {
+        const TDevice& d = DeviceList->GetItem(i);
+        SCOPED_TRACE(d.Name);
+        const bool listed = std::find(older.begin(), older.end(), d.Name) != older.end();
+        EXPECT_EQ(EEPROMReadsWhileBusy(d, 0x00), listed);
+        EXPECT_EQ(EEPROMReadsWhileBusy(d, 0xFF), listed);
+        EXPECT_FALSE(EEPROMReadsWhileBusy(d, 0x7F));
+        const TDeviceOptions* o = d.Options.back().get();
+        if (listed) {
+            EXPECT_FALSE(o->NoPollValues.test(0x00));
+            EXPECT_GE(SheetWaits(d).EEPROMUs, 20000u);
+            EXPECT_GE(o->Timings.EEPROMDelay, 20);
+        }
     }
 }
 

@@ -299,10 +299,9 @@ TEST(SimChip, EESAVEKeepsTheEEPROMThroughAnErase) {
         const char* Part;
         TInstructionBytes Program; // EESAVE programmed, every other fuse bit as at the factory
     } cases[] = {
-        {"ATtiny13", {0xAC, 0xA0, 0x00, 0x2A}},
-        {"ATmega8", {0xAC, 0xA8, 0x00, 0xD1}},
-        {"ATmega103", {0xAC, 0xB7, 0x00, 0x00}},
-        {"ATtiny25", {0xAC, 0xA8, 0x00, 0xD7}},
+        {"ATtiny13", {0xAC, 0xA0, 0x00, 0x2A}},  {"ATmega8", {0xAC, 0xA8, 0x00, 0xD1}},
+        {"ATmega103", {0xAC, 0xB7, 0x00, 0x00}}, {"ATtiny25", {0xAC, 0xA8, 0x00, 0xD7}},
+        {"ATtiny26", {0xAC, 0xA8, 0x00, 0xF3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Part);
@@ -381,7 +380,8 @@ TEST(SimChip, DataPollingReadsDuringTheBusyWindow) {
         {"AT90S2313", smFlash, 0x7F, 0x7F},  {"AT90S2313", smEeprom, 0x80, 0x7F},
         {"AT90S1200", smFlash, 0xFF, 0xFF},  {"AT90S1200", smEeprom, 0x00, 0xFF},
         {"ATtiny12", smEeprom, 0xFF, 0xFF},  {"ATmega103", smEeprom, 0x80, 0x7F},
-        {"ATmega128", smEeprom, 0xFF, 0xFF},
+        {"ATmega128", smEeprom, 0xFF, 0xFF}, {"AT90S2343", smEeprom, 0x00, 0xFF},
+        {"AT90S4433", smEeprom, 0x00, 0xFF},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Part << " memory " << c.Memory);
