@@ -149,6 +149,21 @@ TEST_F(Writes, ALockedPartThatHidesItsSignatureIsNamedLockedInEveryCommand) {
     }
 }
 
+// A part that shows its signature locked: Program Lock Bits alone does not know the lock mode before it
+// writes, and after the write says what only an erase mends.
+TEST_F(Writes, ALoneLockWriteThatCannotClearALockBitNamesTheLockMode) {
+    StartChip("ATmega8");
+    Window->Programmer->ProgramLockBits(0xFE);
+    ASSERT_EQ(Chip->Fuse(fkLock) & 0x03, 0x02);
+    Window->FusePage()->SetLockBitsValue("11111111", "");
+    Run("ProgramLockbits", std::nullopt);
+    EXPECT_EQ(Window->StatusText(), "2|HALVEX: the chip is in lock mode 2: its lock bits cannot be cleared "
+                                    "until the chip is erased");
+    EXPECT_EQ(Hint(), "HINT: Erase the chip first: the erase clears the lock bits");
+    EXPECT_EQ(Chip->Fuse(fkLock) & 0x03, 0x02);
+    EXPECT_TRUE(Chip->Violations().empty());
+}
+
 // The erase of the older parts ends with a RESET pulse, which the simulated parts wait for.
 TEST_F(Writes, AnEraseThatEndsWithAResetPulseGivesIt) {
     for (const TChipDescription& chip : ChipDescriptions()) {
