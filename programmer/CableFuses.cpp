@@ -191,14 +191,14 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
         RequireChipAfterFuseWrite();
     if (read && !SameLetters(lock, value, *read)) {
         const int mode = LockMode(lock, *read);
-        if (mode > WrittenLockMode(lock, value)) LockNotCleared(*this, mode);
+        if (ClearsLockBit(lock, value, mode)) LockNotCleared(*this, mode);
         throw EVerifyError("Lock Bits: Verification Failed");
     }
     KnownLockMode = read ? LockMode(lock, *read) : hides ? 3 : 0;
 }
 
 void TISPUpdate::RequireLockWritable(const TFuseOptions& lock, std::uint8_t value) {
-    if (KnownLockMode && WrittenLockMode(lock, value) < KnownLockMode) RefuseLockClear(*this, KnownLockMode);
+    if (ClearsLockBit(lock, value, KnownLockMode)) RefuseLockClear(*this, KnownLockMode);
 }
 
 std::uint8_t TISPUpdate::ReadFuses(bool extended) {

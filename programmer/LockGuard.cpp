@@ -47,6 +47,10 @@ int WrittenLockMode(const TFuseOptions& lock, std::uint8_t value) {
     return ModeThrough(lock.WriteLayout, value);
 }
 
+bool ClearsLockBit(const TFuseOptions& lock, std::uint8_t value, int mode) {
+    return WrittenLockMode(lock, value) < mode;
+}
+
 bool LockForbids(TLockedWork work, int mode) {
     return work == lwReadMemory ? mode == 3 : mode >= 2;
 }

@@ -21,6 +21,10 @@ int WrittenLockMode(const TFuseOptions& lock, std::uint8_t value);
 // The hint after a write that a lock forbids or the chip did not take.
 extern const char* const EraseFirstHint;
 
+// Whether writing `value` through `lock` over lock mode `mode` would clear a programmed lock bit,
+// which only an erase does.
+bool ClearsLockBit(const TFuseOptions& lock, std::uint8_t value, int mode);
+
 // Whether lock mode `mode` forbids `work`.
 bool LockForbids(TLockedWork work, int mode);
 
