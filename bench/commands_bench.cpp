@@ -7,7 +7,8 @@
 // for comparison one EEPROM byte with blank bytes skipped) run twice, as one command, whose later
 // operations send no enable and read the lock bits no more, and as one command per operation; the
 // ratios of their instructions and port accesses show what one command saves. Last, an EEPROM image
-// with runs of 00h on the AT90S4433, over an erased chip and over one holding 55h.
+// with runs of 00h on the AT90S4433, over an erased chip and over one holding 55h, at the part's own
+// delay and with a delay of 5 ms set in Setup, with the bytes that did not land.
 //
 //   commands_bench           every command once
 //   commands_bench --quick   the same: the run is short already, so no argument is looked at
@@ -266,7 +267,8 @@ bool Commands(const char* name, double& enableS) {
 }
 
 // An EEPROM image of runs of 00h between other bytes, over an erased chip and over one holding 55h
-// throughout. Where a byte under way reads 00h, polling cannot see a 00h end: each waits the delay.
+// throughout, at the part's own delay and with 5 ms set in Setup. Where a byte under way reads 00h,
+// polling cannot see a 00h end: each waits the delay, and never less than the part's write.
 bool EEPROMRuns(const char* name, double enableS) {
     const TDevice* device = nullptr;
     const TChipDescription* description = nullptr;
@@ -276,12 +278,32 @@ bool EEPROMRuns(const char* name, double enableS) {
     image.SetSize(static_cast<std::uint32_t>(device->EEPROMSize));
     for (std::uint32_t a = 0; a < image.Size(); ++a)
         image.SetValue(a, a % 8 < 4 ? 0x00 : static_cast<std::uint8_t>(0x40 + a % 64));
-    for (const std::uint8_t fill : {std::uint8_t{0xFF}, std::uint8_t{0x55}}) {
-        std::fill(bench.Chip.Eeprom().begin(), bench.Chip.Eeprom().end(), fill);
-        const TCost cost = bench.Rig.Measure([&] { bench.Driver.ProgramEEPROM(image); });
-        Print(name, fill == 0xFF ? "EEPROM 00h runs, erased" : "EEPROM 00h runs, over 55h", cost, enableS);
+    bool exact = true;
+    for (const std::uint8_t delay : {std::uint8_t{0}, std::uint8_t{5}}) {
+        bench.Driver.EEPROMTimeOverride = delay;
+        for (const std::uint8_t fill : {std::uint8_t{0xFF}, std::uint8_t{0x55}}) {
+            std::fill(bench.Chip.Eeprom().begin(), bench.Chip.Eeprom().end(), fill);
+            std::string error;
+            const TCost cost = bench.Rig.Measure([&] {
+                try {
+                    bench.Driver.ProgramEEPROM(image);
+                } catch (const std::exception& e) {
+                    error = e.what();
+                }
+            });
+            std::size_t lost = 0;
+            for (std::uint32_t a = 0; a < image.Size(); ++a)
+                lost += bench.Chip.Eeprom()[a] != image.GetValue(a);
+            const std::string command = std::string("EEPROM 00h runs, ") + (fill == 0xFF ? "erased" : "over 55h") +
+                                        (delay ? ", delay " + std::to_string(delay) : "");
+            Print(name, command.c_str(), cost, enableS);
+            std::printf("%-10s %-26s bytes not written %zu of %u%s%s\n", name, command.c_str(), lost, image.Size(),
+                        error.empty() ? "" : ": ", error.c_str());
+            exact = exact && lost == 0 && error.empty();
+        }
     }
-    return bench.Close(name);
+    bench.Driver.EEPROMTimeOverride = 0;
+    return bench.Close(name) && exact;
 }
 
 } // namespace
