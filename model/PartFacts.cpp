@@ -25,27 +25,29 @@ struct TSheetWaitsRow {
 // The tables "Minimum Wait Delay Before Writing the Next Flash or EEPROM Location" (one value for each
 // symbol), or the "Maximum Programming Times" of ATmega163 1142 and ATmega323 1457 at 2.7 V. Where a
 // sheet's table could not be read, the row says so and keeps figures that no sheet of its family that
-// was read exceeds: the AT90S parts and the ATtiny22 9 ms a byte and 18 ms an erase, the numbers
-// their device rows carry; the ATtiny12 20 ms a byte, above the ATtiny15L's 8.2 ms; the ATmega103
-// 56 ms a page. The parts whose EEPROM reads other values while busy than their flash (below) take
-// 20 ms an EEPROM byte, the longest avrdude.conf gives for them. Neither the ATtiny12 nor the ATtiny15L
+// was read exceeds: the AT90S parts and the ATtiny22 18 ms an erase and the AT90S1200, AT90S2313,
+// AT90S4414 and AT90S8515 9 ms a byte, the numbers their device rows carry; the ATtiny12 20 ms a byte,
+// above the ATtiny15L's 8.2 ms; the ATmega103 56 ms a page. The parts whose EEPROM reads other values
+// while busy than their flash (below) give one wait, tWD_PROG, for a byte of the flash or the EEPROM
+// (step 5 of the AT90S4434/8535 serial programming algorithm; "Data Polling Flash" of 1042G): 20 ms
+// for both, the longest avrdude.conf gives for them. Neither the ATtiny12 nor the ATtiny15L
 // sheet gives a fuse wait for serial programming: the ATtiny12's is that of its high-voltage fuse write
 // (1006D Table 24, 3.4 ms), the ATtiny15L's that of a flash byte.
 // clang-format off
 constexpr TSheetWaitsRow SheetWaitsRows[] = {
     {"ATtiny12",    {"1006D: Table 28 not read", 20000, 20000, 20000,  3400}},
     {"ATtiny15",    {"1187H Tables 29, 30",                       4100,  8200,  8200,  4100}},
-    {"ATtiny22",    {"1273: Table 19 and the EEPROM wait not read", 9000, 20000, 18000, 9000}},
+    {"ATtiny22",    {"1273: Table 19 and the EEPROM wait not read", 20000, 20000, 18000, 9000}},
     {"AT90S1200",   {"0838H: Tables 21, 22 not read", 9000, 9000, 18000, 9000}},
     {"AT90S2313",   {"0839I: Tables 30, 31 not read", 9000, 9000, 18000, 9000}},
-    {"AT90S2323",   {"1004D: wait tables not read", 9000, 20000, 18000, 9000}},
-    {"AT90S2343",   {"1004D: wait tables not read", 9000, 20000, 18000, 9000}},
-    {"AT90S2333",   {"1042G: Tables 37, 38 not read", 9000, 20000, 18000, 9000}},
-    {"AT90S4433",   {"1042G: Tables 37, 38 not read", 9000, 20000, 18000, 9000}},
+    {"AT90S2323",   {"1004D: wait tables not read", 20000, 20000, 18000, 9000}},
+    {"AT90S2343",   {"1004D: wait tables not read", 20000, 20000, 18000, 9000}},
+    {"AT90S2333",   {"1042G: Tables 37, 38 not read", 20000, 20000, 18000, 9000}},
+    {"AT90S4433",   {"1042G: Tables 37, 38 not read", 20000, 20000, 18000, 9000}},
     {"AT90S4414",   {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
     {"AT90S8515",   {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
     {"MIRVEL8515",  {"0841G: Table 35 not read",  9000,  9000, 18000,  9000}},
-    {"AT90S8535",   {"AT90S4434/8535: Tables 45, 46 not read", 9000, 20000, 18000, 9000}},
+    {"AT90S8535",   {"AT90S4434/8535: Tables 45, 46 not read", 20000, 20000, 18000, 9000}},
     {"ATmega103",   {"0945G: wait table not read", 56000, 9000, 112000, 9000}},
     {"ATmega161",   {"1228B Tables 46, 47",                      14000,  3400, 28000,  2000}},
     {"ATmega163",   {"1142 Table 59, 2.7 V",                     16000,  4000, 32000,  2000}},
@@ -123,12 +125,10 @@ struct TEEPROMPollRow {
     std::uint8_t P2;
 };
 
-// "When a byte is being programmed into the EEPROM, reading the address location being programmed will
-// give the value P1 until the auto-erase is finished and then the value P2": AT90S4434/8535 (Table 42)
-// and AT90S2333/4433 1042G (Table 34); the AT90S2323/2343 1004D and ATtiny22/22L 1273 sheets poll their
-// EEPROM in a paragraph of their own, on pages that were not to be read. No table of P1 and P2 was to
-// be read either: the parts take 00h and FFh, the values avrdude.conf gives for the family. Their flash
-// reads other values while busy.
+// What an EEPROM byte under way reads on the older AT90S parts and the ATtiny22: "the value P1 until the
+// auto-erase is finished and then the value P2" (Data Polling EEPROM, AT90S4434/8535 and AT90S2333/4433
+// 1042G). P1 and P2 are 00h and FFh, the values avrdude.conf gives these parts. Their flash reads other
+// values while busy.
 constexpr TEEPROMPollRow EEPROMPollRows[] = {
     {"AT90S2323", 0x00, 0xFF}, {"AT90S2343", 0x00, 0xFF}, {"AT90S2333", 0x00, 0xFF},
     {"AT90S4433", 0x00, 0xFF}, {"AT90S8535", 0x00, 0xFF}, {"ATtiny22", 0x00, 0xFF},

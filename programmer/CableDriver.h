@@ -99,8 +99,11 @@ protected:
     // Polls the byte just written at `address` until it reads back as `value`; false when the part's
     // longest write has passed, and the setting's polls with it, without.
     bool PolledBack(TPartMemory memory, std::uint32_t address, std::uint8_t value);
-    // A polled byte write that never read back: the chip still answers, so it did not take the byte.
-    [[noreturn]] void RefuseUntakenWrite(TPartMemory memory, std::uint32_t address);
+    // After a polled byte write that did not read back in time: returns where a chip slower than its
+    // sheet has taken `value` after all; raises where it did not take it, or stopped answering.
+    void RequireTakenLate(TPartMemory memory, std::uint32_t address, std::uint8_t value);
+    // One byte of `memory`.
+    std::uint8_t ReadMemoryByte(TPartMemory memory, std::uint32_t address);
 
     std::uint8_t ReadFlashByte(std::uint32_t address);
     void WriteFlashByte(std::uint16_t address, std::uint8_t value);

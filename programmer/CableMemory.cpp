@@ -61,12 +61,12 @@ std::uint32_t PollsAllowed(const TSmartParallel& p, TPartMemory memory) {
     return std::max(setting, SheetWriteMs(*p.Device, memory));
 }
 
-// The delay the user set in Setup for `memory` is shorter than the part's write of a byte, so a byte
-// that waited it may have met the part still busy.
-bool DelaySetTooShort(const TSmartParallel& p, TPartMemory memory) {
-    const std::uint32_t setMs =
-        memory == pmFlash ? p.FlashTimeOverride * FlashDelayUnitMs : p.EEPROMTimeOverride;
-    return setMs != 0 && setMs < SheetWriteMs(*p.Device, memory);
+// The wait after a write that is not polled: the delay in force, and never less than the part's longest
+// write, so that a delay set short in Setup cannot send the next byte to a part still busy, which would
+// drop it unseen.
+std::uint32_t FixedWaitMs(const TSmartParallel& p, TPartMemory memory) {
+    const std::uint32_t delay = memory == pmFlash ? FlashDelay(p) * FlashDelayUnitMs : EEPROMDelay(p);
+    return std::max(delay, SheetWriteMs(*p.Device, memory));
 }
 
 } // namespace
@@ -114,13 +114,12 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
     WriteInProgress = true;
     // An erased byte is not written.
     if (value == 0xFF) return;
-    const std::uint32_t delay = FlashDelay(*this);
     const std::uint32_t word = address >> 1;
     WriteInstruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
     if (!Pollable(*this, pmFlash, value))
-        Clock().SleepMs(delay * FlashDelayUnitMs);
+        Clock().SleepMs(FixedWaitMs(*this, pmFlash));
     else if (!PolledBack(pmFlash, address, value))
-        RefuseUntakenWrite(pmFlash, address);
+        RequireTakenLate(pmFlash, address, value);
     WriteInProgress = false;
 }
 
@@ -128,23 +127,26 @@ bool TISPUpdate::PolledBack(TPartMemory memory, std::uint32_t address, std::uint
     const std::uint32_t polls = PollsAllowed(*this, memory);
     for (std::uint32_t n = 0; n < polls; ++n) {
         Clock().SleepMs(1);
-        const std::uint8_t read =
-            memory == pmFlash ? ReadFlashByte(address) : ReadEEPROMByte(static_cast<std::uint16_t>(address));
-        if (read == value) return true;
+        if (ReadMemoryByte(memory, address) == value) return true;
     }
     return false;
 }
 
+std::uint8_t TISPUpdate::ReadMemoryByte(TPartMemory memory, std::uint32_t address) {
+    return memory == pmFlash ? ReadFlashByte(address) : ReadEEPROMByte(static_cast<std::uint16_t>(address));
+}
+
 // A chip still busy answers no signature: before it is called gone, it has the part's longest write
-// once more.
-void TISPUpdate::RefuseUntakenWrite(TPartMemory memory, std::uint32_t address) {
+// once more, and one that then answers is asked for the byte again, which a part slower than its
+// sheet has taken by now.
+void TISPUpdate::RequireTakenLate(TPartMemory memory, std::uint32_t address, std::uint8_t value) {
     WriteInProgress = false;
     if (!ChipAnswers(SignatureInMode())) {
         Clock().SleepMs(SheetWriteMs(*Device, memory));
         if (!ChipAnswers(SignatureInMode())) ChipStoppedAnswering(*this, ccWrite);
+        if (ReadMemoryByte(memory, address) == value) return;
     }
-    throw UntakenWrite(memory, address, DelaySetTooShort(*this, memory), DeviceHas(dfReadLockBits),
-                       HardwareName);
+    throw UntakenWrite(memory, address, DeviceHas(dfReadLockBits), HardwareName);
 }
 
 std::uint8_t TISPUpdate::ReadFlashByte(std::uint32_t address) {
@@ -177,7 +179,8 @@ void TISPUpdate::ProgramFlashPages(THexList& buffer) {
     }
 }
 
-// Page writes are not polled: the page delay is waited in full.
+// Page writes are not polled: the page delay is waited in full, and never less than the part's page
+// write.
 void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
     const std::uint32_t pageSize = static_cast<std::uint32_t>(Device->FlashPageSize);
     const std::uint32_t inPageWords = (pageSize - 1) / 2;
@@ -186,7 +189,7 @@ void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
         Instruction(*this, (i & 1) ? 0x48 : 0x40, NoData, Low((i >> 1) & inPageWords), data[i]);
     const std::uint32_t word = address >> 1;
     WriteInstruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
-    Clock().SleepMs(FlashDelay(*this) * FlashDelayUnitMs);
+    Clock().SleepMs(FixedWaitMs(*this, pmFlash));
 }
 
 void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
@@ -281,13 +284,12 @@ void TISPUpdate::ProgramEEPROM(THexList& buffer) {
 void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
     WriteInProgress = true;
     if (value == 0xFF && ReadEEPROMByte(address) == 0xFF) return;
-    const std::uint32_t delay = EEPROMDelay(*this);
     WriteInstruction(*this, 0xC0, High(address), Low(address), value);
     // On most parts a byte under way reads FFh, so polling cannot see a write of FFh end.
     if (value == 0xFF || !Pollable(*this, pmEEPROM, value))
-        Clock().SleepMs(delay);
+        Clock().SleepMs(FixedWaitMs(*this, pmEEPROM));
     else if (!PolledBack(pmEEPROM, address, value))
-        RefuseUntakenWrite(pmEEPROM, address);
+        RequireTakenLate(pmEEPROM, address, value);
     WriteInProgress = false;
 }
 

@@ -9,16 +9,10 @@ const char* const NotErasedHint = "Erase the chip first: programming only clears
 const char* const EEPROMNotTakenHint =
     "Check the target's power and connections and the speed in the setup screen, then run the command again";
 
-std::string DelaySetHint(const char* memory) {
-    return std::string("Set the ") + memory +
-           " delay in Setup to 0, so that each byte waits as long as the device needs, then run the command "
-           "again";
-}
-
 } // namespace
 
 // A flash bit only goes from 1 to 0, so a flash byte over one not erased does not read back either.
-EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool delaySet, bool lockKnown,
+EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool lockKnown,
                           const std::string& source) {
     const bool flash = memory == pmFlash;
     const char* name = flash ? "flash" : "EEPROM";
@@ -31,11 +25,6 @@ EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool delayS
     else if (flash)
         erasable = "it may not be erased";
 
-    if (delaySet) {
-        const std::string delay = std::string("the ") + name + " delay set in Setup may be too short";
-        return EChipFailure(found + ": " + delay + (erasable.empty() ? "" : ", or " + erasable), "", false,
-                            source, DelaySetHint(name));
-    }
     if (erasable.empty()) return EChipFailure(found, "", false, source, EEPROMNotTakenHint);
     return EChipFailure(found + ": " + erasable + "; erase it first", "", false, source,
                         lockKnown ? NotErasedHint : EraseFirstHint);

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <string>
 
-// The chip answers, but did not take the byte at `address`. `delaySet`: the user set the memory's
-// write delay in Setup shorter than the part's write, so a byte written before may have met the part
-// still busy. `lockKnown`: the lock bits were read and allow the write; elsewhere the lock may be the
-// cause.
-EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool delaySet, bool lockKnown,
+// The chip answers, but did not take the byte at `address`. `lockKnown`: the lock bits were read and
+// allow the write; elsewhere the lock may be the cause.
+EChipFailure UntakenWrite(TPartMemory memory, std::uint32_t address, bool lockKnown,
                           const std::string& source);

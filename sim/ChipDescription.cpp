@@ -10,7 +10,8 @@ namespace {
 // instruction (tWD_FLASH, tWD_EEPROM, tWD_ERASE, tWD_FUSE), as the program's part facts name them
 // sheet by sheet; where a sheet's wait table was not to be read, the figures stand in that the part
 // facts give. A write polled while busy reads P1, then P2: $7F for the flash of the AT90S2313 (0839I),
-// $FF for that of the AT90S4433 (1042G) and wherever the later sheets poll; the EEPROM of the
+// $FF for that of the AT90S4433 (1042G), of the AT90S2343 and the ATtiny22 (avrdude.conf's read-back
+// values for the AT90S2343's flash) and wherever the later sheets poll; the EEPROM of the
 // AT90S2343, ATtiny22 and AT90S4433 reads $00, then $FF, as the part facts take it. The fuse bits are locked
 // by lock bit 1 where the sheet says so for serial programming: ATmega8 2486, ATmega128 2467, ATmega2560
 // 2549, ATmega163 1142, ATtiny13 8126, ATtiny261 2588; the older sheets lock them in parallel or
@@ -63,16 +64,16 @@ constexpr std::array<TChipDescription, 18> Table = {{
      {0xF2, 0xCF}, {0xFF, 0x07}, {0xFF, 0x00}, {0xFF, 0x3F}, true, false, false, {}},
     // SPIEN (bit 5) and RCEN (bit 0) in the low byte, read with both lock bits; RCEN alone is written.
     {"AT90S2343", {0x1E, 0x91, 0x03}, 2048, 0, 128, itAT90S2343, 0, {0xFF, 0xFF, 0xFF, 0xFF}, true, false,
-     9000, 20000, 18000, 9000, {0x7F, 0x7F}, {0x00, 0xFF},
+     20000, 20000, 18000, 9000, {0xFF, 0xFF}, {0x00, 0xFF},
      {0xDE, 0x21}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x06}, false, true, true, {}},
     // Instruction set and fuse bits as the AT90S2343's (ATtiny22/22L data sheet, Table 17); busy times
     // taken from the AT90S2343.
     {"ATtiny22", {0x1E, 0x91, 0x06}, 2048, 0, 128, itAT90S2343, 0, {0xFF, 0xFF, 0xFF, 0xFF}, true, false,
-     9000, 20000, 18000, 9000, {0x7F, 0x7F}, {0x00, 0xFF},
+     20000, 20000, 18000, 9000, {0xFF, 0xFF}, {0x00, 0xFF},
      {0xDE, 0x21}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x06}, false, true, true, {}},
     // SPIEN (bit 5) read only; BODLEVEL, BODEN and CKSEL2..0 in bits 4..0.
     {"AT90S4433", {0x1E, 0x92, 0x03}, 4096, 0, 256, itAT90S4433, 0, {0xFF, 0xFF, 0xFF, 0xFF}, true, false,
-     9000, 20000, 18000, 9000, {0xFF, 0xFF}, {0x00, 0xFF},
+     20000, 20000, 18000, 9000, {0xFF, 0xFF}, {0x00, 0xFF},
      {0xDA, 0x3F}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x06}, false, true, true, {}},
     {"ATtiny25", {0x1E, 0x91, 0x08}, 2048, 32, 128, itATtiny25, 1, {0x8C, 0xFF, 0xFF, 0xFF}, true, true,
      4500, 4000, 9000, 4500, {0xFF, 0xFF}, {0xFF, 0xFF},

@@ -464,7 +464,8 @@ TEST(CableMemory, FlashReadsWaitWhileAByteWriteIsUnderWay) {
 }
 
 // The device's default applies only while the override is 0 and is never stored in it, so a
-// device chosen later gets its own default.
+// device chosen later gets its own default. An override lengthens the wait, but never takes it below
+// the part's longest write, 20 ms on the AT90S2343.
 TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
     // A chip that answers as whatever device is selected, so that one driver meets several devices.
     class TAnyChipCable : public THalvex {
@@ -488,7 +489,8 @@ TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
         std::uint64_t WaitMs;
     };
     // AT90S2313 waits 9 units, AT90S2343 the 9 of its cable option (not the 5 of its first one).
-    for (const TCase& c : {TCase{"AT90S2313", 0, 45}, TCase{"AT90S2343", 0, 45}, TCase{"AT90S2343", 2, 10},
+    for (const TCase& c : {TCase{"AT90S2313", 0, 45}, TCase{"AT90S2343", 0, 45}, TCase{"AT90S2343", 1, 20},
+                           TCase{"AT90S2343", 2, 20}, TCase{"AT90S2343", 5, 25}, TCase{"AT90S2313", 12, 60},
                            TCase{"AT90S2313", 0, 45}}) {
         SCOPED_TRACE(c.Device);
         rig.Driver->SetDevice(TCableRig::FindDevice(c.Device));

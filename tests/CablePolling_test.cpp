@@ -116,11 +116,9 @@ TEST(CablePolling, EEPROMRunsOfTheValuesABusyByteReadsLandExactly) {
 }
 
 // A byte that never reads back ends the write at its address, once the part's longest write is over,
-// with the causes that fit: a delay set too short in Setup, a lock the part cannot read, flash not
-// erased. The bytes after it are never sent.
+// with the causes that fit: a lock the part cannot read, flash not erased. A delay set short in Setup is
+// not one: no wait is shorter than the part's write. The bytes after it are never sent.
 TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
-    const char* const SetupDelayHint = "Set the EEPROM delay in Setup to 0, so that each byte waits as long "
-                                       "as the device needs, then run the command again";
     const struct {
         const char* Name;
         const char* Part;
@@ -138,25 +136,16 @@ TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
         {"flash not erased, no lock read", "AT90S2313", true, 0, 0, {0x00}, {0x12}, false,
          "the chip did not take the flash byte at 0000h: it may be locked or not erased; erase it first",
          "Erase the chip first: the erase clears the lock bits"},
-        {"flash delay set short", "AT90S2313", true, 1, 0, {}, {0x7F, 0x12}, false,
-         "the chip did not take the flash byte at 0001h: the flash delay set in Setup may be too short, or it "
-         "may be locked or not erased",
-         "Set the flash delay in Setup to 0, so that each byte waits as long as the device needs, then run the "
-         "command again"},
-        {"flash delay set no shorter than the part's write", "AT90S2313", true, 2, 0, {0x00}, {0x12}, false,
-         "the chip did not take the flash byte at 0000h: it may be locked or not erased; erase it first",
+        {"flash delay set short, flash not erased", "AT90S2313", true, 1, 0, {0xFF, 0x00}, {0x7F, 0x12}, false,
+         "the chip did not take the flash byte at 0001h: it may be locked or not erased; erase it first",
          "Erase the chip first: the erase clears the lock bits"},
-        {"EEPROM delay set short, lock read", "ATmega8", false, 0, 1, {0x00, 0x00}, {0xFF, 0x55}, false,
-         "the chip did not take the EEPROM byte at 0001h: the EEPROM delay set in Setup may be too short",
-         SetupDelayHint},
-        {"EEPROM delay set short, no lock read", "AT90S2313", false, 0, 1, {0x00, 0x00}, {0xFF, 0x55}, false,
-         "the chip did not take the EEPROM byte at 0001h: the EEPROM delay set in Setup may be too short, or it "
-         "may be locked",
-         SetupDelayHint},
         {"EEPROM cell that does not keep the byte", "ATmega8", false, 0, 0, {}, {0x55, 0x56}, true,
          "the chip did not take the EEPROM byte at 0000h",
          "Check the target's power and connections and the speed in the setup screen, then run the command "
          "again"},
+        {"EEPROM delay set short, cell that does not keep the byte", "AT90S2313", false, 0, 1, {}, {0x55, 0x56},
+         true, "the chip did not take the EEPROM byte at 0000h: it may be locked; erase it first",
+         "Erase the chip first: the erase clears the lock bits"},
         // clang-format on
     };
     for (const auto& c : cases) {
@@ -188,17 +177,30 @@ TEST(CablePolling, AByteThatNeverReadsBackEndsTheWriteThere) {
 }
 
 // A chip still busy with the byte when the polls end answers no signature; it is given the part's
-// longest write once more, and then answers: the byte was not taken in time, the chip is not gone.
-TEST(CablePolling, AChipStillBusyAfterThePollsIsNotCalledGone) {
+// longest write once more, and then answers. A chip slower than its sheet has taken the byte by then,
+// and the write goes on; one that has not did not take it, and is not called gone.
+TEST(CablePolling, AChipSlowerThanItsSheetIsAskedForTheByteOnceMore) {
     TChipDescription slow = *FindChipDescription("AT90S2313");
     slow.EepromWriteUs = 15000;
+    {
+        TCableRig rig(slow);
+        rig.Driver->Open();
+        THexList eeprom = rig.EEPROMBuffer();
+        eeprom.SetValue(0, 0x55);
+        eeprom.SetValue(1, 0x56);
+        rig.Driver->ProgramEEPROM(eeprom);
+        EXPECT_EQ(rig.Chip.Eeprom()[0], 0x55);
+        EXPECT_EQ(rig.Chip.Eeprom()[1], 0x56);
+    }
     TCableRig rig(slow);
+    rig.Chip.FlipOnRead(smEeprom, 0, 0x01);
     rig.Driver->Open();
     THexList eeprom = rig.EEPROMBuffer();
     eeprom.SetValue(0, 0x55);
+    eeprom.SetValue(1, 0x56);
     EXPECT_EQ(MessageOf([&] { rig.Driver->ProgramEEPROM(eeprom); }),
               "the chip did not take the EEPROM byte at 0000h: it may be locked; erase it first");
-    EXPECT_EQ(rig.Chip.Eeprom()[0], 0x55);
+    EXPECT_EQ(rig.Chip.Eeprom()[1], 0xFF);
 }
 
 // The polls last the part's longest write whatever the delay setting: an EEPROM write of 9 ms on the

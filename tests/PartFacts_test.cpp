@@ -77,7 +77,8 @@ TEST(PartFacts, TheSimulatedPartsFollowTheSheets) {
 }
 
 // The older AT90S parts and the ATtiny22 read 00h, then FFh, at an EEPROM byte under way; their flash
-// does not, so a flash byte of 00h is still polled. No other part reads 00h there.
+// does not, so a flash byte of 00h is still polled. No other part reads 00h there. Their sheets give
+// one wait for a byte of either memory.
 TEST(PartFacts, TheOlderAT90SPartsReadZeroAtAnEEPROMByteUnderWay) {
     CreateDeviceList();
     const std::vector<std::string> older = {"AT90S2323", "AT90S2333", "AT90S2343",
@@ -93,6 +94,7 @@ TEST(PartFacts, TheOlderAT90SPartsReadZeroAtAnEEPROMByteUnderWay) {
         if (listed) {
             EXPECT_FALSE(o->NoPollValues.test(0x00));
             EXPECT_GE(SheetWaits(d).EEPROMUs, 20000u);
+            EXPECT_EQ(SheetWaits(d).FlashUs, SheetWaits(d).EEPROMUs);
             EXPECT_GE(o->Timings.EEPROMDelay, 20);
         }
     }

@@ -1,7 +1,7 @@
 // The write of one byte, in the window: a polled byte that never reads back ends the command at it
-// with what happened and what to do, within seconds; at the part's own delays an unlocked chip takes
-// every byte. A locked part that hides its signature is named locked, the erase that ends with a RESET
-// pulse gives it, and a later write of a run looks for the chip before it writes.
+// with what happened and what to do, within seconds; at the part's own delays, or shorter ones set in
+// Setup, an unlocked chip takes every byte. A locked part that hides its signature is named locked, the erase
+// that ends with a RESET pulse gives it, and a later write of a run looks for the chip before it writes.
 
 #include "AutoProgramSettings.h"
 #include "ChipFaultsRig.h"
@@ -55,48 +55,25 @@ TEST_F(Writes, FlashNotErasedEndsAtItsFirstByte) {
     }
 }
 
-// FFh written over 00h cannot be polled and waits the delay set in Setup; at 1 ms the next byte meets
-// the part still busy and is lost. The command says so, and names a lock only where the part cannot
-// read its lock bits. At the part's own delays the same image lands exactly.
-TEST_F(Writes, AnEEPROMDelaySetTooShortIsNamedAndTheOwnDelaysWriteEveryByte) {
-    const char* const Short =
-        "2|HALVEX: the chip did not take the EEPROM byte at 0001h: the EEPROM delay set "
-        "in Setup may be too short";
-    const struct {
-        const char* Part;
-        const char* Status;
-    } cases[] = {
-        {"ATmega8", Short},
-        {"ATtiny13", Short},
-        {"AT90S4433", Short},
-        {"ATtiny12", Short},
-        {"AT90S2313",
-         "2|HALVEX: the chip did not take the EEPROM byte at 0001h: the EEPROM delay set in Setup "
-         "may be too short, or it may be locked"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Part);
-        StartChip(c.Part);
+// FFh written over 00h cannot be polled and waits the delay; one of 1 ms set in Setup still waits the
+// part's write out, so the next byte never meets the part busy. At that delay and at the part's own the
+// same image lands exactly.
+TEST_F(Writes, AShortEEPROMDelaySetInSetupStillWritesEveryByte) {
+    for (const char* part : {"ATmega8", "ATtiny13", "AT90S4433", "ATtiny12", "AT90S2313"}) {
+        SCOPED_TRACE(part);
+        StartChip(part);
         std::vector<std::uint8_t> image;
         for (std::uint32_t a = 0; a < Window->Project->EEPROMBuffer.Size(); ++a)
             image.push_back(a % 2 ? 0x55 : 0xFF);
         Set(Window->Project->EEPROMBuffer, image);
-
-        std::fill(Chip->Eeprom().begin(), Chip->Eeprom().end(), 0x00);
-        Driver().EEPROMTimeOverride = 1;
-        double seconds = 0;
-        std::vector<std::string> lines = Timed("ProgramEEPROM", seconds);
-        EXPECT_EQ(Window->StatusText(), c.Status);
-        EXPECT_EQ(Hint(), "HINT: Set the EEPROM delay in Setup to 0, so that each byte waits as long as the "
-                          "device needs, then run the command again");
-        EXPECT_FALSE(AnyComplete(lines));
-        EXPECT_LT(seconds, 3.0);
-
-        std::fill(Chip->Eeprom().begin(), Chip->Eeprom().end(), 0x00);
-        Driver().EEPROMTimeOverride = 0;
-        lines = Run("ProgramEEPROM", std::nullopt);
-        EXPECT_TRUE(AnyComplete(lines)) << Window->StatusText();
-        EXPECT_EQ(Chip->Eeprom(), image);
+        for (const std::uint8_t delay : {std::uint8_t{1}, std::uint8_t{0}}) {
+            SCOPED_TRACE(int{delay});
+            std::fill(Chip->Eeprom().begin(), Chip->Eeprom().end(), 0x00);
+            Driver().EEPROMTimeOverride = delay;
+            EXPECT_TRUE(AnyComplete(Run("ProgramEEPROM", std::nullopt))) << Window->StatusText();
+            EXPECT_EQ(Chip->Eeprom(), image);
+            EXPECT_TRUE(Chip->Violations().empty());
+        }
     }
 }
 
