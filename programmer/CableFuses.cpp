@@ -176,10 +176,13 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     BeginChecked(ccWrite);
     const TFuseOptions& lock = FuseOptions(Device, ProgrammerKind(), fbLock, HardwareName);
     RequireLockWritable(lock, value);
+    const bool readable = Device->HasFeature(ProgrammerKind(), dfReadLockBits);
+    // Where nothing tells the lock mode afterwards, a value that programs no lock bit would leave a
+    // locked chip locked behind "Complete"; after an erase in the command, the chip is as asked.
+    if (!readable && KnownLockMode != 1 && ProgramsNoLockBit(lock, value)) RefuseEmptyLockWrite(*this);
     SendCommandTemplate(lock.WriteTemplate, value);
     // Until the write is proven, the lock mode is not known.
     KnownLockMode = 0;
-    const bool readable = Device->HasFeature(ProgrammerKind(), dfReadLockBits);
     const bool hides = LockHidesSignature(*Device, value);
     std::optional<std::uint8_t> read =
         readable ? std::optional(ReadBack(lock, value, SameLetters)) : std::nullopt;
@@ -190,8 +193,7 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     else
         RequireChipAfterFuseWrite();
     if (read && !SameLetters(lock, value, *read)) {
-        const int mode = LockMode(lock, *read);
-        if (ClearsLockBit(lock, value, mode)) LockNotCleared(*this, mode);
+        RequireLockBitsCleared(*this, lock, value, *read);
         throw EVerifyError("Lock Bits: Verification Failed");
     }
     KnownLockMode = read ? LockMode(lock, *read) : hides ? 3 : 0;

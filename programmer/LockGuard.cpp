@@ -8,6 +8,7 @@
 #include "programmer/SignatureCheck.h"
 
 #include <string>
+#include <string_view>
 
 const char* const EraseFirstHint = "Erase the chip first: the erase clears the lock bits";
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr char LockBit1 = 'T';
 constexpr char LockBit2 = 'U';
+// Lock bits 1 and 2, which set the lock mode, then the boot lock bits.
+constexpr std::string_view ModeLockBits = "TU";
+constexpr std::string_view LockBits = "TUVWXY";
 
 const char* const LocksKept = "lock bits cannot be cleared until the chip is erased";
 
@@ -51,6 +55,13 @@ bool ClearsLockBit(const TFuseOptions& lock, std::uint8_t value, int mode) {
     return WrittenLockMode(lock, value) < mode;
 }
 
+bool ProgramsNoLockBit(const TFuseOptions& lock, std::uint8_t value) {
+    const std::string bits = ByteToBinStr(value);
+    for (const char letter : LockBits)
+        if (Programmed(bits, lock.WriteLayout, letter)) return false;
+    return true;
+}
+
 bool LockForbids(TLockedWork work, int mode) {
     return work == lwReadMemory ? mode == 3 : mode >= 2;
 }
@@ -75,6 +86,26 @@ void RefuseLockClear(const TISPProgrammer& programmer, int mode) {
     Refuse(programmer, mode, LocksKept, "nothing was written", EraseFirstHint);
 }
 
-void LockNotCleared(const TISPProgrammer& programmer, int mode) {
-    Refuse(programmer, mode, LocksKept, "", EraseFirstHint);
+void RequireLockBitsCleared(const TISPProgrammer& programmer, const TFuseOptions& lock, std::uint8_t value,
+                            std::uint8_t read) {
+    const std::string written = ByteToBinStr(value);
+    const std::string got = ByteToBinStr(read);
+    std::string kept;
+    for (const char letter : LockBits)
+        if (LayoutPosition(lock.WriteLayout, letter) >= 0 && !Programmed(written, lock.WriteLayout, letter) &&
+            Programmed(got, lock.ReadLayout, letter))
+            kept += letter;
+    if (kept.empty()) return;
+    const int mode = LockMode(lock, read);
+    if (ClearsLockBit(lock, value, mode)) Refuse(programmer, mode, LocksKept, "", EraseFirstHint);
+    const bool bootOnly = kept.find_first_of(ModeLockBits) == std::string::npos;
+    throw EChipFailure(std::string("the chip's ") + (bootOnly ? "boot lock bits" : "lock bits") +
+                           " are programmed: they cannot be cleared until the chip is erased",
+                       "", true, programmer.HardwareName, EraseFirstHint);
+}
+
+void RefuseEmptyLockWrite(const TISPProgrammer& programmer) {
+    throw EChipFailure("no lock bit was programmed: the value programs none, and only a chip erase clears "
+                       "lock bits",
+                       "nothing was written", true, programmer.HardwareName, EraseFirstHint);
 }

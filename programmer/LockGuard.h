@@ -24,6 +24,8 @@ extern const char* const EraseFirstHint;
 // Whether writing `value` through `lock` over lock mode `mode` would clear a programmed lock bit,
 // which only an erase does.
 bool ClearsLockBit(const TFuseOptions& lock, std::uint8_t value, int mode);
+// Whether `value` programs none of the lock bits, boot lock bits among them, that `lock` writes.
+bool ProgramsNoLockBit(const TFuseOptions& lock, std::uint8_t value);
 
 // Whether lock mode `mode` forbids `work`.
 bool LockForbids(TLockedWork work, int mode);
@@ -32,6 +34,11 @@ bool LockForbids(TLockedWork work, int mode);
 void RequireUnlocked(const TISPProgrammer& programmer, TLockedWork work, int mode);
 // Raises EChipFailure: only an erase clears a programmed lock bit of lock mode `mode`.
 [[noreturn]] void RefuseLockClear(const TISPProgrammer& programmer, int mode);
-// The same after a lock write that read back in lock mode `mode`, with a lock bit programmed that the
-// value written would have cleared.
-[[noreturn]] void LockNotCleared(const TISPProgrammer& programmer, int mode);
+// After a lock write of `value` that read back `read`: raises EChipFailure where a lock bit that
+// `value` leaves unprogrammed is still programmed, naming the lock mode where it is higher than the
+// one `value` writes, else the boot lock bits where only they stay.
+void RequireLockBitsCleared(const TISPProgrammer& programmer, const TFuseOptions& lock, std::uint8_t value,
+                            std::uint8_t read);
+// Raises EChipFailure before a lock write that would program no lock bit: it changes nothing, and
+// only an erase clears one.
+[[noreturn]] void RefuseEmptyLockWrite(const TISPProgrammer& programmer);

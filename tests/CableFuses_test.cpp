@@ -443,33 +443,88 @@ TEST(CableFuses, AChipThatKeepsItsOldByteFailsTheVerification) {
 }
 
 // Lock bits only go from 1 to 0. A lock write alone in its command does not know the lock mode before
-// it writes; its read-back shows a lock bit still programmed that FFh would clear, and the error says
-// that only an erase does that. The write goes out once.
-TEST(CableFuses, ALoneLockWriteThatCannotClearALockBitNamesTheLockMode) {
-    for (const char* part : {"ATmega8", "ATtiny13", "ATmega128"}) {
-        for (const int mode : {2, 3}) {
-            SCOPED_TRACE(testing::Message() << part << " in lock mode " << mode);
-            TCableRig rig(*FindChipDescription(part));
-            rig.Driver->Open();
-            const std::uint8_t locked = mode == 2 ? 0xFE : 0xFC;
-            rig.Driver->ProgramLockBits(locked);
-            const std::size_t from = rig.Chip.Log().size();
-            try {
-                rig.Driver->ProgramLockBits(0xFF);
-                ADD_FAILURE() << "no exception";
-            } catch (const EChipFailure& e) {
-                EXPECT_EQ(e.Message, "the chip is in lock mode " + std::to_string(mode) +
-                                         ": its lock bits cannot be cleared until the chip is erased");
-                EXPECT_EQ(e.Hint, "Erase the chip first: the erase clears the lock bits");
-            }
-            const TBytes write =
-                TemplateBytes(rig.Device->GetOptions(TCableRig::CableKind)->LockBits->WriteTemplate, 0xFF);
-            const auto log = rig.LogFrom(from);
-            EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                                    [&](const TSimInstruction& i) { return i.Bytes == write; }),
-                      1);
-            EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x03, locked & 0x03);
+// it writes; where its read-back shows a lock bit still programmed that FFh would clear, boot lock bits
+// among them, the error says that only an erase clears it: by the lock mode where that is higher than
+// the one written, by the boot lock bits where only they stay. The write goes out once, and the lock
+// byte is as it was.
+TEST(CableFuses, ALoneLockWriteThatCannotClearALockBitSaysWhichAndTheErase) {
+    const std::string kept = ": its lock bits cannot be cleared until the chip is erased";
+    const std::string boot =
+        "the chip's boot lock bits are programmed: they cannot be cleared until the chip is erased";
+    const auto expectRefused = [](const char* part, std::uint8_t locked, const std::string& message) {
+        SCOPED_TRACE(testing::Message() << part << " locked with " << std::hex << int{locked});
+        TCableRig rig(*FindChipDescription(part));
+        rig.Driver->Open();
+        rig.Driver->ProgramLockBits(locked);
+        const std::uint8_t before = rig.Chip.Fuse(fkLock);
+        const std::size_t from = rig.Chip.Log().size();
+        try {
+            rig.Driver->ProgramLockBits(0xFF);
+            ADD_FAILURE() << "no exception";
+        } catch (const EChipFailure& e) {
+            EXPECT_EQ(e.Message, message);
+            EXPECT_EQ(e.Hint, "Erase the chip first: the erase clears the lock bits");
         }
+        const TBytes write =
+            TemplateBytes(rig.Device->GetOptions(TCableRig::CableKind)->LockBits->WriteTemplate, 0xFF);
+        const auto log = rig.LogFrom(from);
+        EXPECT_EQ(
+            std::count_if(log.begin(), log.end(), [&](const TSimInstruction& i) { return i.Bytes == write; }),
+            1);
+        EXPECT_EQ(rig.Chip.Fuse(fkLock), before);
+    };
+    for (const char* part : {"ATmega8", "ATtiny13", "ATmega128", "ATmega161"}) {
+        expectRefused(part, 0xFE, "the chip is in lock mode 2" + kept);
+        expectRefused(part, 0xFC, "the chip is in lock mode 3" + kept);
+    }
+    for (const char* part : {"ATmega8", "ATmega128", "ATmega161"}) {
+        for (const std::uint8_t locked : {0xFB, 0xEF, 0xC3})
+            expectRefused(part, locked, boot);
+        // Lock bit 1 with boot lock bits is lock mode 2; lock bit 2 alone is no lock mode.
+        expectRefused(part, 0xF2, "the chip is in lock mode 2" + kept);
+        expectRefused(part, 0xFD,
+                      "the chip's lock bits are programmed: they cannot be cleared until the chip is "
+                      "erased");
+    }
+}
+
+// A part that cannot read its lock bits: a value that programs none of them would leave a locked chip
+// locked, with nothing to tell it. It is refused before anything is sent, except where an erase in the
+// same command left the chip unlocked, as the value asks.
+TEST(CableFuses, ALockWriteThatProgramsNoLockBitIsRefusedWhereTheLockIsUnknown) {
+    for (const char* part : {"AT90S1200", "AT90S2313"}) {
+        SCOPED_TRACE(part);
+        TCableRig rig(*FindChipDescription(part));
+        rig.Driver->Open();
+        rig.Driver->ProgramLockBits(0xFD);
+        ASSERT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x04);
+        const TBytes write =
+            TemplateBytes(rig.Device->GetOptions(TCableRig::CableKind)->LockBits->WriteTemplate, 0xFF);
+        const auto writes = [&](std::size_t from) {
+            const auto log = rig.LogFrom(from);
+            return std::count_if(log.begin(), log.end(),
+                                 [&](const TSimInstruction& i) { return i.Bytes == write; });
+        };
+        std::size_t from = rig.Chip.Log().size();
+        try {
+            rig.Driver->ProgramLockBits(0xFF);
+            ADD_FAILURE() << "no exception";
+        } catch (const EChipFailure& e) {
+            EXPECT_EQ(e.Message, "no lock bit was programmed: the value programs none, and only a chip erase "
+                                 "clears lock bits; nothing was written");
+            EXPECT_EQ(e.Hint, "Erase the chip first: the erase clears the lock bits");
+        }
+        EXPECT_EQ(writes(from), 0);
+        EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x04);
+
+        rig.Driver->BeginCommand();
+        rig.Driver->ChipErase();
+        from = rig.Chip.Log().size();
+        EXPECT_NO_THROW(rig.Driver->ProgramLockBits(0xFF));
+        rig.Driver->EndCommand();
+        EXPECT_EQ(writes(from), 1);
+        EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0x06);
+        EXPECT_TRUE(rig.Chip.Violations().empty());
     }
 }
 

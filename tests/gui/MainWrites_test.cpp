@@ -1,7 +1,8 @@
 // The write of one byte, in the window: a polled byte that never reads back ends the command at it
 // with what happened and what to do, within seconds; at the part's own delays, or shorter ones set in
-// Setup, an unlocked chip takes every byte. A locked part that hides its signature is named locked, the erase
-// that ends with a RESET pulse gives it, and a later write of a run looks for the chip before it writes.
+// Setup, an unlocked chip takes every byte. A locked part that hides its signature is named locked, a
+// lock write says what only an erase mends, the erase that ends with a RESET pulse gives it, and a
+// later write of a run looks for the chip before it writes.
 
 #include "AutoProgramSettings.h"
 #include "ChipFaultsRig.h"
@@ -127,18 +128,48 @@ TEST_F(Writes, ALockedPartThatHidesItsSignatureIsNamedLockedInEveryCommand) {
 }
 
 // A part that shows its signature locked: Program Lock Bits alone does not know the lock mode before it
-// writes, and after the write says what only an erase mends.
-TEST_F(Writes, ALoneLockWriteThatCannotClearALockBitNamesTheLockMode) {
-    StartChip("ATmega8");
-    Window->Programmer->ProgramLockBits(0xFE);
-    ASSERT_EQ(Chip->Fuse(fkLock) & 0x03, 0x02);
-    Window->FusePage()->SetLockBitsValue("11111111", "");
-    Run("ProgramLockbits", std::nullopt);
-    EXPECT_EQ(Window->StatusText(), "2|HALVEX: the chip is in lock mode 2: its lock bits cannot be cleared "
-                                    "until the chip is erased");
-    EXPECT_EQ(Hint(), "HINT: Erase the chip first: the erase clears the lock bits");
-    EXPECT_EQ(Chip->Fuse(fkLock) & 0x03, 0x02);
-    EXPECT_TRUE(Chip->Violations().empty());
+// writes, and after the write says what only an erase mends: the lock mode, or the boot lock bits where
+// only they stay programmed.
+TEST_F(Writes, ALoneLockWriteThatCannotClearALockBitSaysWhichAndTheErase) {
+    const struct {
+        std::uint8_t Locked;
+        const char* Status;
+    } cases[] = {
+        {0xFE,
+         "2|HALVEX: the chip is in lock mode 2: its lock bits cannot be cleared until the chip is erased"},
+        {0xFB, "2|HALVEX: the chip's boot lock bits are programmed: they cannot be cleared until the chip is "
+               "erased"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.Locked});
+        StartChip("ATmega8");
+        Window->Programmer->ProgramLockBits(c.Locked);
+        ASSERT_EQ(Chip->Fuse(fkLock) & 0x3F, c.Locked & 0x3F);
+        Window->FusePage()->SetLockBitsValue("11111111", "");
+        EXPECT_FALSE(AnyComplete(Run("ProgramLockbits", std::nullopt)));
+        EXPECT_EQ(Window->StatusText(), c.Status);
+        EXPECT_EQ(Hint(), "HINT: Erase the chip first: the erase clears the lock bits");
+        EXPECT_EQ(Chip->Fuse(fkLock) & 0x3F, c.Locked & 0x3F);
+        EXPECT_TRUE(Chip->Violations().empty());
+    }
+}
+
+// A part that cannot read its lock bits: FFh, which programs none, is not called done on a chip in lock
+// mode 2, which stays so.
+TEST_F(Writes, ALockWriteThatProgramsNoLockBitIsNotComplete) {
+    for (const char* part : {"AT90S1200", "AT90S2313"}) {
+        SCOPED_TRACE(part);
+        StartChip(part);
+        Window->Programmer->ProgramLockBits(0xFD);
+        ASSERT_EQ(Chip->Fuse(fkLock) & 0x06, 0x04);
+        Window->FusePage()->SetLockBitsValue("11111111", "");
+        EXPECT_FALSE(AnyComplete(Run("ProgramLockbits", std::nullopt)));
+        EXPECT_EQ(Window->StatusText(),
+                  "2|HALVEX: no lock bit was programmed: the value programs none, and only a "
+                  "chip erase clears lock bits; nothing was written");
+        EXPECT_EQ(Hint(), "HINT: Erase the chip first: the erase clears the lock bits");
+        EXPECT_EQ(Chip->Fuse(fkLock) & 0x06, 0x04);
+    }
 }
 
 // The erase of the older parts ends with a RESET pulse, which the simulated parts wait for.
