@@ -66,14 +66,6 @@ void ExpectStatuses(const THexList& b, TProgStatus status) {
     EXPECT_EQ(others, 0);
 }
 
-std::string Violations(const TSimChip& chip) {
-    std::string text;
-    for (const TSimViolation& v : chip.Violations())
-        text += v.Reason + " " + IntToHex(v.Bytes[0], 2) + IntToHex(v.Bytes[1], 2) + IntToHex(v.Bytes[2], 2) +
-                IntToHex(v.Bytes[3], 2) + "\n";
-    return text;
-}
-
 template <class F> std::string FailureOf(F f, std::string& source) {
     try {
         f();

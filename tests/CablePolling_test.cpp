@@ -17,13 +17,6 @@ namespace {
 
 constexpr std::uint64_t Ms = 1000000;
 
-std::string Violations(const TSimChip& chip) {
-    std::string text;
-    for (const TSimViolation& v : chip.Violations())
-        text += v.Reason + "; ";
-    return text;
-}
-
 // The values a write of `memory` cannot be polled for on `device`: its no-poll set, FFh, which most
 // parts read while busy, and what its EEPROM reads while a byte is under way.
 std::vector<std::uint8_t> Unpollable(const TDevice& device, TPartMemory memory) {

@@ -8,6 +8,7 @@
 
 #include "model/CommandTemplate.h"
 #include "model/Device.h"
+#include "model/HexConversions.h"
 #include "model/MemoryImage.h"
 #include "model/SettingsStore.h"
 #include "platform/SimPort.h"
@@ -23,6 +24,15 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Every instruction the chip refused, with its reason, one a line; empty where it took each.
+inline std::string Violations(const TSimChip& chip) {
+    std::string text;
+    for (const TSimViolation& v : chip.Violations())
+        text += v.Reason + " " + IntToHex(v.Bytes[0], 2) + IntToHex(v.Bytes[1], 2) + IntToHex(v.Bytes[2], 2) +
+                IntToHex(v.Bytes[3], 2) + "\n";
+    return text;
+}
 
 class TCableRig {
 public:

@@ -87,13 +87,6 @@ TEST(CableSetup, DelayTableCoversEveryDeviceWithADifferentFirstOption) {
 
 namespace {
 
-std::string Violations(const TSimChip& chip) {
-    std::string text;
-    for (const TSimViolation& v : chip.Violations())
-        text += v.Reason + "; ";
-    return text;
-}
-
 THexList Image(std::uint32_t size, std::uint8_t (*byte)(std::uint32_t a, std::uint32_t size)) {
     THexList image = TCableRig::Sized(size);
     for (std::uint32_t a = 0; a < size; ++a)
