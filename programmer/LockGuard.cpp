@@ -17,7 +17,6 @@ namespace {
 constexpr char LockBit1 = 'T';
 constexpr char LockBit2 = 'U';
 // Lock bits 1 and 2, which set the lock mode, then the boot lock bits.
-constexpr std::string_view ModeLockBits = "TU";
 constexpr std::string_view LockBits = "TUVWXY";
 
 const char* const LocksKept = "lock bits cannot be cleared until the chip is erased";
@@ -90,15 +89,18 @@ void RequireLockBitsCleared(const TISPProgrammer& programmer, const TFuseOptions
                             std::uint8_t read) {
     const std::string written = ByteToBinStr(value);
     const std::string got = ByteToBinStr(read);
-    std::string kept;
-    for (const char letter : LockBits)
-        if (LayoutPosition(lock.WriteLayout, letter) >= 0 && !Programmed(written, lock.WriteLayout, letter) &&
-            Programmed(got, lock.ReadLayout, letter))
-            kept += letter;
-    if (kept.empty()) return;
+    bool kept = false;
+    bool bootOnly = true;
+    for (const char letter : LockBits) {
+        const bool left =
+            LayoutPosition(lock.WriteLayout, letter) >= 0 && !Programmed(written, lock.WriteLayout, letter);
+        if (!left || !Programmed(got, lock.ReadLayout, letter)) continue;
+        kept = true;
+        bootOnly = bootOnly && letter != LockBit1 && letter != LockBit2;
+    }
+    if (!kept) return;
     const int mode = LockMode(lock, read);
     if (ClearsLockBit(lock, value, mode)) Refuse(programmer, mode, LocksKept, "", EraseFirstHint);
-    const bool bootOnly = kept.find_first_of(ModeLockBits) == std::string::npos;
     throw EChipFailure(std::string("the chip's ") + (bootOnly ? "boot lock bits" : "lock bits") +
                            " are programmed: they cannot be cleared until the chip is erased",
                        "", true, programmer.HardwareName, EraseFirstHint);
