@@ -381,7 +381,8 @@ TEST(SimChip, DataPollingReadsDuringTheBusyWindow) {
         {"AT90S1200", smFlash, 0xFF, 0xFF},  {"AT90S1200", smEeprom, 0x00, 0xFF},
         {"ATtiny12", smEeprom, 0xFF, 0xFF},  {"ATmega103", smEeprom, 0x80, 0x7F},
         {"ATmega128", smEeprom, 0xFF, 0xFF}, {"AT90S2343", smEeprom, 0x00, 0xFF},
-        {"AT90S4433", smEeprom, 0x00, 0xFF},
+        {"AT90S4433", smEeprom, 0x00, 0xFF}, {"AT90S2343", smFlash, 0xFF, 0xFF},
+        {"ATtiny22", smFlash, 0xFF, 0xFF},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Part << " memory " << c.Memory);
