@@ -1,14 +1,16 @@
 // What a short command costs on the cable: the programming enables and instructions the chip
-// receives, the port accesses and the waits the driver asks for, on the simulated AT90S1200, ATmega8
-// and ATmega128 on the virtual clock. The ratio sets a command's waits against those of one
-// programming enable of the AT90S1200, measured first in the same run: a part without the enable
+// receives, the port accesses and the waits the driver asks for, on the simulated AT90S1200, AT90S2313,
+// AT90S4433, ATmega8 and ATmega128 on the virtual clock. The ratio sets a command's waits against those
+// of one programming enable of the AT90S1200, measured first in the same run: a part without the enable
 // echo gets a reset pulse with every enable, so there each enable more than a command needs shows as
-// 1.0 more. Commands of several operations (Read Fuses, Program Fuses, a six-step production run, and
-// for comparison one EEPROM byte with blank bytes skipped) run twice, as one command, whose later
-// operations send no enable and read the lock bits no more, and as one command per operation; the
-// ratios of their instructions and port accesses show what one command saves. Last, an EEPROM image
-// with runs of 00h on the AT90S4433, over an erased chip and over one holding 55h, at the part's own
-// delay and with a delay of 5 ms set in Setup, with the bytes that did not land.
+// 1.0 more. The flash and EEPROM writes of 64 bytes hold 00h, 7Fh and 80h, which some parts cannot
+// poll, among bytes that every polling part can. Commands of several operations (Read Fuses, Program
+// Fuses, a six-step production run, and for comparison one EEPROM byte with blank bytes skipped) run
+// twice, as one command, whose later operations send no enable and read the lock bits no more, and as
+// one command per operation; the ratios of their instructions and port accesses show what one command
+// saves. Last, an EEPROM image with runs of 00h on the AT90S4433, over an erased chip and over one
+// holding 55h, at the part's own delay and with a delay of 5 ms set in Setup, with the bytes that did
+// not land.
 //
 //   commands_bench           every command once
 //   commands_bench --quick   the same: the run is short already, so no argument is looked at
@@ -101,10 +103,19 @@ struct TRig {
     }
 };
 
-void Print(const char* device, const char* command, const TCost& cost, double enableS) {
-    std::printf("%-10s %-26s enables %2d, instructions %5zu (busy %zu, lock reads %d), accesses %8llu, waits "
-                "%7.3f s, %6.3f enables' worth\n",
-                device, command, cost.Enables, cost.Instructions, cost.Busy, cost.LockReads,
+// The width of the command column: the longest label, "EEPROM byte, skip blank, one command".
+constexpr int CommandWidth = 36;
+
+// The part and the command, each in its column, as every line starts.
+void Label(const char* device, const std::string& command) {
+    std::printf("%-10s %-*s ", device, CommandWidth, command.c_str());
+}
+
+void Print(const char* device, const std::string& command, const TCost& cost, double enableS) {
+    Label(device, command);
+    std::printf("enables %2d, instructions %5zu (busy %zu, lock reads %d), accesses %8llu, waits %7.3f s, "
+                "%6.3f enables' worth\n",
+                cost.Enables, cost.Instructions, cost.Busy, cost.LockReads,
                 static_cast<unsigned long long>(cost.Accesses), cost.WaitsS, cost.WaitsS / enableS);
 }
 
@@ -117,9 +128,10 @@ void Compare(TRig& rig, const char* device, const char* command, const std::func
         rig.Driver.EndCommand();
     });
     const TCost apart = rig.Measure(operations);
-    Print(device, (std::string(command) + ", one command").c_str(), one, enableS);
-    Print(device, (std::string(command) + ", apart").c_str(), apart, enableS);
-    std::printf("%-10s %-26s one command / apart: instructions %.3f, accesses %.3f\n", device, command,
+    Print(device, std::string(command) + ", one command", one, enableS);
+    Print(device, std::string(command) + ", apart", apart, enableS);
+    Label(device, command);
+    std::printf("one command / apart: instructions %.3f, accesses %.3f\n",
                 static_cast<double>(one.Instructions) / static_cast<double>(apart.Instructions),
                 static_cast<double>(one.Accesses) / static_cast<double>(apart.Accesses));
 }
@@ -168,7 +180,8 @@ void Sequences(TRig& rig, const TDevice& device, double enableS) {
     one.SetSize(static_cast<std::uint32_t>(device.EEPROMSize));
     one.SetValue(0, 0xA5);
     rig.Driver.SkipBlankEEPROM = true;
-    Compare(rig, name, "EEPROM byte, skip blank", [&] { rig.Driver.ProgramEEPROM(one); }, enableS);
+    Compare(
+        rig, name, "EEPROM byte, skip blank", [&] { rig.Driver.ProgramEEPROM(one); }, enableS);
     rig.Driver.SkipBlankEEPROM = false;
 }
 
@@ -241,6 +254,15 @@ bool Commands(const char* name, double& enableS) {
     THexList eeprom;
     eeprom.SetSize(static_cast<std::uint32_t>(device->EEPROMSize));
     eeprom.SetValue(0, 0x5A);
+    THexList flash64, eeprom64;
+    flash64.SetSize(static_cast<std::uint32_t>(device->FlashSize));
+    eeprom64.SetSize(static_cast<std::uint32_t>(device->EEPROMSize));
+    for (std::uint32_t a = 0; a < 64; ++a) {
+        constexpr std::uint8_t unpolled[] = {0x00, 0x7F, 0x80};
+        const std::uint8_t value = a % 4 < 3 ? unpolled[a % 4] : static_cast<std::uint8_t>(0x40 + a);
+        flash64.SetValue(a, value);
+        eeprom64.SetValue(a, value);
+    }
     std::string text;
     // Each with the feature it needs (0: none); the lock write goes last, as it locks the part.
     const struct {
@@ -251,6 +273,8 @@ bool Commands(const char* name, double& enableS) {
         {"read signature", 0, [&] { driver.ReadSignature(text); }},
         {"chip erase", 0, [&] { driver.ChipErase(); }},
         {"program EEPROM byte 0", 0, [&] { driver.ProgramEEPROM(eeprom); }},
+        {"program flash, 64 bytes", 0, [&] { driver.ProgramFlash(flash64); }},
+        {"program EEPROM, 64 bytes", 0, [&] { driver.ProgramEEPROM(eeprom64); }},
         {"read lock bits", dfReadLockBits, [&] { driver.ReadLockBits(); }},
         {"read low fuse", dfReadLowFuse, [&] { driver.ReadFuses(false); }},
         {"read calibration", dfCalibrationBytes, [&] { driver.ReadCalibrationBytes(4, text); }},
@@ -294,11 +318,13 @@ bool EEPROMRuns(const char* name, double enableS) {
             std::size_t lost = 0;
             for (std::uint32_t a = 0; a < image.Size(); ++a)
                 lost += bench.Chip.Eeprom()[a] != image.GetValue(a);
-            const std::string command = std::string("EEPROM 00h runs, ") + (fill == 0xFF ? "erased" : "over 55h") +
+            const std::string command = std::string("EEPROM 00h runs, ") +
+                                        (fill == 0xFF ? "erased" : "over 55h") +
                                         (delay ? ", delay " + std::to_string(delay) : "");
-            Print(name, command.c_str(), cost, enableS);
-            std::printf("%-10s %-26s bytes not written %zu of %u%s%s\n", name, command.c_str(), lost, image.Size(),
-                        error.empty() ? "" : ": ", error.c_str());
+            Print(name, command, cost, enableS);
+            Label(name, command);
+            std::printf("bytes not written %zu of %u%s%s\n", lost, image.Size(), error.empty() ? "" : ": ",
+                        error.c_str());
             exact = exact && lost == 0 && error.empty();
         }
     }
@@ -313,7 +339,7 @@ int main() {
     RegisterHalvexHardware();
     bool ok = true;
     double enableS = 0;
-    for (const char* name : {"AT90S1200", "ATmega8", "ATmega128"}) {
+    for (const char* name : {"AT90S1200", "AT90S2313", "AT90S4433", "ATmega8", "ATmega128"}) {
         try {
             ok = Commands(name, enableS) && ok;
         } catch (const std::exception& e) {
