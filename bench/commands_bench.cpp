@@ -1,16 +1,17 @@
 // What a short command costs on the cable: the programming enables and instructions the chip
-// receives, the port accesses and the waits the driver asks for, on the simulated AT90S1200, AT90S2313,
-// AT90S4433, ATmega8 and ATmega128 on the virtual clock. The ratio sets a command's waits against those
-// of one programming enable of the AT90S1200, measured first in the same run: a part without the enable
-// echo gets a reset pulse with every enable, so there each enable more than a command needs shows as
-// 1.0 more. The flash and EEPROM writes of 64 bytes hold 00h, 7Fh and 80h, which some parts cannot
-// poll, among bytes that every polling part can. Commands of several operations (Read Fuses, Program
-// Fuses, a six-step production run, and for comparison one EEPROM byte with blank bytes skipped) run
-// twice, as one command, whose later operations send no enable and read the lock bits no more, and as
-// one command per operation; the ratios of their instructions and port accesses show what one command
-// saves. Last, an EEPROM image with runs of 00h on the AT90S4433, over an erased chip and over one
-// holding 55h, at the part's own delay and with a delay of 5 ms set in Setup, with the bytes that did
-// not land.
+// receives, the port accesses and the waits the driver asks for, and the sleeps among them (after
+// writes, between polls, of reset pulses) apart from the serial clock's bit waits, on the simulated
+// AT90S1200, AT90S2313, AT90S4433, ATmega8 and ATmega128 on the virtual clock. The ratio sets a
+// command's waits against those of one programming enable of the AT90S1200, measured first in the same
+// run: a part without the enable echo gets a reset pulse with every enable, so there each enable more
+// than a command needs shows as 1.0 more. The flash and EEPROM writes of 64 bytes hold 00h, 7Fh and
+// 80h, which some parts cannot poll, among bytes that every polling part can. Commands of several
+// operations (Read Fuses, Program Fuses, a six-step production run, and for comparison one EEPROM byte
+// with blank bytes skipped) run twice, as one command, whose later operations send no enable and read
+// the lock bits no more, and as one command per operation; the ratios of their instructions and port
+// accesses show what one command saves. Last, an EEPROM image with runs of 00h on the AT90S4433, over
+// an erased chip and over one holding 55h, at the part's own delay and with a delay of 5 ms set in
+// Setup, with the bytes that did not land.
 //
 //   commands_bench           every command once
 //   commands_bench --quick   the same: the run is short already, so no argument is looked at
@@ -34,12 +35,14 @@ namespace {
 
 constexpr ProgrammerKind CableKind = 0x02;
 
-// The virtual clock, counting the waits asked of it.
+// The virtual clock, counting the waits asked of it, and apart the sleeps among them: the waits after
+// writes, the polls' and the reset pulses', without the serial clock's bit waits.
 class TCountingClock : public TVirtualClock {
 public:
     using TVirtualClock::TVirtualClock;
     void SleepMs(std::uint32_t ms) override {
         AskedNs += std::uint64_t{ms} * 1000000;
+        SleptNs += std::uint64_t{ms} * 1000000;
         TVirtualClock::SleepMs(ms);
     }
     void BusyWaitNs(std::uint64_t ns) override {
@@ -47,6 +50,7 @@ public:
         TVirtualClock::BusyWaitNs(ns);
     }
     std::uint64_t AskedNs = 0;
+    std::uint64_t SleptNs = 0;
 };
 
 // The cable, counting the port's pin writes and reads that reach it.
@@ -74,6 +78,7 @@ struct TCost {
     std::size_t Busy = 0; // instructions that met the part busy, read again after the write delay
     std::uint64_t Accesses = 0;
     double WaitsS = 0;
+    double SleepsS = 0;
 };
 
 struct TRig {
@@ -87,6 +92,7 @@ struct TRig {
         const std::size_t violations = Chip.Violations().size();
         const std::uint64_t accesses = Port.Accesses;
         Clock.AskedNs = 0;
+        Clock.SleptNs = 0;
         command();
         TCost cost;
         for (std::size_t i = from; i < Chip.Log().size(); ++i) {
@@ -99,6 +105,7 @@ struct TRig {
             cost.Busy += Chip.Violations()[i].Reason == "busy";
         cost.Accesses = Port.Accesses - accesses;
         cost.WaitsS = static_cast<double>(Clock.AskedNs) / 1e9;
+        cost.SleepsS = static_cast<double>(Clock.SleptNs) / 1e9;
         return cost;
     }
 };
@@ -113,10 +120,11 @@ void Label(const char* device, const std::string& command) {
 
 void Print(const char* device, const std::string& command, const TCost& cost, double enableS) {
     Label(device, command);
-    std::printf("enables %2d, instructions %5zu (busy %zu, lock reads %d), accesses %8llu, waits %7.3f s, "
-                "%6.3f enables' worth\n",
+    std::printf("enables %2d, instructions %5zu (busy %zu, lock reads %d), accesses %8llu, waits %7.3f s "
+                "(sleeps %7.3f s), %6.3f enables' worth\n",
                 cost.Enables, cost.Instructions, cost.Busy, cost.LockReads,
-                static_cast<unsigned long long>(cost.Accesses), cost.WaitsS, cost.WaitsS / enableS);
+                static_cast<unsigned long long>(cost.Accesses), cost.WaitsS, cost.SleepsS,
+                cost.WaitsS / enableS);
 }
 
 // `operations` as one command of the window, then each as a command of its own, side by side.
