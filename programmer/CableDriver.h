@@ -96,12 +96,19 @@ protected:
     // Where the part reads its lock bits, refuses `work` when they forbid it: read once a command,
     // and believed only when the chip still answers its signature right after.
     void RequireUnlockedFor(TLockedWork work);
-    // Polls the byte just written at `address` until it reads back as `value`; false when the part's
-    // longest write has passed, and the setting's polls with it, without.
+    // Proves the byte just written at `address` before the next goes out: polled where `polled`, else
+    // read once after the longest its write can take; one that does not read back gets a second look.
+    void RequireTaken(TPartMemory memory, std::uint32_t address, std::uint8_t value, bool polled);
+    // Polls the byte just written at `address` until it reads back as `value`; false when the longest
+    // its write can take has passed, and the setting's polls with it, without.
     bool PolledBack(TPartMemory memory, std::uint32_t address, std::uint8_t value);
-    // After a polled byte write that did not read back in time: returns where a chip slower than its
-    // sheet has taken `value` after all; raises where it did not take it, or stopped answering.
-    void RequireTakenLate(TPartMemory memory, std::uint32_t address, std::uint8_t value);
+    // The second look at a byte that did not read back, sent at `sentNs`: returns where a chip slower
+    // than its sheet has taken `value` after all; raises where it did not take it, or stopped answering.
+    void RequireTakenLate(TPartMemory memory, std::uint32_t address, std::uint8_t value,
+                          std::uint64_t sentNs);
+    // The least any wait of the write under way lasts: the part's longest write of `memory`, or longer
+    // where a byte of the write showed the chip slower than its sheet.
+    std::uint32_t WaitFloorMs(TPartMemory memory) const;
     // One byte of `memory`.
     std::uint8_t ReadMemoryByte(TPartMemory memory, std::uint32_t address);
 
@@ -152,6 +159,10 @@ protected:
     void RequireLockWritable(const TFuseOptions& lock, std::uint8_t value);
     // Reads the byte back, logs "bt=... fs=..." and raises EVerifyError `failure` when `same` fails.
     void VerifyFuse(const TFuseOptions& fuse, std::uint8_t value, TReadBackCheck same, const char* failure);
+
+    // The longest a byte of the write under way took, in ms, where the chip took it only at a second
+    // look: a chip slower than its sheet. 0 at the start of every write.
+    std::uint32_t SlowChipMs = 0;
 
     // The delay component, fixed from the processor clock when first needed and at every open.
     const TKelvoTimer& DelayTimer();

@@ -55,18 +55,21 @@ std::uint32_t SheetWriteMs(const TDevice& device, TPartMemory memory) {
 }
 
 // The polls, 1 ms apart, after which a byte cannot be one still under way: the setting's, and never
-// fewer than the part's longest write takes.
-std::uint32_t PollsAllowed(const TSmartParallel& p, TPartMemory memory) {
+// fewer than `floorMs`.
+std::uint32_t PollsAllowed(const TSmartParallel& p, TPartMemory memory, std::uint32_t floorMs) {
     const std::uint32_t setting = memory == pmFlash ? FlashDelay(p) * FlashPollsPerDelayUnit : EEPROMDelay(p);
-    return std::max(setting, SheetWriteMs(*p.Device, memory));
+    return std::max(setting, floorMs);
 }
 
-// The wait after a write that is not polled: the delay in force, and never less than the part's longest
-// write, so that a delay set short in Setup cannot send the next byte to a part still busy, which would
-// drop it unseen.
-std::uint32_t FixedWaitMs(const TSmartParallel& p, TPartMemory memory) {
+// The wait after a write that is not polled: the delay in force, and never less than `floorMs`, so that a
+// delay set short in Setup cannot send the next byte to a part still busy, which would drop it.
+std::uint32_t FixedWaitMs(const TSmartParallel& p, TPartMemory memory, std::uint32_t floorMs) {
     const std::uint32_t delay = memory == pmFlash ? FlashDelay(p) * FlashDelayUnitMs : EEPROMDelay(p);
-    return std::max(delay, SheetWriteMs(*p.Device, memory));
+    return std::max(delay, floorMs);
+}
+
+std::uint32_t WholeMs(std::uint64_t ns) {
+    return static_cast<std::uint32_t>((ns + 999999) / 1000000);
 }
 
 } // namespace
@@ -98,6 +101,7 @@ void TISPUpdate::ProgramFlash(THexList& buffer) {
         return;
     }
     BeginMemoryWork(lwWriteMemory);
+    SlowChipMs = 0;
     if (DeviceHas(dfFlashPaged)) {
         ProgramFlashPages(buffer);
     } else {
@@ -116,15 +120,32 @@ void TISPUpdate::WriteFlashByte(std::uint16_t address, std::uint8_t value) {
     if (value == 0xFF) return;
     const std::uint32_t word = address >> 1;
     WriteInstruction(*this, (address & 1) ? 0x48 : 0x40, High(word), Low(word), value);
-    if (!Pollable(*this, pmFlash, value))
-        Clock().SleepMs(FixedWaitMs(*this, pmFlash));
-    else if (!PolledBack(pmFlash, address, value))
-        RequireTakenLate(pmFlash, address, value);
+    RequireTaken(pmFlash, address, value, Pollable(*this, pmFlash, value));
     WriteInProgress = false;
 }
 
+std::uint32_t TISPUpdate::WaitFloorMs(TPartMemory memory) const {
+    return std::max(SheetWriteMs(*Device, memory), SlowChipMs);
+}
+
+// A byte not polled is read once its write is over, which on a part that cannot read its lock bits is
+// what finds lock mode 2, and on any part a byte the chip dropped.
+void TISPUpdate::RequireTaken(TPartMemory memory, std::uint32_t address, std::uint8_t value, bool polled) {
+    const std::uint64_t sentNs = Clock().NowNs();
+    bool taken = false;
+    if (polled) {
+        taken = PolledBack(memory, address, value);
+    } else {
+        Clock().SleepMs(FixedWaitMs(*this, memory, WaitFloorMs(memory)));
+        // Over by now: the read needs no delay for a write under way.
+        WriteInProgress = false;
+        taken = ReadMemoryByte(memory, address) == value;
+    }
+    if (!taken) RequireTakenLate(memory, address, value, sentNs);
+}
+
 bool TISPUpdate::PolledBack(TPartMemory memory, std::uint32_t address, std::uint8_t value) {
-    const std::uint32_t polls = PollsAllowed(*this, memory);
+    const std::uint32_t polls = PollsAllowed(*this, memory, WaitFloorMs(memory));
     for (std::uint32_t n = 0; n < polls; ++n) {
         Clock().SleepMs(1);
         if (ReadMemoryByte(memory, address) == value) return true;
@@ -137,16 +158,21 @@ std::uint8_t TISPUpdate::ReadMemoryByte(TPartMemory memory, std::uint32_t addres
 }
 
 // A chip still busy answers no signature: before it is called gone, it has the part's longest write
-// once more, and one that then answers is asked for the byte again, which a part slower than its
-// sheet has taken by now.
-void TISPUpdate::RequireTakenLate(TPartMemory memory, std::uint32_t address, std::uint8_t value) {
+// once more. Then the byte is read, and compared only once the chip has answered after it, so that a
+// chip lost in between is not taken for one that refused the byte. A chip slower than its sheet has
+// taken it by now, and the rest of the write waits as long as this byte took.
+void TISPUpdate::RequireTakenLate(TPartMemory memory, std::uint32_t address, std::uint8_t value,
+                                  std::uint64_t sentNs) {
     WriteInProgress = false;
     if (!ChipAnswers(SignatureInMode())) {
         Clock().SleepMs(SheetWriteMs(*Device, memory));
         if (!ChipAnswers(SignatureInMode())) ChipStoppedAnswering(*this, ccWrite);
-        if (ReadMemoryByte(memory, address) == value) return;
     }
-    throw UntakenWrite(memory, address, DeviceHas(dfReadLockBits), HardwareName);
+    const std::uint8_t read = ReadMemoryByte(memory, address);
+    const std::uint32_t tookMs = WholeMs(Clock().NowNs() - sentNs);
+    if (!ChipAnswers(SignatureInMode())) ChipStoppedAnswering(*this, ccWrite);
+    if (read != value) throw UntakenWrite(memory, address, DeviceHas(dfReadLockBits), HardwareName);
+    SlowChipMs = std::max(SlowChipMs, tookMs);
 }
 
 std::uint8_t TISPUpdate::ReadFlashByte(std::uint32_t address) {
@@ -189,7 +215,7 @@ void TISPUpdate::WriteFlashPage(THexList& buffer, std::uint32_t address) {
         Instruction(*this, (i & 1) ? 0x48 : 0x40, NoData, Low((i >> 1) & inPageWords), data[i]);
     const std::uint32_t word = address >> 1;
     WriteInstruction(*this, 0x4C, High(word), Low(word & ~inPageWords), NoData);
-    Clock().SleepMs(FixedWaitMs(*this, pmFlash));
+    Clock().SleepMs(FixedWaitMs(*this, pmFlash, WaitFloorMs(pmFlash)));
 }
 
 void TISPUpdate::LoadExtendedAddress(std::uint8_t n) {
@@ -270,6 +296,7 @@ std::uint32_t TISPUpdate::CompareRead(const THexList& read, THexList& buffer, st
 
 void TISPUpdate::ProgramEEPROM(THexList& buffer) {
     BeginMemoryWork(lwWriteMemory);
+    SlowChipMs = 0;
     const std::uint32_t size = EEPROMSize();
     DoProgress(0, static_cast<std::int32_t>(size));
     for (std::uint32_t a = 0; a < size; ++a) {
@@ -286,10 +313,7 @@ void TISPUpdate::WriteEEPROMByte(std::uint16_t address, std::uint8_t value) {
     if (value == 0xFF && ReadEEPROMByte(address) == 0xFF) return;
     WriteInstruction(*this, 0xC0, High(address), Low(address), value);
     // On most parts a byte under way reads FFh, so polling cannot see a write of FFh end.
-    if (value == 0xFF || !Pollable(*this, pmEEPROM, value))
-        Clock().SleepMs(FixedWaitMs(*this, pmEEPROM));
-    else if (!PolledBack(pmEEPROM, address, value))
-        RequireTakenLate(pmEEPROM, address, value);
+    RequireTaken(pmEEPROM, address, value, value != 0xFF && Pollable(*this, pmEEPROM, value));
     WriteInProgress = false;
 }
 

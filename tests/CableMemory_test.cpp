@@ -387,6 +387,7 @@ TEST(CableMemory, PageLoadsCarryTheWordOffsetWithinThePage) {
     }
 }
 
+// 7Fh and 80h wait the full flash delay, and are then read once.
 TEST(CableMemory, NoPollValuesWaitTheFullFlashDelay) {
     TOpenCableRig rig("AT90S2313");
     THexList image = rig.FlashBuffer();
@@ -396,23 +397,25 @@ TEST(CableMemory, NoPollValuesWaitTheFullFlashDelay) {
     const std::size_t from = rig.Chip.Log().size();
     rig.Driver->ProgramFlash(image);
     const auto log = rig.OperationLogFrom(from);
-    ASSERT_GE(log.size(), 4u);
+    ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(log[0].Bytes, Bytes(0x40, 0x00, 0x00, 0x7F));
-    EXPECT_EQ(log[1].Bytes, Bytes(0x48, 0x00, 0x00, 0x12));
+    EXPECT_EQ(log[1].Bytes, Bytes(0x20, 0x00, 0x00, 0xFF));
     // AT90S2313 writes flash in 9 units of 5 ms.
     EXPECT_GE(log[1].TimeNs - log[0].TimeNs, 45 * Ms);
     EXPECT_LT(log[1].TimeNs - log[0].TimeNs, 46 * Ms);
+    EXPECT_EQ(log[2].Bytes, Bytes(0x48, 0x00, 0x00, 0x12));
     // 12h is polled, a read after each millisecond, until it reads back.
-    std::size_t i = 2;
+    std::size_t i = 3;
     for (; log[i].Bytes[0] == 0x28; ++i) {
         EXPECT_EQ(log[i].Bytes, Bytes(0x28, 0x00, 0x00, 0xFF));
         EXPECT_GE(log[i].TimeNs - log[i - 1].TimeNs, 1 * Ms);
         EXPECT_LT(log[i].TimeNs - log[i - 1].TimeNs, 2 * Ms);
     }
-    EXPECT_GT(i, 3u);
-    ASSERT_EQ(log.size(), i + 1);
+    EXPECT_GT(i, 4u);
+    ASSERT_EQ(log.size(), i + 2);
     EXPECT_EQ(log[i].Bytes, Bytes(0x40, 0x00, 0x01, 0x80));
-    EXPECT_GE(rig.Now() - log[i].TimeNs, 45 * Ms);
+    EXPECT_EQ(log[i + 1].Bytes, Bytes(0x20, 0x00, 0x01, 0xFF));
+    EXPECT_GE(log[i + 1].TimeNs - log[i].TimeNs, 45 * Ms);
     EXPECT_EQ(rig.Chip.Flash()[1], 0x12);
     EXPECT_EQ(Violations(rig.Chip), "");
 }
@@ -471,9 +474,14 @@ TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
     rig.Driver->Open();
     THexList image = rig.FlashBuffer();
     image.SetValue(0, 0x7F);
+    // From the write to the read after it, the last two instructions: this chip's signature is no
+    // instruction.
     auto waitAfterWrite = [&] {
         rig.Driver->ProgramFlash(image);
-        return rig.Now() - rig.Chip.Log().back().TimeNs;
+        const std::vector<TSimInstruction>& log = rig.Chip.Log();
+        EXPECT_EQ(log[log.size() - 2].Bytes, Bytes(0x40, 0x00, 0x00, 0x7F));
+        EXPECT_EQ(log.back().Bytes, Bytes(0x20, 0x00, 0x00, 0xFF));
+        return log.back().TimeNs - log[log.size() - 2].TimeNs;
     };
     struct TCase {
         const char* Device;
@@ -489,7 +497,7 @@ TEST(CableMemory, ByteWriteDelayIsTheOverrideOrTheCurrentDevicesDefault) {
         rig.Driver->FlashTimeOverride = c.Override;
         const std::uint64_t wait = waitAfterWrite();
         EXPECT_GE(wait, c.WaitMs * Ms);
-        EXPECT_LT(wait, c.WaitMs * Ms + Ms / 10);
+        EXPECT_LT(wait, c.WaitMs * Ms + Ms);
         EXPECT_EQ(rig.Driver->FlashTimeOverride, c.Override);
     }
     EXPECT_EQ(Violations(rig.Chip), "");
@@ -505,14 +513,15 @@ TEST(CableMemory, EEPROMBlankBytes) {
     rig.Driver->ProgramEEPROM(image);
     auto log = rig.OperationLogFrom(from);
     ASSERT_GE(log.size(), 4u + 509);
-    // FFh over 00h is written, and waits the full 9 ms: polling cannot see FFh arrive.
+    // FFh over 00h is written, waits the full 9 ms, as polling cannot see FFh arrive, and is read once.
     EXPECT_EQ(log[0].Bytes, Bytes(0xA0, 0x00, 0x00, 0xFF));
     EXPECT_EQ(log[1].Bytes, Bytes(0xC0, 0x00, 0x00, 0xFF));
-    EXPECT_EQ(log[2].Bytes, Bytes(0xA0, 0x00, 0x01, 0xFF));
+    EXPECT_EQ(log[2].Bytes, Bytes(0xA0, 0x00, 0x00, 0xFF));
     EXPECT_GE(log[2].TimeNs - log[1].TimeNs, 9 * Ms);
     // FFh over FFh: the read alone. Any other value is written even when it is there already.
-    EXPECT_EQ(log[3].Bytes, Bytes(0xC0, 0x00, 0x02, 0x5A));
-    for (std::size_t i = 4; i < log.size(); ++i)
+    EXPECT_EQ(log[3].Bytes, Bytes(0xA0, 0x00, 0x01, 0xFF));
+    EXPECT_EQ(log[4].Bytes, Bytes(0xC0, 0x00, 0x02, 0x5A));
+    for (std::size_t i = 5; i < log.size(); ++i)
         EXPECT_EQ(log[i].Bytes[0], 0xA0);
     EXPECT_EQ(rig.Chip.Eeprom()[0], 0xFF);
 

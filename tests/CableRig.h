@@ -155,7 +155,9 @@ public:
 // through it), and in programming mode once, so that each operation's log starts with one enable.
 class TOpenCableRig : public TCableRig {
 public:
-    explicit TOpenCableRig(const char* deviceName) : TCableRig(deviceName) {
+    explicit TOpenCableRig(const char* deviceName) : TOpenCableRig(*FindChipDescription(deviceName)) {}
+    // The device of the description's name on a chip made from it.
+    explicit TOpenCableRig(const TChipDescription& description) : TCableRig(description) {
         LptDriver = &Sim;
         Driver->LoadSettings();
         SpeedIndex = 0;
@@ -166,3 +168,14 @@ public:
     TOpenCableRig(const TOpenCableRig&) = delete;
     TOpenCableRig& operator=(const TOpenCableRig&) = delete;
 };
+
+// The lock byte of lock mode `mode` (1 to 3) as `device` writes it: lock bit 1 (T) programmed from
+// mode 2 on, lock bit 2 (U) in mode 3; every other bit unprogrammed.
+inline std::uint8_t LockModeValue(const TDevice& device, int mode) {
+    const std::string& layout = device.GetOptions(TCableRig::CableKind)->LockBits->WriteLayout;
+    const auto bit = [&](char letter) { return static_cast<std::uint8_t>(0x80 >> layout.find(letter)); };
+    std::uint8_t value = 0xFF;
+    if (mode >= 2) value &= static_cast<std::uint8_t>(~bit('T'));
+    if (mode == 3) value &= static_cast<std::uint8_t>(~bit('U'));
+    return value;
+}

@@ -141,20 +141,23 @@ INSTANTIATE_TEST_SUITE_P(Parts, ShortEEPROMDelaySet,
 
 } // namespace
 
-// A flash byte of 7Fh or 80h is not polled: with the flash delay set to 1 (5 ms) it still waits the
-// part's write, 9 ms on the AT90S2313 and 20 ms on the others, so the byte after it lands.
+// A flash byte of 7Fh or 80h is not polled, and on the AT90S1200 no byte is: with the flash delay set to
+// 1 (5 ms) each still waits the part's write, 9 ms on the AT90S1200 and AT90S2313 and 20 ms on the
+// others, so the byte after it lands; so it does at the part's own delay.
 TEST(ShortFlashDelaySet, UnpolledBytesLandExactly) {
-    for (const char* part : {"AT90S2313", "AT90S2343", "AT90S4433", "ATtiny22"}) {
-        SCOPED_TRACE(part);
-        TOpenCableRig rig(part);
-        rig.Driver->FlashTimeOverride = 1;
-        THexList flash = rig.FlashBuffer();
-        for (std::uint32_t a = 0; a < 256; ++a)
-            flash.SetValue(a, a % 16 < 4 ? 0x7F : a % 16 < 8 ? 0x80 : static_cast<std::uint8_t>(a));
-        rig.Driver->ProgramFlash(flash);
-        for (std::uint32_t a = 0; a < flash.Size(); ++a)
-            ASSERT_EQ(rig.Chip.Flash()[a], flash.GetValue(a)) << a;
-        EXPECT_EQ(Violations(rig.Chip), "");
+    for (const char* part : {"AT90S1200", "AT90S2313", "AT90S2343", "AT90S4433", "ATtiny22"}) {
+        for (const std::uint8_t delay : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << part << ", flash delay " << int{delay});
+            TOpenCableRig rig(part);
+            rig.Driver->FlashTimeOverride = delay;
+            THexList flash = rig.FlashBuffer();
+            for (std::uint32_t a = 0; a < 256; ++a)
+                flash.SetValue(a, a % 16 < 4 ? 0x7F : a % 16 < 8 ? 0x80 : static_cast<std::uint8_t>(a));
+            rig.Driver->ProgramFlash(flash);
+            for (std::uint32_t a = 0; a < flash.Size(); ++a)
+                ASSERT_EQ(rig.Chip.Flash()[a], flash.GetValue(a)) << a;
+            EXPECT_EQ(Violations(rig.Chip), "");
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,8 +185,8 @@ TEST_F(LockedChip, ARunRefusedAfterItsFirstStepSaysThatStepWasDone) {
         ChooseSteps(Window->Settings, {as_ReadEEPROM, c.Refused});
         const std::vector<std::string> lines = Run("AutoProgram", std::nullopt);
         EXPECT_FALSE(RunCompleted(lines));
-        EXPECT_EQ(Window->StatusText(),
-                  std::string("2|HALVEX: the chip is in lock mode 2: ") + c.What + "; step 1 of the run was done");
+        EXPECT_EQ(Window->StatusText(), std::string("2|HALVEX: the chip is in lock mode 2: ") + c.What +
+                                            "; step 1 of the run was done");
         EXPECT_TRUE(Now() == ChipBefore);
     }
 }
@@ -265,6 +267,37 @@ INSTANTIATE_TEST_SUITE_P(Rows, PolledLock, testing::ValuesIn(PolledLockRows()),
                              return std::string(info.param.Device) + "Mode" +
                                     std::to_string(info.param.Mode) + info.param.Action;
                          });
+
+// A production run whose flash step, "Program & Verify Flash Memory" on these parts, meets a chip in
+// lock mode 2 that cannot read its lock bits: its first byte does not read back, polled or not, so the
+// run stops at that step and counts no device.
+class PagelessFlashStep : public LockedChip, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PagelessFlashStep, FindsLockMode2AndTheRunCountsNoDevice) {
+    StartChip(GetParam());
+    Lock(2);
+    std::fill(Chip->Flash().begin(), Chip->Flash().end(), 0xFF);
+    ChipBefore = Now();
+    ChooseSteps(Window->Settings, {as_ProgramFlash});
+    constexpr std::uint8_t mixed[] = {0x7F, 0x80, 0x3C, 0x80, 0x7F, 0x00};
+    THexList& flash = Window->Project->FlashBuffer;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        flash.SetValue(a, mixed[a % std::size(mixed)]);
+    const TShown before = Shown();
+
+    const std::vector<std::string> lines = Run("AutoProgram", std::nullopt);
+    EXPECT_FALSE(RunCompleted(lines));
+    EXPECT_FALSE(AnyComplete(lines));
+    EXPECT_EQ(Window->StatusText(),
+              "2|HALVEX: the chip did not take the flash byte at 0000h: it may be locked "
+              "or not erased; erase it first");
+    EXPECT_EQ(Hint(), "HINT: Erase the chip first: the erase clears the lock bits");
+    EXPECT_EQ(Window->RunCount(), 0);
+    EXPECT_TRUE(Shown() == before);
+    EXPECT_TRUE(Now() == ChipBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PagelessFlashStep, testing::Values("AT90S2313", "AT90S1200"));
 
 // The lock write lost to a brown-out, and MISO floating afterwards: whatever the noise reads, the
 // command never takes it for the locked answer.
