@@ -4,6 +4,7 @@
 #include "model/Device.h"
 #include "model/FuseLetters.h"
 #include "model/HexConversions.h"
+#include "model/PartFacts.h"
 #include "platform/Clock.h"
 #include "programmer/CableDriver.h"
 #include "programmer/CableInstruction.h"
@@ -183,9 +184,12 @@ void TISPUpdate::ProgramLockBits(std::uint8_t value) {
     SendCommandTemplate(lock.WriteTemplate, value);
     // Until the write is proven, the lock mode is not known.
     KnownLockMode = 0;
-    const bool hides = LockHidesSignature(*Device, value);
     std::optional<std::uint8_t> read =
         readable ? std::optional(ReadBack(lock, value, SameLetters)) : std::nullopt;
+    // The lock bits read back tell the lock mode the chip is in, whatever the value: one it held
+    // already can take it to lock mode 3.
+    const bool hides = read ? HidesSignatureWhenLocked(*Device) && LockMode(lock, *read) == 3
+                            : LockHidesSignature(*Device, value);
     // Where the signature no longer answers, the lock read must also hold twice alike.
     if (read && hides && SameLetters(lock, value, *read)) read = ReadCommandTemplate(lock.ReadTemplate);
     if (hides)

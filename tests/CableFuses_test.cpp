@@ -488,6 +488,31 @@ TEST(CableFuses, ALoneLockWriteThatCannotClearALockBitSaysWhichAndTheErase) {
     }
 }
 
+// A chip holding lock bit 2 alone, as another programmer can leave it: lock bit 1 written over it takes
+// the chip to lock mode 3, where these parts hide their signature. The lock read back tells it, so the
+// chip is expected to answer as a locked one, and the write ends in the lock mode and the erase, not in
+// a chip that stopped answering.
+TEST(CableFuses, LockBit1OverLockBit2AloneNamesLockMode3AndTheErase) {
+    for (const char* part : {"AT90S2343", "AT90S4433", "ATtiny12", "ATtiny22"}) {
+        SCOPED_TRACE(part);
+        TCableRig rig(*FindChipDescription(part));
+        rig.Driver->Open();
+        const std::uint8_t mode2 = LockModeValue(rig.Dev(), 2), mode3 = LockModeValue(rig.Dev(), 3);
+        rig.Driver->ProgramLockBits(static_cast<std::uint8_t>(mode3 | ~mode2));
+        try {
+            rig.Driver->ProgramLockBits(mode2);
+            ADD_FAILURE() << "no exception";
+        } catch (const EChipFailure& e) {
+            EXPECT_EQ(e.Message,
+                      "the chip is in lock mode 3: its lock bits cannot be cleared until the chip is "
+                      "erased");
+            EXPECT_EQ(e.Hint, "Erase the chip first: the erase clears the lock bits");
+        }
+        EXPECT_EQ(rig.Chip.Fuse(fkLock) & 0x06, 0);
+        EXPECT_EQ(Violations(rig.Chip), "");
+    }
+}
+
 // A part that cannot read its lock bits: a value that programs none of them would leave a locked chip
 // locked, with nothing to tell it. It is refused before anything is sent, except where an erase in the
 // same command left the chip unlocked, as the value asks.
