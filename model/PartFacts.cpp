@@ -28,11 +28,15 @@ struct TSheetWaitsRow {
 // was read exceeds: the AT90S parts and the ATtiny22 18 ms an erase and the AT90S1200, AT90S2313,
 // AT90S4414 and AT90S8515 9 ms a byte, the numbers their device rows carry; the ATtiny12 20 ms a byte,
 // above the ATtiny15L's 8.2 ms; the ATmega103 56 ms a page. The parts whose EEPROM reads other values
-// while busy than their flash (below) give one wait, tWD_PROG, for a byte of the flash or the EEPROM
-// (step 5 of the AT90S4434/8535 serial programming algorithm; "Data Polling Flash" of 1042G): 20 ms
-// for both, the longest avrdude.conf gives for them. Neither the ATtiny12 nor the ATtiny15L
-// sheet gives a fuse wait for serial programming: the ATtiny12's is that of its high-voltage fuse write
-// (1006D Table 24, 3.4 ms), the ATtiny15L's that of a flash byte.
+// while busy than their flash (below) wait 20 ms for a byte of either memory. The AT90S8535, AT90S2333
+// and AT90S4433 rows rest on their sheets for one wait, tWD_PROG, for the flash and the EEPROM alike
+// (step 5 of the AT90S4434/8535 serial programming algorithm; "Data Polling Flash" of 1042G), and on
+// avrdude.conf for its 20 ms, the max_write_delay it gives both their memories. The AT90S2323, AT90S2343
+// and ATtiny22 rows rest on avrdude.conf alone: 20 ms for both memories of the AT90S2343, which the
+// AT90S2323 of its sheet and the ATtiny22, programmed as the AT90S2343, take too; the wait tables of
+// their sheets (1004D, 1273) were not read. Neither the ATtiny12 nor the ATtiny15L sheet gives a fuse
+// wait for serial programming: the ATtiny12's is that of its high-voltage fuse write (1006D Table 24,
+// 3.4 ms), the ATtiny15L's that of a flash byte.
 // clang-format off
 constexpr TSheetWaitsRow SheetWaitsRows[] = {
     {"ATtiny12",    {"1006D: Table 28 not read", 20000, 20000, 20000,  3400}},
