@@ -1,5 +1,6 @@
 #pragma once
-// The failure of a byte write that polling never saw read back, with what may have caused it.
+// The failure of a byte write that never read back, polled or read once after its wait, with what may
+// have caused it.
 
 #include "model/PartFacts.h"
 #include "programmer/SignatureCheck.h"
